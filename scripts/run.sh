@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the program and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+exec build/bin/korvels-html

@@ -1,0 +1,110 @@
+#include "album/AlbumSettings.h"
+
+#include "album/AlbumError.h"
+#include "album/PhotoEntry.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+int QuarterTurnsFromText(const QString& text)
+{
+    if (text == QLatin1String("3"))
+        return 3;
+    if (text == QLatin1String("2"))
+        return 2;
+    if (text == QLatin1String("1"))
+        return 1;
+    return 0;
+}
+
+WatermarkFont WatermarkFont::toolkitDefault()
+{
+    WatermarkFont font;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.name = system.family();
+        if (system.pointSize() > 0)
+            font.size = system.pointSize();
+    }
+    if (font.name.isEmpty())
+        font.name = QStringLiteral("Sans Serif");
+    return font;
+}
+
+QFont WatermarkFont::toQFont() const
+{
+    QFont font(name);
+    font.setPointSize(size > 0 ? size : 1);
+    font.setBold(style & FontBold);
+    font.setItalic(style & FontItalic);
+    font.setUnderline(style & FontUnderline);
+    font.setStrikeOut(style & FontStrikeOut);
+    return font;
+}
+
+WatermarkFont WatermarkFont::fromQFont(const QFont& font, ColorValue color)
+{
+    WatermarkFont result;
+    result.name = font.family();
+    result.size = font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF());
+    result.color = color;
+    result.style = (font.bold() ? FontBold : 0) | (font.italic() ? FontItalic : 0)
+                   | (font.underline() ? FontUnderline : 0) | (font.strikeOut() ? FontStrikeOut : 0);
+    return result;
+}
+
+void AlbumSettings::applyNewAlbumValues()
+{
+    Title.clear();
+    Watermark = false;
+    Font = WatermarkFont{QStringLiteral("Arial"), 14, kWhiteColor, FontBold};
+    WatermarkText = QStringLiteral("Quillon");
+}
+
+void AlbumSettings::applyBeforeLoadValues()
+{
+    OutputFolder.clear();
+    Title.clear();
+    PicBorder = false;
+    CleanOutputFolder = false;
+    Watermark = false;
+    Captions = true;
+    Quality = 90;
+}
+
+bool operator==(const AlbumSettings& a, const AlbumSettings& b)
+{
+    return a.ThumbWidth == b.ThumbWidth && a.ThumbHeight == b.ThumbHeight && a.FullWidth == b.FullWidth
+           && a.FullHeight == b.FullHeight && a.Cols == b.Cols && a.Rows == b.Rows && a.Title == b.Title
+           && a.OutputFolder == b.OutputFolder && a.TextColor == b.TextColor && a.LinkColor == b.LinkColor
+           && a.VisitedColor == b.VisitedColor && a.ActiveColor == b.ActiveColor
+           && a.BackColor == b.BackColor && a.FontName == b.FontName && a.PicBorder == b.PicBorder
+           && a.CleanOutputFolder == b.CleanOutputFolder && a.Captions == b.Captions
+           && a.Quality == b.Quality && a.Watermark == b.Watermark && a.WatermarkText == b.WatermarkText
+           && a.WatermarkAlign == b.WatermarkAlign && a.Font == b.Font && a.Style == b.Style
+           && a.SlideshowDelay == b.SlideshowDelay;
+}
+
+QString FontStyleToText(int style)
+{
+    return QStringLiteral("%1").arg(style & 0xF, 2, 10, QLatin1Char(' '));
+}
+
+int FontStyleFromText(const QString& text)
+{
+    return textToInt(text) & 0xFF & 0xF;
+}
+
+int textToInt(const QString& text)
+{
+    // Leading blanks and a sign are accepted; anything after the digits is not.
+    int i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    const QString number = text.mid(i);
+    bool ok = !number.isEmpty() && !number.at(number.size() - 1).isSpace();
+    const int value = ok ? number.toInt(&ok, 10) : 0;
+    if (!ok)
+        throw AlbumError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "album/HtmlColor.h"
+
+#include <QFont>
+#include <QString>
+
+enum class AlbumStyle : int { ContactSheet = 0, Frame = 1, PhotoStack = 2, SlideShow = 3 };
+
+enum class WatermarkAlignment : int { Top = 0, Middle = 1, Bottom = 2 };
+
+// Style bits of a font as the album file stores them.
+enum FontStyleBit : int { FontBold = 1, FontItalic = 2, FontUnderline = 4, FontStrikeOut = 8 };
+
+struct WatermarkFont
+{
+    QString name;
+    int size = 9; // points
+    ColorValue color = kWindowTextColor;
+    int style = 0; // FontStyleBit flags
+
+    // The toolkit's default font, the watermark font before any New or load.
+    static WatermarkFont toolkitDefault();
+
+    QFont toQFont() const;
+    // Name, size and style from a QFont; the colour is kept as given.
+    static WatermarkFont fromQFont(const QFont& font, ColorValue color);
+
+    friend bool operator==(const WatermarkFont& a, const WatermarkFont& b)
+    {
+        return a.name == b.name && a.size == b.size && a.color == b.color && a.style == b.style;
+    }
+    friend bool operator!=(const WatermarkFont& a, const WatermarkFont& b) { return !(a == b); }
+};
+
+// The 27 stored settings of an album. Fields held by text boxes keep the text as typed: they are
+// converted to numbers only by their readers.
+struct AlbumSettings
+{
+    QString ThumbWidth = QStringLiteral("200");
+    QString ThumbHeight = QStringLiteral("150");
+    QString FullWidth = QStringLiteral("640");
+    QString FullHeight = QStringLiteral("480");
+    QString Cols = QStringLiteral("3");
+    QString Rows = QStringLiteral("3");
+    QString Title = QStringLiteral("Photo Album Title");
+    QString OutputFolder;
+    QString TextColor = QStringLiteral("#000000");
+    QString LinkColor = QStringLiteral("#000000");
+    QString VisitedColor = QStringLiteral("#000099");
+    QString ActiveColor = QStringLiteral("#000066");
+    QString BackColor = QStringLiteral("#FFFFFF");
+    QString FontName = QStringLiteral("Default");
+    bool PicBorder = false;
+    bool CleanOutputFolder = false;
+    bool Captions = true;
+    int Quality = 90; // 10..100
+    bool Watermark = false;
+    QString WatermarkText;
+    int WatermarkAlign = 0; // WatermarkAlignment, or -1 when none was chosen
+    WatermarkFont Font = WatermarkFont::toolkitDefault();
+    int Style = 0; // AlbumStyle, or -1 when none is selected
+    QString SlideshowDelay = QStringLiteral("2");
+
+    // The settings a new album gets from those shown before it (New Album).
+    void applyNewAlbumValues();
+    // The values an album load sets before it reads the file.
+    void applyBeforeLoadValues();
+
+    friend bool operator==(const AlbumSettings& a, const AlbumSettings& b);
+    friend bool operator!=(const AlbumSettings& a, const AlbumSettings& b) { return !(a == b); }
+};
+
+// Stored form of the font style bits: the number 0..15 right-aligned in two characters.
+QString FontStyleToText(int style);
+// Reads a decimal integer (leading blanks allowed) and keeps bits 0..3. Throws AlbumError when
+// the text is not an integer.
+int FontStyleFromText(const QString& text);
+
+// Reads a whole text as a decimal integer, as the album reader and the run do; throws AlbumError
+// "'TEXT' is not a valid integer value" otherwise.
+int textToInt(const QString& text);

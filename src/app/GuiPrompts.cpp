@@ -1,0 +1,96 @@
+#include "app/GuiPrompts.h"
+
+#include "album/HtmlColor.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+Answer GuiPrompts::ask(const QString& question, Buttons buttons)
+{
+    QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox::StandardButton escape = QMessageBox::No;
+    if (buttons == Buttons::YesNoCancel) {
+        standard |= QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+    } else if (buttons == Buttons::OkCancel) {
+        standard = QMessageBox::Ok | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+    }
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, standard, m_parent);
+    box.setEscapeButton(escape);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+void GuiPrompts::notify(const QString& text)
+{
+    QMessageBox::information(m_parent, QApplication::applicationDisplayName(), text);
+}
+
+void GuiPrompts::showError(const QString& text)
+{
+    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), text);
+}
+
+std::optional<QString> GuiPrompts::inputText(const QString& caption, const QString& prompt,
+                                             const QString& initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QStringList GuiPrompts::pickFiles(const QString& initialFolder)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDirectory(initialFolder);
+    dialog.setDefaultSuffix(QStringLiteral("jpg"));
+    // Name filters match case-insensitively, so IMG.JPG is offered as well.
+    dialog.setNameFilter(QStringLiteral("JPG files (*.jpg)"));
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString GuiPrompts::pickFolder(const QString& title)
+{
+    return QFileDialog::getExistingDirectory(m_parent, title, QString(), QFileDialog::ShowDirsOnly);
+}
+
+std::optional<QColor> GuiPrompts::pickColor(const QColor& initial)
+{
+    const QColor color = QColorDialog::getColor(initial, m_parent);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+std::optional<WatermarkFont> GuiPrompts::pickFont(const WatermarkFont& initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial.toQFont(), m_parent);
+    if (!ok)
+        return std::nullopt;
+    return WatermarkFont::fromQFont(font, initial.color);
+}
+
+void GuiPrompts::beep()
+{
+    QApplication::beep();
+}

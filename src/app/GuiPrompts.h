@@ -1,0 +1,26 @@
+#pragma once
+
+#include "album/Prompts.h"
+
+class QWidget;
+
+// Prompts answered by the person through modal dialogs owned by a parent window.
+class GuiPrompts : public Prompts
+{
+public:
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    Answer ask(const QString& question, Buttons buttons) override;
+    void notify(const QString& text) override;
+    void showError(const QString& text) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
+    QStringList pickFiles(const QString& initialFolder) override;
+    QString pickFolder(const QString& title) override;
+    std::optional<QColor> pickColor(const QColor& initial) override;
+    std::optional<WatermarkFont> pickFont(const WatermarkFont& initial) override;
+    void beep() override;
+
+private:
+    QWidget* m_parent = nullptr;
+};

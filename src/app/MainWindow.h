@@ -1,0 +1,84 @@
+#pragma once
+
+#include "album/PhotoAlbum.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class Desktop;
+class Prompts;
+class PhotoListPane;
+class PreviewPage;
+class SettingsPanel;
+class QAction;
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+
+// The program's one window (frmMain): tool bar, photo-list pane, the preview and settings pages,
+// progress bar and status bar. It owns the album shown and wires commands to the core; the
+// panes and pages are classes of their own.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // prompts and desktop outlive the window; tests pass scripted ones.
+    MainWindow(Prompts& prompts, Desktop& desktop, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    PhotoAlbum& album() { return m_album; }
+
+    // Runs a command; an AlbumError it throws ends it and is shown in the error box. Returns
+    // false when the command failed.
+    bool runCommand(const std::function<void()>& command);
+
+    // Set by Esc; the generation run clears it at its start and tests it before each photo.
+    bool isStopRequested() const { return m_stopRequested; }
+    void setStopRequested(bool requested) { m_stopRequested = requested; }
+
+    // Status bar panels: 0 position count, 1 photo size, 2 path or output name.
+    QLabel* statusPanel(int index) const;
+    QProgressBar* progressBar() const { return m_progressBar; }
+
+    PhotoListPane* photoListPane() const { return m_photoList; }
+    PreviewPage* previewPage() const { return m_preview; }
+    SettingsPanel* settingsPanel() const { return m_settings; }
+
+    void btnSaveListClick();
+    void cboFileNameClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    bool FormClose();
+    void SaveWindowPlacement();
+    bool RestoreWindowPlacement();
+    void buildToolBar();
+    void buildMenus();
+    void buildCentralArea();
+    void buildStatusBar();
+    QToolButton* addToolButton(const char* objectName, const QString& caption, const QString& hint);
+    QAction* addMenuAction(QMenu* menu, const char* objectName, const QString& caption);
+    void ctlPageChange(int index);
+    void Exit1Click();
+
+    Prompts& m_prompts;
+    Desktop& m_desktop;
+    PhotoAlbum m_album;
+    bool m_stopRequested = false;
+
+    QSplitter* m_splitter = nullptr;
+    PhotoListPane* m_photoList = nullptr;
+    QTabWidget* m_pages = nullptr;
+    PreviewPage* m_preview = nullptr;
+    SettingsPanel* m_settings = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_statusPanels[3] = {};
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class PhotoAlbum;
+class Prompts;
+class QLabel;
+
+// The "Image Preview" page: the selected photo decoded at the preview quality, fitted into the
+// largest square of the page, turned, and shown centred.
+class PreviewPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PreviewPage(PhotoAlbum& album, Prompts& prompts, QWidget* parent = nullptr);
+
+    // 0 Best, 1 Medium, 2 Low.
+    int quality() const { return m_quality; }
+    void setQuality(int quality) { m_quality = quality; }
+
+    // Decodes and shows one photo; false when it failed (the error was shown).
+    bool LoadJPG(const QString& path, int quarterTurns);
+    void clearPicture();
+    void resetTurns() { m_previewTurns = 0; }
+
+public slots:
+    void btnRotateClick();
+    void btnRefreshClick();
+
+signals:
+    // Texts for the status bar's second and third panels.
+    void statusTextChanged(const QString& sizeText, const QString& pathText);
+
+private:
+    PhotoAlbum& m_album;
+    Prompts& m_prompts;
+    QLabel* m_image = nullptr;
+    int m_quality = 1;
+    QString m_previewPath;
+    int m_previewTurns = 0;
+};

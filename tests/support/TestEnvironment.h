@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private world for one test: HOME, XDG_CONFIG_HOME and the documents folder point into a
+// temporary folder, and the program folder is a fresh folder inside it. Create it before the
+// first QStandardPaths call of the test (in initTestCase or at the start of the test function).
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+
+    QString root() const { return m_dir.path() + QLatin1Char('/'); }
+    QString programFolder() const { return root() + QStringLiteral("program/"); }
+    QString configFolder() const { return root() + QStringLiteral("config/"); }
+    QString documentsFolder() const { return root() + QStringLiteral("home/Documents/"); }
+
+    // A folder inside the environment, created; ends in '/'.
+    QString makeFolder(const QString& relative) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Writes a small baseline JPEG of the given size filled with one colour (or a gradient when
+// `gradient` is true, so that point sampling and turns can be seen). Returns false on failure.
+bool writeTestJpeg(const QString& path, int width, int height, const QColor& color = Qt::red,
+                   bool gradient = false, int quality = 90);
+
+// The whole content of a file, or an empty array.
+QByteArray readFileBytes(const QString& path);
+bool writeFileBytes(const QString& path, const QByteArray& bytes);
