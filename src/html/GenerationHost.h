@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class Desktop;
+class Prompts;
+
+// What a generation run needs from the program around it: the person (questions and notices),
+// the desktop (open a page, the trash), the progress display and the stop request. The GUI shows
+// a progress bar and status panels, the command line a bar on standard error, tests record.
+// Every call comes from the thread that started the run.
+// How a run ended. NoPhotos: the album had none, and nothing was shown or written.
+enum class RunEnding { NoPhotos, Completed, Stopped, Refused, Failed };
+
+class GenerationHost
+{
+public:
+
+    virtual ~GenerationHost() = default;
+
+    virtual Prompts& prompts() = 0;
+    virtual Desktop& desktop() = 0;
+
+    // The run has photos to work on: show the progress display for `photoCount` photos.
+    virtual void runStarted(int photoCount) { Q_UNUSED(photoCount); }
+    // The checks passed and files are about to be written (the busy cursor goes on).
+    virtual void workStarted() {}
+    // Photo `position` of `photoCount` (from 1) is started; `outputName` is its full-view name.
+    virtual void photoStarted(int position, int photoCount, const QString& outputName)
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(photoCount);
+        Q_UNUSED(outputName);
+    }
+    // Called repeatedly while the run waits for images, and once per photo: the place to handle
+    // pending window events.
+    virtual void keepResponsive() {}
+    // Every run that called runStarted ends here, whatever way it ends: restore the display.
+    virtual void runEnded(RunEnding ending) { Q_UNUSED(ending); }
+
+    // The stop request (Esc): cleared when a run starts, tested before every photo.
+    virtual bool isStopRequested() { return false; }
+    virtual void clearStopRequest() {}
+};

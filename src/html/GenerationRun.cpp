@@ -1,0 +1,331 @@
+#include "html/GenerationRun.h"
+
+#include "album/AlbumError.h"
+#include "album/Desktop.h"
+#include "album/PhotoAlbum.h"
+#include "album/Prompts.h"
+#include "html/OutputFolder.h"
+#include "html/OutputNames.h"
+#include "html/PageFragments.h"
+#include "html/PageText.h"
+#include "render/RenderOutputImage.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+using namespace OutputNames;
+using namespace PageFragments;
+using FullView = ImageJobQueue::FullView;
+
+namespace {
+
+// Tells the host once that the run ended, however it ends; a run that leaves by an exception
+// has failed.
+class EndOfRun
+{
+public:
+    explicit EndOfRun(GenerationHost& host) : m_host(host) {}
+    ~EndOfRun() { end(RunEnding::Failed); }
+
+    RunEnding end(RunEnding ending)
+    {
+        if (!m_ended) {
+            m_ended = true;
+            m_host.runEnded(ending);
+        }
+        return ending;
+    }
+
+private:
+    GenerationHost& m_host;
+    bool m_ended = false;
+};
+
+// The title's trimming rule: characters with codes 0 to 32 at either end.
+QString trimmedTitle(const QString& title)
+{
+    int begin = 0;
+    int end = int(title.size());
+    while (begin < end && title.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && title.at(end - 1).unicode() <= 32)
+        --end;
+    return title.mid(begin, end - begin);
+}
+
+// Takes out the first name equal to `name` regardless of letter case; a name not in the list
+// changes nothing.
+void removeName(QStringList& names, const QString& name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            names.removeAt(i);
+            return;
+        }
+    }
+}
+
+// The settings the renderer reads for one photo. Desktop colours are resolved here, on the run's
+// thread, so that worker threads never consult the application palette.
+AlbumSettings renderSettings(const AlbumSettings& settings)
+{
+    AlbumSettings resolved = settings;
+    if (resolved.Font.color < 0)
+        resolved.Font.color = colorValueFromColor(colorFromColorValue(resolved.Font.color));
+    return resolved;
+}
+
+} // namespace
+
+GenerationRun::GenerationRun(PhotoAlbum& album, GenerationHost& host, GenerationOptions options)
+    : m_album(album), m_host(host), m_options(std::move(options))
+{
+    if (m_options.jobs < 1)
+        m_options.jobs = std::max(1, QThread::idealThreadCount());
+    if (!m_options.renderer)
+        m_options.renderer = RenderOutputImage;
+}
+
+QString GenerationRun::overwriteQuestion(const QString& fileName)
+{
+    return fileName + QStringLiteral(" already exists.  Overwrite?");
+}
+
+RunEnding GenerationRun::run()
+{
+    m_host.clearStopRequest();
+
+    // Rows without a photo (a titled empty row) are passed over: they have nothing to show.
+    QVector<PhotoEntry> photos;
+    for (const PhotoEntry& entry : m_album.photos()) {
+        if (entry.isPhoto())
+            photos.append(entry);
+    }
+    if (photos.isEmpty())
+        return RunEnding::NoPhotos;
+    const int count = int(photos.size());
+
+    EndOfRun endOfRun(m_host);
+    m_host.runStarted(count);
+
+    const AlbumSettings start = m_album.settings();
+    const bool shadows = start.PicBorder;
+    const ColorValue background =
+        HtmlColorToColor(start.BackColor.isEmpty() ? QStringLiteral("#FFFFFF") : start.BackColor);
+    const QString face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
+    const int fullWidth = textToInt(start.FullWidth);
+    const int fullHeight = textToInt(start.FullHeight);
+    const int thumbWidth = textToInt(start.ThumbWidth);
+    const int thumbHeight = textToInt(start.ThumbHeight);
+    QString title = trimmedTitle(start.Title);
+    const int rowsSetting = textToInt(start.Rows);
+    const int colsSetting = textToInt(start.Cols);
+    const auto style = start.Style >= 1 && start.Style <= 3 ? AlbumStyle(start.Style) : AlbumStyle::ContactSheet;
+    const QString folder = start.OutputFolder;
+
+    if (folder.isEmpty()) {
+        m_host.prompts().notify(kNoOutputFolderMessage);
+        return endOfRun.end(RunEnding::Refused);
+    }
+    if (style == AlbumStyle::ContactSheet && (colsSetting < 1 || rowsSetting < 1)) {
+        m_host.prompts().notify(kGridTooSmallMessage);
+        return endOfRun.end(RunEnding::Refused);
+    }
+    if (!OutputFolder::EnsureOutputFolder(folder, m_host.prompts()))
+        return endOfRun.end(RunEnding::Refused);
+    if (!OutputFolder::OutputFolderFreeOfSources(photos, folder)) {
+        m_host.prompts().notify(OutputFolder::kSourcesInOutputFolderMessage);
+        return endOfRun.end(RunEnding::Refused);
+    }
+
+    m_host.workStarted();
+    QStringList extraFiles = OutputFolder::ListFolderFiles(folder);
+
+    // Style set-up: the grid, the first page's name and how full views are made.
+    qint64 cols = colsSetting;
+    qint64 rows = rowsSetting;
+    QString firstPageName = kIndexPage;
+    FullView fullView = FullView::Scaled;
+    switch (style) {
+    case AlbumStyle::ContactSheet:
+        break;
+    case AlbumStyle::Frame:
+        cols = 1;
+        rows = count;
+        firstPageName = kFirstFramePage;
+        // The leading space tells the page head to open links in the frameset's right frame.
+        title.prepend(QLatin1Char(' '));
+        PageText(FramesetPage(title, thumbWidth, linkSafe(OutputFileName(photos.first().SourcePath))))
+            .writeTo(folder + kIndexPage);
+        removeName(extraFiles, kIndexPage);
+        PageText(EmptyPage()).writeTo(folder + kFullViewPage);
+        removeName(extraFiles, kFullViewPage);
+        break;
+    case AlbumStyle::PhotoStack:
+        cols = 1;
+        rows = 1;
+        fullView = FullView::None;
+        break;
+    case AlbumStyle::SlideShow:
+        cols = 1;
+        rows = count;
+        fullView = FullView::None;
+        break;
+    }
+    if (!m_album.runOptions().FullViewScaling)
+        fullView = FullView::Copied;
+
+    const qint64 perPage = cols * rows;
+    const int pageCount = int((count + perPage - 1) / perPage);
+    const QString head = style == AlbumStyle::SlideShow
+                             ? SlideShowHead(count)
+                             : PageHead(title, start.TextColor, start.LinkColor, start.VisitedColor,
+                                        start.ActiveColor, start.BackColor, face);
+
+    ImageJobQueue images(m_options.renderer, m_options.jobs, [this] { m_host.keepResponsive(); });
+    int page = 0;
+    bool pageStart = true;
+    bool rowStart = true;
+    bool rowEnd = false;
+    bool pageEnd = false;
+    PageText pageText;
+
+    for (int v = 1; v <= count; ++v) {
+        const PhotoEntry& photo = photos.at(v - 1);
+        if (pageStart) {
+            pageText = PageText(head);
+            ++page;
+            pageStart = false;
+        }
+        QString fullName = OutputFileName(photo.SourcePath);
+        const QString thumbName = thumbnailName(fullName);
+
+        m_host.photoStarted(v, count, fullName);
+        m_host.keepResponsive();
+        if (m_host.isStopRequested()) {
+            images.finishAll();
+            return endOfRun.end(RunEnding::Stopped);
+        }
+
+        if (fullView != FullView::None)
+            removeName(extraFiles, fullName);
+        removeName(extraFiles, thumbName);
+
+        // Whether the files exist is asked of the folder as the earlier photos left it.
+        const QString fullPath = folder + fullName;
+        const QString thumbPath = folder + thumbName;
+        if (images.willWrite({fullPath, thumbPath}))
+            images.finishAll();
+        const bool fullExists = QFileInfo::exists(fullPath);
+        const bool thumbExists = QFileInfo::exists(thumbPath);
+
+        bool skipFull = false;
+        bool skipThumb = false;
+        switch (m_album.runOptions().Policy) {
+        case OverwritePolicy::Overwrite:
+            break;
+        case OverwritePolicy::No:
+            skipFull = fullExists;
+            skipThumb = thumbExists;
+            break;
+        case OverwritePolicy::Ask:
+            // An earlier photo's failure must be reported before a later photo asks anything.
+            if (fullExists || thumbExists)
+                images.finishAll();
+            if (fullExists) {
+                const Answer answer = m_host.prompts().ask(overwriteQuestion(fullName), Buttons::YesNoCancel);
+                if (answer == Answer::Cancel)
+                    return endOfRun.end(RunEnding::Stopped);
+                skipFull = answer == Answer::No;
+            }
+            if (thumbExists) {
+                const Answer answer = m_host.prompts().ask(overwriteQuestion(thumbName), Buttons::YesNoCancel);
+                if (answer == Answer::Cancel)
+                    return endOfRun.end(RunEnding::Stopped);
+                skipThumb = answer == Answer::No;
+            }
+            break;
+        }
+
+        const AlbumSettings now = m_album.settings();
+        const QString caption = now.Captions ? photo.Title : QString();
+
+        ImageJobQueue::Work work;
+        work.source = photo.SourcePath;
+        work.quarterTurns = QuarterTurnsFromText(photo.QuarterTurns);
+        work.fullView = fullView;
+        work.fullPath = fullPath;
+        work.thumbPath = thumbPath;
+        work.fullWidth = fullWidth;
+        work.fullHeight = fullHeight;
+        work.thumbWidth = thumbWidth;
+        work.thumbHeight = thumbHeight;
+        work.background = background;
+        work.shadows = shadows;
+        if (!skipFull) {
+            // Without full views the cell has no link; a skipped photo keeps its link.
+            if (fullView == FullView::None)
+                fullName.clear();
+            work.makeFull = fullView != FullView::None;
+            work.makeThumb = !skipThumb;
+            work.settings = renderSettings(now);
+        }
+        images.start(std::move(work));
+
+        if (style == AlbumStyle::SlideShow) {
+            pageText.add(SlidePictureLine(v - 1));
+            pageText.add(SlideSourceLine(v - 1, linkSafe(thumbName)), PageText::Context::ScriptString);
+            pageText.add(SlideCaptionLine(v - 1, caption), PageText::Context::ScriptString);
+            continue;
+        }
+
+        if (v % perPage == 0)
+            pageEnd = true;
+        if (v % cols == 0)
+            rowEnd = true;
+        if (v == count)
+            pageEnd = rowEnd = true;
+        if (rowStart) {
+            pageText.add(kRowOpen);
+            rowStart = false;
+        }
+        pageText.add(ThumbnailCell(linkSafe(fullName), linkSafe(thumbName), caption, shadows, face));
+        if (rowEnd) {
+            pageText.add(kRowClose);
+            rowEnd = false;
+            rowStart = true;
+        }
+        if (pageEnd) {
+            pageText.add(kGridClose);
+            if (pageCount > 1) {
+                pageText.add(PageNumberBar(page, pageCount, face, firstPageName));
+                pageText.add(PrevNextBar(page, pageCount, face, firstPageName));
+            }
+            pageText.add(kPageClose);
+            const QString pageName = pageFileName(page, firstPageName);
+            // The page is written once its photos are in place; a photo that fails stops the run
+            // before its page.
+            images.afterLastPhoto([finished = pageText, path = folder + pageName] { finished.writeTo(path); });
+            removeName(extraFiles, pageName);
+            pageEnd = false;
+            pageStart = true;
+        }
+    }
+
+    images.finishAll();
+    if (style == AlbumStyle::SlideShow) {
+        const AlbumSettings end = m_album.settings();
+        pageText.add(SlideShowBody(end.Title, linkSafe(thumbnailName(OutputFileName(photos.first().SourcePath))),
+                                   start.TextColor, start.LinkColor, start.VisitedColor, start.ActiveColor,
+                                   start.BackColor, face, end.Captions, end.SlideshowDelay));
+        pageText.writeTo(folder + firstPageName);
+        removeName(extraFiles, firstPageName);
+    }
+
+    endOfRun.end(RunEnding::Completed);
+    if (m_album.runOptions().ReviewInBrowser)
+        m_host.desktop().open(folder + kIndexPage);
+    if (!extraFiles.isEmpty() && m_album.settings().CleanOutputFolder)
+        OutputFolder::RecycleFiles(folder, extraFiles, m_host.desktop());
+    return RunEnding::Completed;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "html/GenerationHost.h"
+#include "html/ImageJobQueue.h"
+
+class PhotoAlbum;
+
+struct GenerationOptions
+{
+    int jobs = 0;           // photos made at once; 0: the number of cores
+    ImageRenderer renderer; // empty: RenderOutputImage
+};
+
+// One "&Go": turns the album's photo list and settings into the web site in its output folder —
+// checks, output names, the overwrite policy and its questions, images, pages per style, opening
+// the first page and the clean-up. The GUI, the command line and the tests run the same engine
+// through their GenerationHost. Images may be made on several threads; pages, names, questions
+// and the files left behind are those of a run that makes one photo after the other.
+class GenerationRun
+{
+public:
+    GenerationRun(PhotoAlbum& album, GenerationHost& host, GenerationOptions options = {});
+
+    // Runs to the end. Refusals are shown through the host's prompts and returned; a failure
+    // (bad number, unreadable photo, unwritable file) is thrown as AlbumError after the host was
+    // told that the run ended. Never returns RunEnding::Failed.
+    RunEnding run();
+
+    inline static const QString kNoOutputFolderMessage =
+        QStringLiteral("Please specify an Output Folder before proceeding.");
+    inline static const QString kGridTooSmallMessage =
+        QStringLiteral("Cols and Rows must each be 1 or more.");
+
+    static QString overwriteQuestion(const QString& fileName);
+
+private:
+    PhotoAlbum& m_album;
+    GenerationHost& m_host;
+    GenerationOptions m_options;
+};

@@ -1,0 +1,48 @@
+#include "html/OutputNames.h"
+
+#include "album/Paths.h"
+#include "album/TextCodec.h"
+
+namespace OutputNames {
+
+QString OutputFileName(const QString& sourcePath)
+{
+    QString name = Paths::fileNamePart(sourcePath);
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    for (QChar& c : name) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    const QString sum = QLatin1Char('_') + QString::number(TextCodec::windows1252CodeSum(sourcePath));
+    const int dot = int(name.indexOf(QLatin1Char('.')));
+    name.insert(dot < 0 ? 0 : dot, sum);
+    return name;
+}
+
+QString thumbnailName(const QString& fullViewName)
+{
+    return QStringLiteral("tn_") + fullViewName;
+}
+
+QString pageFileName(int page, const QString& firstPageName)
+{
+    if (page == 1)
+        return firstPageName;
+    return QStringLiteral("page_") + QString::number(page) + QStringLiteral(".htm");
+}
+
+QString linkSafe(const QString& fileName)
+{
+    QString safe;
+    safe.reserve(fileName.size());
+    for (QChar c : fileName) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == '%' || u == '#' || u == '?' || u == '"' || u == '&' || u == '\\')
+            safe += QStringLiteral("%%1").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            safe += c;
+    }
+    return safe;
+}
+
+} // namespace OutputNames

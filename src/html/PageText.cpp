@@ -1,0 +1,49 @@
+#include "html/PageText.h"
+
+#include "album/AlbumError.h"
+#include "album/TextCodec.h"
+
+#include <QSaveFile>
+
+void PageText::add(const QString& piece, Context context)
+{
+    m_pieces.append({piece, context});
+}
+
+QByteArray PageText::encode(const QString& text, Context context)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const auto codePoints = text.toUcs4();
+    for (char32_t c : codePoints) {
+        const int b = TextCodec::windows1252Byte(c);
+        if (b >= 0) {
+            bytes.append(char(b));
+        } else if (context == Context::ScriptString) {
+            // Script strings count UTF-16 units: a character beyond the basic plane takes two.
+            for (QChar unit : QString::fromUcs4(&c, 1))
+                bytes.append(QStringLiteral("\\u%1").arg(unit.unicode(), 4, 16, QLatin1Char('0')).toLatin1());
+        } else {
+            bytes.append("&#x" + QByteArray::number(uint(c), 16).toUpper() + ';');
+        }
+    }
+    return bytes;
+}
+
+QByteArray PageText::bytes() const
+{
+    QByteArray bytes;
+    for (const Piece& piece : m_pieces) {
+        bytes += encode(piece.text, piece.context);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void PageText::writeTo(const QString& path) const
+{
+    QSaveFile file(path);
+    const QByteArray content = bytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+}
