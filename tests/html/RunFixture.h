@@ -1,0 +1,100 @@
+#pragma once
+
+// Helpers for tests of the generation run: a host that records what the run shows, and image
+// renderers that stand in for the real one.
+
+#include "album/AlbumError.h"
+#include "html/GenerationHost.h"
+#include "html/ImageJobQueue.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QStringList>
+
+// Records progress and endings; requests a stop when photo `stopAtPhoto` starts (Esc pressed
+// while that photo is shown).
+class RecordingHost : public GenerationHost
+{
+public:
+    Prompts& prompts() override { return scripted; }
+    Desktop& desktop() override { return recording; }
+
+    void runStarted(int photoCount) override { events << QStringLiteral("started %1").arg(photoCount); }
+    void workStarted() override { events << QStringLiteral("busy"); }
+    void photoStarted(int position, int photoCount, const QString& outputName) override
+    {
+        events << QStringLiteral("%1 of %2 %3").arg(position).arg(photoCount).arg(outputName);
+        if (position == stopAtPhoto)
+            m_stop = true;
+    }
+    void runEnded(RunEnding ending) override { events << QStringLiteral("ended %1").arg(int(ending)); }
+    bool isStopRequested() override { return m_stop; }
+    void clearStopRequest() override { m_stop = false; }
+
+    ScriptedPrompts scripted;
+    RecordingDesktop recording;
+    QStringList events;
+    int stopAtPhoto = 0;
+
+private:
+    bool m_stop = false;
+};
+
+// A renderer that writes a small text file naming the call, records every call, and fails for
+// the sources listed in `failFor`. Safe to call from several threads.
+class FakeRenderer
+{
+public:
+    struct Call
+    {
+        QString source;
+        QString destination;
+        int width;
+        int height;
+        int turns;
+        bool shadow;
+    };
+
+    ImageRenderer renderer()
+    {
+        return [this](const QString& source, const QString& destination, int width, int height, int turns,
+                      ColorValue, bool shadow, const AlbumSettings&) {
+            {
+                QMutexLocker lock(&m_mutex);
+                m_calls.append({source, destination, width, height, turns, shadow});
+            }
+            if (failFor.contains(source))
+                throw AlbumError(QStringLiteral("Cannot open \"%1\"").arg(source));
+            QFile out(destination);
+            if (!out.open(QIODevice::WriteOnly))
+                throw AlbumError(QStringLiteral("Cannot create \"%1\"").arg(destination));
+            out.write(QStringLiteral("%1 %2x%3 turns %4").arg(source).arg(width).arg(height).arg(turns).toUtf8());
+        };
+    }
+
+    QList<Call> calls()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+    QStringList failFor;
+
+private:
+    QMutex m_mutex;
+    QList<Call> m_calls;
+};
+
+// A renderer that writes a real JPEG of the box's size, for pages opened in a browser.
+inline ImageRenderer solidJpegRenderer()
+{
+    return [](const QString&, const QString& destination, int width, int height, int, ColorValue, bool,
+              const AlbumSettings&) {
+        QImage image(std::max(1, width / 4), std::max(1, height / 4), QImage::Format_RGB888);
+        image.fill(Qt::darkCyan);
+        if (!image.save(destination, "JPEG"))
+            throw AlbumError(QStringLiteral("Cannot create \"%1\"").arg(destination));
+    };
+}
