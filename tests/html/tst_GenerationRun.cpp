@@ -1,0 +1,441 @@
+// The generation run: checks, overwrite policy, stop, failures, clean-up and the image calls.
+
+#include "RunFixture.h"
+
+#include "album/PhotoAlbum.h"
+#include "html/GenerationRun.h"
+#include "html/OutputFolder.h"
+#include "html/OutputNames.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+const QString kStarted = QStringLiteral("started %1");
+
+// An album of `count` real JPEG files in a source folder, Contact Sheet, output into "web/".
+struct Scene
+{
+    explicit Scene(int count, int style = 0)
+    {
+        sources = env.makeFolder(QStringLiteral("photos"));
+        output = env.makeFolder(QStringLiteral("web"));
+        QVector<PhotoEntry> photos;
+        for (int i = 1; i <= count; ++i) {
+            const QString path = sources + QStringLiteral("P%1.jpg").arg(i);
+            writeTestJpeg(path, 40, 30, Qt::blue);
+            photos.append(PhotoEntry{path, QString(), QStringLiteral("Photo %1").arg(i), QString()});
+        }
+        album.setPhotos(photos);
+        album.editSettings([&](AlbumSettings& s) {
+            s.Style = style;
+            s.OutputFolder = output;
+        });
+        RunOptions options;
+        options.ReviewInBrowser = false;
+        album.setRunOptions(options);
+    }
+
+    void setSettings(const std::function<void(AlbumSettings&)>& edit) { album.editSettings(edit); }
+    void setPolicy(OverwritePolicy policy)
+    {
+        RunOptions options = album.runOptions();
+        options.Policy = policy;
+        album.setRunOptions(options);
+    }
+    QString fullName(int i) const { return OutputNames::OutputFileName(album.photo(i - 1).SourcePath); }
+    QString thumbName(int i) const { return QStringLiteral("tn_") + fullName(i); }
+
+    RunEnding run(int jobs = 2) { return GenerationRun(album, host, {jobs, fake.renderer()}).run(); }
+    QStringList files() const
+    {
+        return QDir(output).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    }
+
+    TestEnvironment env;
+    QString sources;
+    QString output;
+    PhotoAlbum album;
+    RecordingHost host;
+    FakeRenderer fake;
+};
+
+} // namespace
+
+class tst_GenerationRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyAlbumDoesNothing();
+    void refusals_data();
+    void refusals();
+    void badNumberFailsBeforeWriting();
+    void missingFolderIsCreatedAfterOk();
+    void missingFolderCancelled();
+    void uncreatableFolder();
+    void progressAndImageCalls();
+    void copiedFullViews();
+    void policyNoSkipsBothImages();
+    void askQuestionsInOrderAndCancelAtThirdPhoto();
+    void escAtThirdPhotoKeepsFinishedWork();
+    void failingPhotoStopsTheRun_data();
+    void failingPhotoStopsTheRun();
+    void duplicatePhotoAsksAfterTheFirstIsWritten();
+    void cleanUpRecyclesOnlyUnusedFiles();
+    void cleanUpAfterStyleChange();
+    void rowsWithoutPhotoAreSkipped();
+    void reviewOpensIndex();
+    void realRenderer();
+};
+
+void tst_GenerationRun::emptyAlbumDoesNothing()
+{
+    Scene scene(0);
+    QCOMPARE(scene.run(), RunEnding::NoPhotos);
+    QVERIFY(scene.host.events.isEmpty());
+    QVERIFY(scene.files().isEmpty());
+}
+
+void tst_GenerationRun::refusals_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("empty output folder") << "folder" << GenerationRun::kNoOutputFolderMessage;
+    QTest::newRow("no columns") << "cols" << GenerationRun::kGridTooSmallMessage;
+    QTest::newRow("negative rows") << "rows" << GenerationRun::kGridTooSmallMessage;
+    QTest::newRow("source in output folder") << "source" << OutputFolder::kSourcesInOutputFolderMessage;
+    QTest::newRow("same folder spelled otherwise") << "spelling" << OutputFolder::kSourcesInOutputFolderMessage;
+}
+
+void tst_GenerationRun::refusals()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, notice);
+    Scene scene(3);
+    if (what == QLatin1String("folder"))
+        scene.setSettings([](AlbumSettings& s) { s.OutputFolder.clear(); });
+    if (what == QLatin1String("cols"))
+        scene.setSettings([](AlbumSettings& s) { s.Cols = QStringLiteral("0"); });
+    if (what == QLatin1String("rows"))
+        scene.setSettings([](AlbumSettings& s) { s.Rows = QStringLiteral("-2"); });
+    if (what == QLatin1String("source") || what == QLatin1String("spelling")) {
+        // Any row counts, not only the first.
+        QVector<PhotoEntry> photos = scene.album.photos();
+        const QString inside = scene.output + QStringLiteral("own.jpg");
+        writeTestJpeg(inside, 10, 10);
+        photos[2].SourcePath = what == QLatin1String("source")
+                                   ? inside
+                                   : scene.env.root() + QStringLiteral("photos/../web/own.jpg");
+        scene.album.setPhotos(photos);
+    }
+    scene.host.scripted.expectNotify(notice);
+    QCOMPARE(scene.run(), RunEnding::Refused);
+    QVERIFY(scene.host.scripted.verifyDone());
+    QCOMPARE(scene.host.events.last(), QStringLiteral("ended %1").arg(int(RunEnding::Refused)));
+    QVERIFY(!scene.host.events.contains(QStringLiteral("busy")));
+    QVERIFY(scene.fake.calls().isEmpty());
+    QVERIFY(!QFileInfo::exists(scene.output + QStringLiteral("index.htm")));
+}
+
+void tst_GenerationRun::badNumberFailsBeforeWriting()
+{
+    Scene scene(2);
+    scene.setSettings([](AlbumSettings& s) { s.ThumbWidth = QStringLiteral("12a"); });
+    try {
+        scene.run();
+        QFAIL("the run accepted a width that is not a number");
+    } catch (const AlbumError& error) {
+        QCOMPARE(error.message(), QStringLiteral("'12a' is not a valid integer value"));
+    }
+    QCOMPARE(scene.host.events.last(), QStringLiteral("ended %1").arg(int(RunEnding::Failed)));
+    QVERIFY(scene.files().isEmpty());
+}
+
+void tst_GenerationRun::missingFolderIsCreatedAfterOk()
+{
+    Scene scene(1);
+    const QString deep = scene.output + QStringLiteral("2004/May/");
+    scene.setSettings([&](AlbumSettings& s) { s.OutputFolder = deep; });
+    scene.host.scripted.expectAsk(QStringLiteral("The folder you specified does not exist.\r\n") + deep
+                                      + QStringLiteral("\r\n\r\nClick OK to Create or Cancel to abort."),
+                                  Answer::Ok);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    QVERIFY(QFileInfo::exists(deep + QStringLiteral("index.htm")));
+}
+
+void tst_GenerationRun::missingFolderCancelled()
+{
+    Scene scene(1);
+    const QString missing = scene.output + QStringLiteral("new/");
+    scene.setSettings([&](AlbumSettings& s) { s.OutputFolder = missing; });
+    scene.host.scripted.expectAsk(OutputFolder::missingFolderQuestion(missing), Answer::Cancel);
+    QCOMPARE(scene.run(), RunEnding::Refused);
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void tst_GenerationRun::uncreatableFolder()
+{
+    Scene scene(1);
+    QVERIFY(writeFileBytes(scene.env.root() + QStringLiteral("file"), "x"));
+    const QString folder = scene.env.root() + QStringLiteral("file/web/");
+    scene.setSettings([&](AlbumSettings& s) { s.OutputFolder = folder; });
+    scene.host.scripted.expectAsk(OutputFolder::missingFolderQuestion(folder), Answer::Ok);
+    try {
+        scene.run();
+        QFAIL("no error for a folder that cannot be created");
+    } catch (const AlbumError& error) {
+        QCOMPARE(error.message(), QStringLiteral("Cannot create ") + folder);
+    }
+}
+
+void tst_GenerationRun::progressAndImageCalls()
+{
+    Scene scene(2);
+    QVector<PhotoEntry> photos = scene.album.photos();
+    photos[1].QuarterTurns = QStringLiteral("3");
+    scene.album.setPhotos(photos);
+    scene.setSettings([](AlbumSettings& s) { s.PicBorder = true; });
+    QCOMPARE(scene.run(1), RunEnding::Completed);
+
+    QCOMPARE(scene.host.events,
+             QStringList({kStarted.arg(2), QStringLiteral("busy"), QStringLiteral("1 of 2 ") + scene.fullName(1),
+                          QStringLiteral("2 of 2 ") + scene.fullName(2),
+                          QStringLiteral("ended %1").arg(int(RunEnding::Completed))}));
+    const auto calls = scene.fake.calls();
+    QCOMPARE(calls.size(), 4);
+    // The full view is made from the source with its turns and without shadow; the thumbnail from
+    // the full view just made, with the shadow and no further turn.
+    QCOMPARE(calls[2].source, scene.album.photo(1).SourcePath);
+    QCOMPARE(calls[2].turns, 3);
+    QCOMPARE(calls[2].shadow, false);
+    QCOMPARE(QSize(calls[2].width, calls[2].height), QSize(640, 480));
+    QCOMPARE(calls[3].source, calls[2].destination);
+    QCOMPARE(calls[3].turns, -1);
+    QCOMPARE(calls[3].shadow, true);
+    QCOMPARE(QSize(calls[3].width, calls[3].height), QSize(200, 150));
+    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2), scene.thumbName(1),
+                                         scene.thumbName(2)}));
+}
+
+void tst_GenerationRun::copiedFullViews()
+{
+    Scene scene(1);
+    RunOptions options = scene.album.runOptions();
+    options.FullViewScaling = false;
+    scene.album.setRunOptions(options);
+    QVector<PhotoEntry> photos = scene.album.photos();
+    photos[0].QuarterTurns = QStringLiteral("1");
+    scene.album.setPhotos(photos);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+
+    QCOMPARE(readFileBytes(scene.output + scene.fullName(1)), readFileBytes(photos[0].SourcePath));
+    const auto calls = scene.fake.calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].source, photos[0].SourcePath);
+    QCOMPARE(calls[0].turns, 1);
+}
+
+void tst_GenerationRun::policyNoSkipsBothImages()
+{
+    Scene scene(2);
+    QVERIFY(writeFileBytes(scene.output + scene.fullName(1), "old full view"));
+    QVERIFY(writeFileBytes(scene.output + QStringLiteral("index.htm"), "old page"));
+    scene.setPolicy(OverwritePolicy::No);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+
+    QCOMPARE(readFileBytes(scene.output + scene.fullName(1)), QByteArray("old full view"));
+    QVERIFY(!QFileInfo::exists(scene.output + scene.thumbName(1)));
+    QVERIFY(QFileInfo::exists(scene.output + scene.thumbName(2)));
+    QCOMPARE(scene.fake.calls().size(), 2);
+    // Pages are always replaced, and the skipped photo keeps its cell.
+    const QByteArray page = readFileBytes(scene.output + QStringLiteral("index.htm"));
+    QVERIFY(page.contains("<A HREF=\"" + scene.fullName(1).toLatin1() + "\"><IMG SRC=\"" + scene.thumbName(1).toLatin1()));
+}
+
+void tst_GenerationRun::askQuestionsInOrderAndCancelAtThirdPhoto()
+{
+    Scene scene(4);
+    scene.setSettings([](AlbumSettings& s) {
+        s.Cols = QStringLiteral("1");
+        s.Rows = QStringLiteral("2");
+    });
+    for (const QString& name : {scene.fullName(1), scene.thumbName(1), scene.thumbName(2), scene.fullName(3)})
+        QVERIFY(writeFileBytes(scene.output + name, "old"));
+    scene.setPolicy(OverwritePolicy::Ask);
+    const QString ask = QStringLiteral(" already exists.  Overwrite?");
+    scene.host.scripted.expectAsk(scene.fullName(1) + ask, Answer::Yes);
+    scene.host.scripted.expectAsk(scene.thumbName(1) + ask, Answer::No);
+    scene.host.scripted.expectAsk(scene.thumbName(2) + ask, Answer::Yes);
+    scene.host.scripted.expectAsk(scene.fullName(3) + ask, Answer::Cancel);
+    QCOMPARE(scene.run(), RunEnding::Stopped);
+    QVERIFY(scene.host.scripted.verifyDone());
+
+    QVERIFY(readFileBytes(scene.output + scene.fullName(1)) != "old");
+    QCOMPARE(readFileBytes(scene.output + scene.thumbName(1)), QByteArray("old"));
+    QVERIFY(readFileBytes(scene.output + scene.thumbName(2)) != "old");
+    QCOMPARE(readFileBytes(scene.output + scene.fullName(3)), QByteArray("old"));
+    QVERIFY(QFileInfo::exists(scene.output + QStringLiteral("index.htm")));
+    QVERIFY(!QFileInfo::exists(scene.output + QStringLiteral("page_2.htm")));
+    QVERIFY(!QFileInfo::exists(scene.output + scene.thumbName(4)));
+    QCOMPARE(scene.host.events.last(), QStringLiteral("ended %1").arg(int(RunEnding::Stopped)));
+}
+
+void tst_GenerationRun::escAtThirdPhotoKeepsFinishedWork()
+{
+    Scene scene(4);
+    scene.setSettings([](AlbumSettings& s) {
+        s.Cols = QStringLiteral("2");
+        s.Rows = QStringLiteral("1");
+        s.CleanOutputFolder = true;
+    });
+    QVERIFY(writeFileBytes(scene.output + QStringLiteral("unused.txt"), "x"));
+    RunOptions options = scene.album.runOptions();
+    options.ReviewInBrowser = true;
+    scene.album.setRunOptions(options);
+    scene.host.stopAtPhoto = 3;
+    QCOMPARE(scene.run(), RunEnding::Stopped);
+
+    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2), scene.thumbName(1),
+                                         scene.thumbName(2), "unused.txt"}));
+    QVERIFY(scene.host.recording.opened.isEmpty());
+    QVERIFY(scene.host.recording.trashed.isEmpty());
+    QCOMPARE(scene.host.events.at(scene.host.events.size() - 2), QStringLiteral("3 of 4 ") + scene.fullName(3));
+}
+
+void tst_GenerationRun::failingPhotoStopsTheRun_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("two at once") << 2;
+}
+
+void tst_GenerationRun::failingPhotoStopsTheRun()
+{
+    QFETCH(int, jobs);
+    Scene scene(6);
+    scene.setSettings([](AlbumSettings& s) {
+        s.Cols = QStringLiteral("2");
+        s.Rows = QStringLiteral("1");
+        s.CleanOutputFolder = true;
+    });
+    QVERIFY(writeFileBytes(scene.output + QStringLiteral("unused.txt"), "x"));
+    scene.fake.failFor << scene.album.photo(2).SourcePath;
+    try {
+        scene.run(jobs);
+        QFAIL("the failing photo did not stop the run");
+    } catch (const AlbumError& error) {
+        QCOMPARE(error.message(), QStringLiteral("Cannot open \"%1\"").arg(scene.album.photo(2).SourcePath));
+    }
+    // Photos 1 and 2 and their page stay; nothing of photo 3's page or of any later photo is
+    // left, temporary files included.
+    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2), scene.thumbName(1),
+                                         scene.thumbName(2), "unused.txt"}));
+    QVERIFY(scene.host.recording.trashed.isEmpty());
+    QCOMPARE(scene.host.events.last(), QStringLiteral("ended %1").arg(int(RunEnding::Failed)));
+}
+
+void tst_GenerationRun::duplicatePhotoAsksAfterTheFirstIsWritten()
+{
+    Scene scene(1);
+    QVector<PhotoEntry> photos = scene.album.photos();
+    photos.append(photos.first());
+    scene.album.setPhotos(photos);
+    scene.setPolicy(OverwritePolicy::Ask);
+    const QString ask = QStringLiteral(" already exists.  Overwrite?");
+    scene.host.scripted.expectAsk(scene.fullName(1) + ask, Answer::Yes);
+    scene.host.scripted.expectAsk(scene.thumbName(1) + ask, Answer::No);
+    QCOMPARE(scene.run(2), RunEnding::Completed);
+    QVERIFY(scene.host.scripted.verifyDone());
+    QCOMPARE(scene.fake.calls().size(), 3);
+}
+
+void tst_GenerationRun::cleanUpRecyclesOnlyUnusedFiles()
+{
+    Scene scene(2, 3);
+    QDir().mkpath(scene.output + QStringLiteral("sub"));
+    for (const QString& name : {QStringLiteral("page_3.htm"), QStringLiteral(".hidden"), QStringLiteral("sub/keep.jpg"),
+                                QStringLiteral("INDEX.HTM"), scene.thumbName(1)})
+        QVERIFY(writeFileBytes(scene.output + name, "old"));
+    scene.setPolicy(OverwritePolicy::No);
+    scene.setSettings([](AlbumSettings& s) { s.CleanOutputFolder = true; });
+    scene.host.recording.trashFolder = scene.env.root() + QStringLiteral("trash");
+    QCOMPARE(scene.run(), RunEnding::Completed);
+
+    // The run's own page (whatever its letter case on disk), its skipped thumbnail and its new
+    // thumbnail stay; sub-folders are never touched.
+    QCOMPARE(scene.host.recording.trashed,
+             QStringList({scene.output + QStringLiteral(".hidden"), scene.output + QStringLiteral("page_3.htm")}));
+    QStringList left = scene.files();
+    left.sort();
+    QCOMPARE(left, QStringList({"INDEX.HTM", "index.htm", scene.thumbName(1), scene.thumbName(2)}));
+    QVERIFY(QFileInfo::exists(scene.output + QStringLiteral("sub/keep.jpg")));
+}
+
+void tst_GenerationRun::cleanUpAfterStyleChange()
+{
+    Scene scene(2);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    scene.setSettings([](AlbumSettings& s) {
+        s.Style = int(AlbumStyle::PhotoStack);
+        s.CleanOutputFolder = true;
+    });
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    QCOMPARE(scene.host.recording.trashed,
+             QStringList({scene.output + scene.fullName(1), scene.output + scene.fullName(2)}));
+    QCOMPARE(scene.files(), QStringList({"index.htm", "page_2.htm", scene.thumbName(1), scene.thumbName(2)}));
+}
+
+void tst_GenerationRun::rowsWithoutPhotoAreSkipped()
+{
+    Scene scene(2);
+    QVector<PhotoEntry> photos = scene.album.photos();
+    photos.prepend(PhotoEntry{QString(), QString(), QStringLiteral("retitled empty row"), QString()});
+    photos.insert(2, PhotoEntry{});
+    scene.album.setPhotos(photos);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    QVERIFY(scene.host.events.contains(QStringLiteral("2 of 2 ") + scene.fullName(4)));
+    const QByteArray page = readFileBytes(scene.output + QStringLiteral("index.htm"));
+    QCOMPARE(page.count("<IMG SRC"), 2);
+    QVERIFY(!page.contains("retitled"));
+}
+
+void tst_GenerationRun::reviewOpensIndex()
+{
+    Scene scene(1, int(AlbumStyle::Frame));
+    RunOptions options = scene.album.runOptions();
+    options.ReviewInBrowser = true;
+    scene.album.setRunOptions(options);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    QCOMPARE(scene.host.recording.opened, QStringList{scene.output + QStringLiteral("index.htm")});
+}
+
+void tst_GenerationRun::realRenderer()
+{
+    Scene scene(3);
+    scene.setSettings([](AlbumSettings& s) {
+        s.Watermark = true;
+        s.WatermarkText = QStringLiteral("Quillon");
+    });
+    try {
+        QCOMPARE(GenerationRun(scene.album, scene.host, {2, {}}).run(), RunEnding::Completed);
+    } catch (const AlbumError& error) {
+        if (error.message() == QLatin1String("Rendering is not available yet"))
+            QSKIP("the image renderer is not part of this build yet");
+        QFAIL(qPrintable(error.message()));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        const QImage full(scene.output + scene.fullName(i));
+        const QImage thumb(scene.output + scene.thumbName(i));
+        QCOMPARE(full.size(), QSize(40, 30));
+        QVERIFY(!thumb.isNull());
+        QVERIFY(thumb.width() <= 200 && thumb.height() <= 150);
+    }
+}
+
+QTEST_MAIN(tst_GenerationRun)
+#include "tst_GenerationRun.moc"
