@@ -31,6 +31,8 @@ public:
     ~MainWindow() override;
 
     PhotoAlbum& album() { return m_album; }
+    Prompts& prompts() { return m_prompts; }
+    Desktop& desktop() { return m_desktop; }
 
     // Runs a command; an AlbumError it throws ends it and is shown in the error box. Returns
     // false when the command failed.

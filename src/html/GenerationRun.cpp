@@ -200,6 +200,9 @@ RunEnding GenerationRun::run()
         QString fullName = OutputFileName(photo.SourcePath);
         const QString thumbName = thumbnailName(fullName);
 
+        // A photo is shown as started, and a stop tested, only when there is a worker for it:
+        // Esc pressed while earlier photos are made stops the run before this one.
+        images.waitForRoom();
         m_host.photoStarted(v, count, fullName);
         m_host.keepResponsive();
         if (m_host.isStopRequested()) {

@@ -109,13 +109,18 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const Work& work, const 
     }
 }
 
-void ImageJobQueue::start(Work work)
+void ImageJobQueue::waitForRoom()
 {
     putFinishedInPlace();
     while (m_running.size() >= m_jobs) {
         waitForFirst();
         putFinishedInPlace();
     }
+}
+
+void ImageJobQueue::start(Work work)
+{
+    waitForRoom();
 
     auto job = std::make_shared<Job>();
     job->done = job->finished.get_future();

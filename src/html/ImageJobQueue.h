@@ -52,8 +52,10 @@ public:
     ImageJobQueue(const ImageJobQueue&) = delete;
     ImageJobQueue& operator=(const ImageJobQueue&) = delete;
 
-    // Starts one photo's images, first waiting (and putting earlier photos in place) until fewer
-    // than `jobs` photos are being made. Throws AlbumError when an earlier photo failed.
+    // Puts finished photos in place and waits until fewer than `jobs` photos are being made, so
+    // that the next photo can start. Throws AlbumError when an earlier photo failed.
+    void waitForRoom();
+    // Starts one photo's images (after waiting for room). Throws as waitForRoom does.
     void start(Work work);
     // Runs `action` once the last started photo is in place (at once when there is none).
     void afterLastPhoto(std::function<void()> action);
