@@ -2,7 +2,7 @@
 # Makes the README's two pictures from a built tree: docs/images/main-window.png, the window
 # showing the sample album, and docs/images/sample-album.png, the first page of the sample
 # album's web site in Chromium. Runs in a private HOME, so your own settings are not touched.
-# Needs xvfb, ImageMagick and Chromium; scripts/setup.sh installs them.
+# Needs xvfb and Chromium, which scripts/setup.sh installs, and ImageMagick (imagemagick).
 #   scripts/make-screenshots.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
