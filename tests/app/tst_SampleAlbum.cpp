@@ -1,10 +1,14 @@
 // The shipped sample album: its file must be one the album reader takes, and every photo it
 // lists must be there and decode, or a first-time user's Go fails.
 
+#include "album/AlbumFile.h"
+#include "album/Paths.h"
+#include "album/PhotoAlbum.h"
 #include "album/TextCodec.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTest>
@@ -17,6 +21,7 @@ private slots:
     void initTestCase();
     void fileHasHeaderSettingsAndSampleLines();
     void everyPhotoIsListedOnceAndDecodes();
+    void loadsFromTheProgramFolderAndSavesBackTheSameBytes();
 
 private:
     QList<QByteArray> m_header; // the first three lines, CR included
@@ -117,6 +122,41 @@ void TestSampleAlbum::everyPhotoIsListedOnceAndDecodes()
         QVERIFY2(!image.isNull(), qPrintable(name));
         QVERIFY(image.width() >= 640 && image.height() >= 480);
     }
+}
+
+void TestSampleAlbum::loadsFromTheProgramFolderAndSavesBackTheSameBytes()
+{
+    // Installed as the build and the install lay it out: read-only, photos in Samples/.
+    TestEnvironment env;
+    const QString album = env.programFolder() + QStringLiteral("Sample Photo Album.korvel");
+    QVERIFY(QFile::copy(m_samples + QStringLiteral("Sample Photo Album.korvel"), album));
+    QVERIFY(QFile::setPermissions(album, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString photos = env.makeFolder(QStringLiteral("program/Samples"));
+    const QStringList names =
+        QDir(m_samples + QStringLiteral("Samples")).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    for (const QString& name : names)
+        QVERIFY(QFile::copy(m_samples + QStringLiteral("Samples/") + name, photos + name));
+
+    PhotoAlbum sample;
+    sample.setName(Paths::kSampleAlbumName);
+    AlbumFile::loadAlbum(sample);
+
+    QCOMPARE(sample.photos().size(), names.size());
+    for (const PhotoEntry& photo : sample.photos()) {
+        QVERIFY2(photo.SourcePath.startsWith(photos), qPrintable(photo.SourcePath));
+        QVERIFY2(QFile::exists(photo.SourcePath), qPrintable(photo.SourcePath));
+    }
+    QCOMPARE(sample.photos().at(2).Title, QStringLiteral("\u00c9toiles \u2013 night sky"));
+    QCOMPARE(sample.photos().at(5).QuarterTurns, QStringLiteral("1"));
+    QCOMPARE(sample.settings().OutputFolder, Paths::defaultOutputFolder());
+    QVERIFY(AlbumFile::IsFileReadOnly(album));
+
+    // Apart from the output folder, which a read-only album takes from the documents folder,
+    // Save would write the file exactly as shipped.
+    AlbumSettings settings = sample.settings();
+    settings.OutputFolder.clear();
+    sample.setSettings(settings);
+    QCOMPARE(AlbumFile::albumFileBytes(sample), readFileBytes(album));
 }
 
 QTEST_MAIN(TestSampleAlbum)
