@@ -5,6 +5,7 @@
 #include "album/Desktop.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
+#include "app/AboutBox.h"
 #include "app/AppInfo.h"
 #include "app/GoCommand.h"
 #include "app/PhotoListPane.h"
@@ -230,7 +231,8 @@ void MainWindow::buildMenus()
     help2->setShortcut(QKeySequence(Qt::Key_F1));
     help2->setShortcutContext(Qt::ApplicationShortcut);
     QAction* about = addMenuAction(help, "About1", QStringLiteral("&About . . ."));
-    Q_UNUSED(about);
+    connect(help2, &QAction::triggered, this, [this] { TfrmAbout::showHelp(m_desktop); });
+    connect(about, &QAction::triggered, this, [this] { TfrmAbout::showAbout(m_desktop, this); });
 
     auto button = [this](const char* name) { return findChild<QToolButton*>(QLatin1String(name)); };
     auto onSave = [this] { btnSaveListClick(); };
@@ -259,7 +261,6 @@ void MainWindow::buildMenus()
 
     Q_UNUSED(mnuNew);
     Q_UNUSED(mnuDelete);
-    Q_UNUSED(help2);
 }
 
 namespace {

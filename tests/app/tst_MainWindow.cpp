@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QSplitter>
@@ -200,6 +201,18 @@ private slots:
         QVERIFY(!window->isStopRequested());
         QTest::keyClick(window->photoListPane()->albumBox(), Qt::Key_Escape);
         QVERIFY(window->isStopRequested());
+    }
+
+    void helpOpensTheHelpFileFromMenuAndF1()
+    {
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        m_desktop.opened.clear();
+        action(*window, "Help2")->trigger();
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        const QString help = m_env->programFolder() + QStringLiteral("KorvelsHtml.chm");
+        QCOMPARE(m_desktop.opened, QStringList({help, help}));
     }
 
     void settingsPageSuppressesThePreview()
