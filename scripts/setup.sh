@@ -9,6 +9,7 @@ packages=(
     libjpeg62-turbo-dev libjpeg-turbo-progs
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth
+    xdg-utils
     chromium chromium-driver
     fp-utils
     python3

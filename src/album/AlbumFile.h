@@ -6,31 +6,38 @@
 class PhotoAlbum;
 class Prompts;
 
-// The album file: a header, 27 "key:" NUL value NUL lines and one photo line per row, each line
-// ending in CR LF, texts in Windows-1252 (or marked UTF-8 where that cannot hold them).
+// The album file: an empty line, a warning line and an empty line, then 27 "key:" NUL value NUL
+// lines and one photo line per row, every line ending in CR LF. Texts are Windows-1252, or
+// marked UTF-8 where Windows-1252 cannot hold them.
 namespace AlbumFile {
 
-// The exact bytes Save writes for an album. `samplePaths` gives "sample:" lines whose paths are
-// already relative to the program folder.
+// The exact bytes Save writes for an album. For the sample album the photo lines are "sample:"
+// lines with paths relative to the program folder.
 QByteArray albumFileBytes(const PhotoAlbum& album);
 
 // True when the file exists and is marked read-only (its owner-write bit is clear).
 bool IsFileReadOnly(const QString& path);
 
-// Save (btnSaveListClick after the output-folder field was committed): asks for a name when
-// the album has none, refuses a read-only file, writes the file through a temporary file so
-// that a failed write leaves the old file whole, and clears the changed flag. Returns false
-// when nothing was written because no name was given or the file is read-only. Throws
-// AlbumError when writing fails.
+// Save (btnSaveListClick, after the output-folder field was committed): asks for a name when
+// the album has none, refuses a name that is not a plain file name and a read-only file with a
+// notice, and writes the file through a temporary file that replaces the old one only once it
+// is complete. Clears the changed flag. Returns false when nothing was written (no name given,
+// name refused, read-only file). Throws AlbumError with the system's message when writing fails;
+// the old file and the changed flag then stay as they were.
 bool saveAlbum(PhotoAlbum& album, Prompts& prompts);
 
-// Load (cboFileNameClick): clears the album as a load does, reads the file named by the
-// album's name and applies its lines. The album is always left in a consistent state, with row
-// 0 selected and the changed flag cleared; a read error or a bad integer value is thrown as
-// AlbumError afterwards, with the lines before it applied.
+// Load (cboFileNameClick): clears the album as a load does, reads the file of the album's name
+// and applies its lines in order. Whatever happens, the album is left consistent with row 0
+// selected, the output folder of a read-only file replaced by the default one, and the changed
+// flag cleared; an unreadable file or a value that is not an integer is then thrown as
+// AlbumError, with the lines before it applied.
 void loadAlbum(PhotoAlbum& album);
 
-// The messages Save shows.
+// Throws AlbumError unless `name` can become a file name in the program folder.
+void checkAlbumName(const QString& name);
+
+inline const QString kSaveCaption = QStringLiteral("Save Photo Album");
+inline const QString kSavePrompt = QStringLiteral("Please name the \"Current Photo Album\"");
 inline const QString kReadOnlyMessage = QStringLiteral(
     "This particular Album File is marked READ ONLY and cannot be saved with the same filename.\r\n"
     "Please type a new \"Current Photo Album\" name if you wish to save any changes.");

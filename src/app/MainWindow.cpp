@@ -5,6 +5,7 @@
 #include "album/Desktop.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
+#include "app/AboutBox.h"
 #include "app/AppInfo.h"
 #include "app/GoCommand.h"
 #include "app/PhotoListPane.h"
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace SettingsStore;
 
@@ -199,6 +202,7 @@ void MainWindow::buildMenus()
         item->setCheckable(true);
         item->setChecked(i == 1);
         qualityGroup->addAction(item);
+        // The preview quality applies on whichever page is shown.
         connect(item, &QAction::triggered, this, [this, i] {
             m_preview->setQuality(i);
             m_preview->btnRefreshClick();
@@ -227,7 +231,8 @@ void MainWindow::buildMenus()
     help2->setShortcut(QKeySequence(Qt::Key_F1));
     help2->setShortcutContext(Qt::ApplicationShortcut);
     QAction* about = addMenuAction(help, "About1", QStringLiteral("&About . . ."));
-    Q_UNUSED(about);
+    connect(help2, &QAction::triggered, this, [this] { TfrmAbout::showHelp(m_desktop); });
+    connect(about, &QAction::triggered, this, [this] { TfrmAbout::showAbout(m_desktop, this); });
 
     auto button = [this](const char* name) { return findChild<QToolButton*>(QLatin1String(name)); };
     auto onSave = [this] { btnSaveListClick(); };
@@ -251,35 +256,167 @@ void MainWindow::buildMenus()
     connect(button("btnRefresh"), &QToolButton::clicked, m_preview, &PreviewPage::btnRefreshClick);
     connect(button("btnReset"), &QToolButton::clicked, m_settings, &SettingsPanel::btnResetClick);
 
-    auto* go = new GoCommand(*this);
-    connect(button("btnHtmlGo"), &QToolButton::clicked, go, &GoCommand::btnHtmlGoClick);
+    m_go = new GoCommand(*this);
+    connect(button("btnHtmlGo"), &QToolButton::clicked, m_go, &GoCommand::btnHtmlGoClick);
 
     Q_UNUSED(mnuNew);
     Q_UNUSED(mnuDelete);
-    Q_UNUSED(help2);
 }
+
+namespace {
+
+const QString kPreviewQuality = QStringLiteral("Preview Quality");
+const QString kSplitterLeft = QStringLiteral("Splitter Left");
+const QString kLastAlbum = QStringLiteral("Last Album");
+const QString kCloseQuestion =
+    QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
+
+// A stored number, or `fallback` when the text is not a whole number.
+int storedInt(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
 
 void MainWindow::FormCreate()
 {
     setWindowTitle(AppInfo::kApplicationTitle + QStringLiteral(" v") + AppInfo::ProgramVersionText());
+    if (!RestoreWindowPlacement())
+        setPlacement(QRect(0, 0, 640, 480));
+
+    const QString quality = ReadSetting(kProgramKey, kPreviewQuality, QStringLiteral("1"));
+    const int qualityIndex = quality == QLatin1String("2") ? 2 : quality == QLatin1String("0") ? 0 : 1;
+    m_preview->setQuality(qualityIndex);
+    qualityAction(qualityIndex)->setChecked(true);
+
+    m_pages->setCurrentIndex(0);
+    const int paneWidth = storedInt(ReadSetting(kProgramKey, kSplitterLeft, QStringLiteral("185")), 185);
+    m_splitter->setSizes({paneWidth, std::max(1, width() - paneWidth - m_splitter->handleWidth())});
+
+    const QString lastAlbum = ReadSetting(kProgramKey, kLastAlbum, QString());
+    if (lastAlbum.isEmpty())
+        m_album.editSettings([](AlbumSettings& s) { s.OutputFolder = Paths::defaultOutputFolder(); });
+
     show();
+
+    // A stored name that is not a plain file name is treated like a missing album: it must never
+    // lead the program to a file outside its folder.
+    if (Paths::isPlainAlbumName(lastAlbum) && QFileInfo::exists(Paths::albumFilePath(lastAlbum))) {
+        m_photoList->albumBox()->clear();
+        m_photoList->albumBox()->addItem(lastAlbum);
+        m_photoList->albumBox()->setCurrentIndex(0);
+        m_album.setName(lastAlbum);
+        cboFileNameClick();
+    }
 }
 
 bool MainWindow::FormClose()
 {
-    return true;
+    if (m_go->isRunning()) {
+        // Closing asks a running generation to stop; the window closes once the person asks again.
+        m_stopRequested = true;
+        return false;
+    }
+    const QString albumPath = Paths::albumFilePath(m_album.name());
+    if (Paths::isPlainAlbumName(m_album.name()) && AlbumFile::IsFileReadOnly(albumPath))
+        m_album.setChanged(false);
+
+    bool close = true;
+    if (m_album.isChanged()) {
+        switch (m_prompts.ask(kCloseQuestion, Buttons::YesNoCancel)) {
+        case Answer::Yes:
+            // A save that fails keeps the window open, and nothing is stored.
+            if (!btnSaveListClick())
+                return false;
+            break;
+        case Answer::No:
+            break;
+        default:
+            close = false;
+            break;
+        }
+    }
+
+    const bool stored = runCommand([this] {
+        SaveWindowPlacement();
+        WriteSetting(kProgramKey, kLastAlbum, m_album.name());
+        WriteSetting(kProgramKey, kSplitterLeft, QString::number(m_splitter->sizes().value(0)));
+        WriteSetting(kProgramKey, kPreviewQuality, QString::number(m_preview->quality()));
+    });
+    return close && stored;
 }
 
 bool MainWindow::RestoreWindowPlacement()
 {
-    return false;
+    const bool stored = SettingsKeyExists(kWindowKey);
+    const QRect bounds = placement();
+    const int state = storedInt(ReadSetting(kWindowKey, QStringLiteral("WindowState"), QStringLiteral("0")), 0);
+    if (state == 2) {
+        setWindowState(Qt::WindowMaximized);
+        return stored;
+    }
+    if (state == 1)
+        setWindowState(Qt::WindowMinimized);
+    auto read = [](const char* name, int fallback) {
+        return storedInt(ReadSetting(kWindowKey, QLatin1String(name), QString::number(fallback)), fallback);
+    };
+    const int left = read("Left", bounds.x());
+    const int top = read("Top", bounds.y());
+    const int w = read("Width", bounds.width());
+    const int h = read("Height", bounds.height());
+    setPlacement(QRect(left, top, w, h));
+    return stored;
 }
 
-void MainWindow::SaveWindowPlacement() {}
+void MainWindow::SaveWindowPlacement()
+{
+    const int state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    WriteSetting(kWindowKey, QStringLiteral("WindowState"), QString::number(state));
+    if (state == 2)
+        return;
+    const QRect bounds = placement();
+    WriteSetting(kWindowKey, QStringLiteral("Left"), QString::number(bounds.x()));
+    WriteSetting(kWindowKey, QStringLiteral("Top"), QString::number(bounds.y()));
+    WriteSetting(kWindowKey, QStringLiteral("Width"), QString::number(bounds.width()));
+    WriteSetting(kWindowKey, QStringLiteral("Height"), QString::number(bounds.height()));
+}
+
+// Window bounds as the settings keep them: the position of the window's frame on the screen and
+// the size of the window inside its frame, so that a stored placement comes back unchanged.
+QRect MainWindow::placement() const
+{
+    return QRect(pos(), size());
+}
+
+void MainWindow::setPlacement(const QRect& bounds)
+{
+    move(bounds.topLeft());
+    resize(bounds.size());
+}
+
+QAction* MainWindow::qualityAction(int quality) const
+{
+    const char* names[3] = {"mnuQualityBest", "mnuQualityMedium", "mnuQualityLow"};
+    return findChild<QAction*>(QLatin1String(names[quality]));
+}
 
 void MainWindow::ctlPageChange(int index)
 {
-    Q_UNUSED(index);
+    const bool settingsPage = index == 1;
+    toolButton("btnRotate")->setEnabled(!settingsPage);
+    toolButton("btnRefresh")->setEnabled(!settingsPage);
+    toolButton("btnReset")->setEnabled(settingsPage);
+    m_photoList->setPreviewSuppressed(settingsPage);
+    if (!settingsPage)
+        m_photoList->GridClick();
+}
+
+QToolButton* MainWindow::toolButton(const char* name) const
+{
+    return findChild<QToolButton*>(QLatin1String(name));
 }
 
 void MainWindow::Exit1Click()
@@ -287,17 +424,27 @@ void MainWindow::Exit1Click()
     close();
 }
 
-void MainWindow::btnSaveListClick()
+bool MainWindow::btnSaveListClick()
 {
     m_settings->txtFolderExit();
-    runCommand([this] { AlbumFile::saveAlbum(m_album, m_prompts); });
+    return runCommand([this] { AlbumFile::saveAlbum(m_album, m_prompts); });
 }
 
 void MainWindow::cboFileNameClick()
 {
     if (m_album.name().isEmpty())
         return;
-    runCommand([this] { AlbumFile::loadAlbum(m_album); });
+    m_preview->clearPicture();
+    std::optional<AlbumError> failure;
+    try {
+        AlbumFile::loadAlbum(m_album);
+    } catch (const AlbumError& error) {
+        failure = error;
+    }
+    // The first photo is shown also when the file could be read only in part.
+    m_photoList->GridClick();
+    if (failure)
+        m_prompts.showError(failure->message());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

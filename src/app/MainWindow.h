@@ -7,6 +7,7 @@
 #include <functional>
 
 class Desktop;
+class GoCommand;
 class Prompts;
 class PhotoListPane;
 class PreviewPage;
@@ -50,7 +51,8 @@ public:
     PreviewPage* previewPage() const { return m_preview; }
     SettingsPanel* settingsPanel() const { return m_settings; }
 
-    void btnSaveListClick();
+    // Save: commits the output-folder field, then saves; false when the save failed.
+    bool btnSaveListClick();
     void cboFileNameClick();
 
 protected:
@@ -62,6 +64,8 @@ private:
     bool FormClose();
     void SaveWindowPlacement();
     bool RestoreWindowPlacement();
+    QRect placement() const;
+    void setPlacement(const QRect& bounds);
     void buildToolBar();
     void buildMenus();
     void buildCentralArea();
@@ -69,6 +73,8 @@ private:
     QToolButton* addToolButton(const char* objectName, const QString& caption, const QString& hint);
     QAction* addMenuAction(QMenu* menu, const char* objectName, const QString& caption);
     void ctlPageChange(int index);
+    QAction* qualityAction(int quality) const;
+    QToolButton* toolButton(const char* name) const;
     void Exit1Click();
 
     Prompts& m_prompts;
@@ -81,6 +87,7 @@ private:
     QTabWidget* m_pages = nullptr;
     PreviewPage* m_preview = nullptr;
     SettingsPanel* m_settings = nullptr;
+    GoCommand* m_go = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_statusPanels[3] = {};
 };

@@ -11,6 +11,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvels-html"));
     QApplication::setApplicationDisplayName(AppInfo::kApplicationTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvels-html"));
+    Q_INIT_RESOURCE(korvels);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/korvels.png")));
 
     GuiPrompts prompts;

@@ -1,0 +1,143 @@
+#include "app/AboutBox.h"
+
+#include "album/Paths.h"
+#include "app/AppInfo.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+class TestAboutBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsNameIconNoticeAndLink();
+    void linkOpensWebAddressAndBoxStaysOpen();
+    void linkOpensFromKeyboard();
+    void helpHandsHelpFileToDesktop();
+    void aboutIsModalOwnedAndNewEachTime();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void TestAboutBox::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+}
+
+void TestAboutBox::showsNameIconNoticeAndLink()
+{
+    RecordingDesktop desktop;
+    TfrmAbout box(desktop);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QCOMPARE(box.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(box.size(), QSize(365, 213));
+    QCOMPARE(box.minimumSize(), box.maximumSize());
+
+    auto* name = box.findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* icon = box.findChild<QLabel*>(QStringLiteral("Image1"));
+    auto* notice = box.findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
+    QVERIFY(name && icon && notice && link);
+
+    QCOMPARE(name->text(), QStringLiteral("Korvels html"));
+    QCOMPARE(icon->size(), QSize(32, 32));
+    QVERIFY(!icon->pixmap().isNull());
+    QCOMPARE(notice->text().count(QLatin1Char('\n')), 1);
+    QVERIFY(notice->wordWrap());
+    QVERIFY(notice->text().contains(AppInfo::ProgramVersionText()));
+    QCOMPARE(TfrmAbout::webAddress(), QStringLiteral("https://") + AppInfo::MakerWebAddress());
+    QVERIFY(link->text().contains(TfrmAbout::webAddress()));
+    for (QLabel* label : {name, notice, link})
+        QVERIFY2(label->alignment() & Qt::AlignRight, qPrintable(label->objectName()));
+
+    // The icon and the link keep to the right-hand side, the icon at the top, the link at the bottom.
+    QVERIFY(icon->geometry().right() > box.width() - 40);
+    QVERIFY(icon->geometry().top() < 40);
+    QVERIFY(link->geometry().right() > box.width() - 40);
+    QVERIFY(link->geometry().bottom() > box.height() - 40);
+}
+
+void TestAboutBox::linkOpensWebAddressAndBoxStaysOpen()
+{
+    RecordingDesktop desktop;
+    TfrmAbout box(desktop);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
+
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+
+    QCOMPARE(desktop.opened, QStringList{TfrmAbout::webAddress()});
+    QVERIFY(box.isVisible());
+}
+
+void TestAboutBox::linkOpensFromKeyboard()
+{
+    RecordingDesktop desktop;
+    TfrmAbout box(desktop);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
+
+    // Tab reaches the link; Enter follows it.
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Tab);
+    QTest::keyClick(link, Qt::Key_Return);
+
+    QCOMPARE(desktop.opened, QStringList{TfrmAbout::webAddress()});
+}
+
+void TestAboutBox::helpHandsHelpFileToDesktop()
+{
+    // The file need not exist: the desktop is handed its name all the same and nothing is reported.
+    RecordingDesktop desktop;
+    TfrmAbout::showHelp(desktop);
+    QCOMPARE(desktop.opened, QStringList{m_env->programFolder() + QStringLiteral("KorvelsHtml.chm")});
+    QCOMPARE(TfrmAbout::helpFilePath(), Paths::ProgramFolder() + QStringLiteral("KorvelsHtml.chm"));
+}
+
+void TestAboutBox::aboutIsModalOwnedAndNewEachTime()
+{
+    RecordingDesktop desktop;
+    QMainWindow owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    for (int opening = 0; opening < 2; ++opening) {
+        QPointer<QWidget> shown;
+        bool seen = false;
+        bool wasModal = false;
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            seen = true;
+            wasModal = shown->isModal();
+            parent = shown->parentWidget();
+            shown->close(); // the close box
+        });
+        TfrmAbout::showAbout(desktop, &owner);
+
+        QVERIFY2(seen, "no modal About box was shown");
+        QVERIFY(wasModal);
+        QCOMPARE(parent, &owner);
+        QVERIFY2(shown.isNull(), "the About box outlived its closing");
+        QVERIFY(owner.isVisible());
+    }
+    QVERIFY(desktop.opened.isEmpty());
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_AboutBox.moc"
