@@ -278,7 +278,7 @@ void PhotoListPane::btnFldrBrowseClick()
 {
     const QString folder = m_prompts.pickFolder(QStringLiteral("Select Folder"));
     if (!folder.isEmpty())
-        PhotoList::addPhotoFiles(m_album, PhotoList::jpegFilesInFolder(folder), m_prompts);
+        PhotoList::addPhotoFolder(m_album, folder, m_prompts);
     UpdateItemCount(m_album.currentRow());
 }
 

@@ -7,12 +7,16 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 
 #include <algorithm>
 #include <numeric>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace PhotoList {
 
@@ -67,6 +71,68 @@ QCollator titleCollator()
     return collator;
 }
 
+struct FolderListing
+{
+    QStringList paths;       // full paths in folder-listing order
+    QStringList undecodable; // names that are not UTF-8, shown as well as they can be
+};
+
+// The folder's entries named "*.jpg" in any letter case, sub-folders left out. Read with
+// readdir because Qt's own listing silently skips names that are not UTF-8, and those must be
+// named to the user rather than vanish.
+FolderListing listJpegFiles(const QString& folder)
+{
+    FolderListing listing;
+    const QString base = Paths::AddTrailingBackslash(folder);
+    const QByteArray encodedBase = QFile::encodeName(base);
+    DIR* dir = ::opendir(encodedBase.constData());
+    if (!dir)
+        return listing;
+    QStringList names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() < 4 || qstricmp(name.right(4).constData(), ".jpg") != 0)
+            continue;
+        struct stat info;
+        if (::stat((encodedBase + name).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        const QString decoded = QString::fromUtf8(name);
+        if (decoded.toUtf8() == name)
+            names.append(decoded);
+        else
+            listing.undecodable.append(base + decoded);
+    }
+    ::closedir(dir);
+    AlbumFolder::sortLikeFolderListing(names);
+    for (const QString& name : std::as_const(names))
+        listing.paths.append(base + name);
+    AlbumFolder::sortLikeFolderListing(listing.undecodable);
+    return listing;
+}
+
+int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, Prompts& prompts)
+{
+    QVector<PhotoEntry> photos = album.photos();
+    int added = 0;
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        if (!isStorablePath(path)) {
+            refused.append(path);
+            continue;
+        }
+        placePhoto(photos, path);
+        ++added;
+    }
+    if (added > 0) {
+        album.setChanged(true);
+        album.setPhotos(std::move(photos));
+    }
+    if (!refused.isEmpty())
+        prompts.notify(refusedPathsNotice(refused));
+    return added;
+}
+
 } // namespace
 
 QString titleForPath(const QString& path)
@@ -95,38 +161,13 @@ void AddTo_PlayList(PhotoAlbum& album, const QString& path)
 
 int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts)
 {
-    QVector<PhotoEntry> photos = album.photos();
-    QStringList refused;
-    int added = 0;
-    for (const QString& path : paths) {
-        if (path.isEmpty())
-            continue;
-        if (!isStorablePath(path)) {
-            refused.append(path);
-            continue;
-        }
-        placePhoto(photos, path);
-        ++added;
-    }
-    if (added > 0) {
-        album.setChanged(true);
-        album.setPhotos(std::move(photos));
-    }
-    if (!refused.isEmpty())
-        prompts.notify(refusedPathsNotice(refused));
-    return added;
+    return addPaths(album, paths, {}, prompts);
 }
 
-QStringList jpegFilesInFolder(const QString& folder)
+int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts)
 {
-    const QString base = Paths::AddTrailingBackslash(folder);
-    // Name filters match without regard to letter case unless told otherwise.
-    QStringList names = QDir(base).entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden | QDir::System,
-                                             QDir::Unsorted);
-    AlbumFolder::sortLikeFolderListing(names);
-    for (QString& name : names)
-        name.prepend(base);
-    return names;
+    const FolderListing listing = listJpegFiles(folder);
+    return addPaths(album, listing.paths, listing.undecodable, prompts);
 }
 
 void DeleteGridRow(PhotoAlbum& album, int index)

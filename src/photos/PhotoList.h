@@ -16,18 +16,19 @@ namespace PhotoList {
 // Marks the album changed. An empty path adds nothing.
 void AddTo_PlayList(PhotoAlbum& album, const QString& path);
 
-// Adds the photos of Add Photo and Add Folder in the order given. A path the album file cannot
-// hold (a line break in it) or that cannot be opened again once read as text (bytes that are
-// not UTF-8) is left out, and one notice names everything that was left out. Returns the
-// number of photos added.
+// Adds the photos chosen with Add Photo, in the order given. A path the album file cannot hold
+// (a line break in it) or that cannot be opened again once read as text (bytes that are not
+// UTF-8) is left out, and one notice names everything that was left out. Returns the number of
+// photos added.
 int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts);
+
+// Add Folder: adds the folder's entries whose names end in ".jpg" in any letter case, in
+// case-insensitive name order, leaving out and naming in one notice what addPhotoFiles leaves
+// out. Sub-folders are neither added nor searched. Returns the number of photos added.
+int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts);
 
 // Whether a path can be kept in an album and opened again from it.
 bool isStorablePath(const QString& path);
-
-// The entries of a folder whose names end in ".jpg" in any letter case, as full paths in
-// case-insensitive name order. Sub-folders are neither listed nor searched.
-QStringList jpegFilesInFolder(const QString& folder);
 
 // Removes row `index`; the last remaining row becomes the empty placeholder. The selected row
 // keeps its index, or becomes the new last row. Marks the album changed.
