@@ -119,7 +119,6 @@ PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     m_grid->setColumnHidden(PhotoGridModel::QuarterTurnsColumn, true);
     m_grid->horizontalHeader()->setSectionResizeMode(PhotoGridModel::MarkerColumn, QHeaderView::Fixed);
     m_grid->setColumnWidth(PhotoGridModel::MarkerColumn, 20);
-    m_grid->setColumnWidth(PhotoGridModel::TitleColumn, 500);
 
     auto* gridRow = new QHBoxLayout;
     gridRow->setSpacing(1);
