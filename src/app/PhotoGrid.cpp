@@ -1,18 +1,9 @@
 #include "app/PhotoGrid.h"
 
+#include "app/PhotoTitleDelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
-
-namespace {
-
-// GridKeyPress: a double quote typed into the list or its editor is dropped.
-bool isDoubleQuoteKey(QEvent* event)
-{
-    return event->type() == QEvent::KeyPress
-           && static_cast<QKeyEvent*>(event)->text().contains(QLatin1Char('"'));
-}
-
-} // namespace
 
 PhotoGrid::PhotoGrid(QWidget* parent) : QTableView(parent)
 {
@@ -27,6 +18,7 @@ PhotoGrid::PhotoGrid(QWidget* parent) : QTableView(parent)
     setShowGrid(false);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    setItemDelegate(new PhotoTitleDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -41,8 +33,6 @@ bool PhotoGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
         return false;
     // GridGetEditText: the in-place editor has fetched the title.
     m_titleEditing = true;
-    if (QWidget* editor = indexWidget(index))
-        editor->installEventFilter(this);
     return true;
 }
 
@@ -55,7 +45,8 @@ void PhotoGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 
 void PhotoGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (isDoubleQuoteKey(event)) {
+    // GridKeyPress: a double quote typed on the list would start an edit with it.
+    if (event->text().contains(QLatin1Char('"'))) {
         event->accept();
         return;
     }
@@ -66,11 +57,4 @@ void PhotoGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
-}
-
-bool PhotoGrid::eventFilter(QObject* watched, QEvent* event)
-{
-    if (isDoubleQuoteKey(event))
-        return true;
-    return QTableView::eventFilter(watched, event);
 }

@@ -3,8 +3,8 @@
 #include <QTableView>
 
 // The photo grid Grid: one row per photo, the marker and title columns shown, the path and
-// quarter-turn columns hidden. Titles are edited in place; a double quote never reaches a
-// title that way. TitleEditing is set when an in-place edit opens and cleared when a cell is
+// quarter-turn columns hidden. Titles are edited in place (PhotoTitleDelegate); a double quote
+// never reaches a title that way. TitleEditing is set when an in-place edit opens and cleared when a cell is
 // next selected; while it is set, Delete removes nothing.
 class PhotoGrid : public QTableView
 {
@@ -23,7 +23,6 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_titleEditing = false;

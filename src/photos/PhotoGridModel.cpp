@@ -6,15 +6,17 @@
 #include <QPainterPath>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 PhotoGridModel::PhotoGridModel(PhotoAlbum& album, QObject* parent)
-    : QAbstractTableModel(parent), m_album(album), m_rowCount(album.rowCount())
+    : QAbstractTableModel(parent), m_album(album), m_rows(album.photos())
 {
     connect(&m_album, &PhotoAlbum::photosChanged, this, &PhotoGridModel::albumPhotosChanged);
 }
 
 int PhotoGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_rowCount;
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int PhotoGridModel::columnCount(const QModelIndex& parent) const
@@ -24,10 +26,9 @@ int PhotoGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant PhotoGridModel::data(const QModelIndex& index, int role) const
 {
-    // Views may ask for rows that are being removed, which the album no longer holds.
-    if (!index.isValid() || index.row() >= m_album.rowCount())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const PhotoEntry& entry = m_album.photo(index.row());
+    const PhotoEntry& entry = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -60,7 +61,7 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const
 
 bool PhotoGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.column() != TitleColumn
+    if (role != Qt::EditRole || !index.isValid() || index.column() != TitleColumn || index.row() >= m_rows.size()
         || index.row() >= m_album.rowCount())
         return false;
     PhotoEntry entry = m_album.photo(index.row());
@@ -78,7 +79,7 @@ Qt::ItemFlags PhotoGridModel::flags(const QModelIndex& index) const
     if (index.column() != TitleColumn)
         return Qt::ItemIsEnabled;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.row() < m_album.rowCount() && m_album.photo(index.row()).isPhoto())
+    if (index.row() < m_rows.size() && m_rows.at(index.row()).isPhoto())
         result |= Qt::ItemIsEditable;
     return result;
 }
@@ -102,18 +103,35 @@ QVariant PhotoGridModel::headerData(int section, Qt::Orientation orientation, in
 void PhotoGridModel::albumPhotosChanged()
 {
     QScopedValueRollback<bool> updating(m_updating, true);
-    const int newCount = m_album.rowCount();
-    if (newCount > m_rowCount) {
-        beginInsertRows(QModelIndex(), m_rowCount, newCount - 1);
-        m_rowCount = newCount;
-        endInsertRows();
-    } else if (newCount < m_rowCount) {
-        beginRemoveRows(QModelIndex(), newCount, m_rowCount - 1);
-        m_rowCount = newCount;
+    const QVector<PhotoEntry>& rows = m_album.photos();
+    // Rows equal at both ends stay; the rows between them were changed, inserted or removed.
+    const int common = int(std::min(m_rows.size(), rows.size()));
+    int head = 0;
+    while (head < common && m_rows.at(head) == rows.at(head))
+        ++head;
+    int tail = 0;
+    while (tail < common - head && m_rows.at(m_rows.size() - 1 - tail) == rows.at(rows.size() - 1 - tail))
+        ++tail;
+    const int oldMiddle = int(m_rows.size()) - head - tail;
+    const int newMiddle = int(rows.size()) - head - tail;
+    const int changed = std::min(oldMiddle, newMiddle);
+
+    if (newMiddle < oldMiddle) {
+        beginRemoveRows(QModelIndex(), head + changed, head + oldMiddle - 1);
+        m_rows.remove(head + changed, oldMiddle - newMiddle);
         endRemoveRows();
+    } else if (newMiddle > oldMiddle) {
+        beginInsertRows(QModelIndex(), head + changed, head + newMiddle - 1);
+        m_rows.insert(head + changed, newMiddle - oldMiddle, PhotoEntry{});
+        for (int row = head + changed; row < head + newMiddle; ++row)
+            m_rows[row] = rows.at(row);
+        endInsertRows();
     }
-    if (m_rowCount > 0)
-        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+    if (changed > 0) {
+        for (int row = head; row < head + changed; ++row)
+            m_rows[row] = rows.at(row);
+        emit dataChanged(index(head, 0), index(head + changed - 1, columnCount() - 1));
+    }
 }
 
 QImage PhotoGridModel::markerImage()

@@ -2,14 +2,18 @@
 
 #include <QAbstractTableModel>
 #include <QImage>
+#include <QVector>
+
+#include "album/PhotoEntry.h"
 
 class PhotoAlbum;
 
 // The photo grid's view of an album's photo list: one row per PhotoEntry, four columns (path,
 // marker, title, quarter turns). The marker column shows the photo icon on rows that hold a
 // photo; the title of a photo can be edited in place, which does not mark the album changed.
-// Follows the album's photosChanged signal with row inserts and removals, so that views keep
-// their selection and scroll position.
+// Follows the album's photosChanged signal with the rows that really were inserted, removed or
+// changed, so that views keep their selection, scroll position and open editors on the right
+// photos.
 class PhotoGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,6 +40,6 @@ private:
     void albumPhotosChanged();
 
     PhotoAlbum& m_album;
-    int m_rowCount = 0;
+    QVector<PhotoEntry> m_rows; // the rows as last announced to views
     bool m_updating = false;
 };

@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(f.album.photo(1).SourcePath, QStringLiteral("/p/2.jpg"));
     }
 
-    void inPlaceTitlesNeverTakeADoubleQuote()
+    void inPlaceTitleEditing()
     {
         Fixture f;
         f.setPhotos(2);
@@ -250,10 +250,24 @@ private slots:
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Say \"cheese\""));
+        // Each typed change reaches the album at once, and the cursor stays where it is.
+        QCOMPARE(f.album.photo(0).Title, QStringLiteral("Say cheese"));
+        editor->setCursorPosition(3);
+        QTest::keyClicks(editor, QStringLiteral("!?"));
+        QCOMPARE(f.album.photo(0).Title, QStringLiteral("Say!? cheese"));
         QTest::keyClick(editor, Qt::Key_Return);
-        // The editor commits once control returns to the event loop.
-        QTRY_COMPARE(f.album.photo(0).Title, QStringLiteral("Say cheese"));
+        QTRY_VERIFY(!f.editor());
+        QCOMPARE(f.album.photo(0).Title, QStringLiteral("Say!? cheese"));
         QVERIFY(!f.album.isChanged());
+
+        // A command run during an edit never puts the typed title on another photo.
+        grid->edit(grid->model()->index(0, PhotoGridModel::TitleColumn));
+        f.editor()->selectAll();
+        QTest::keyClicks(f.editor(), QStringLiteral("moved"));
+        f.button("btnDown")->click();
+        QTRY_VERIFY(!f.editor());
+        QCOMPARE(f.album.photo(1), (PhotoEntry{"/p/0.jpg", {}, "moved", {}}));
+        QCOMPARE(f.album.photo(0), (PhotoEntry{"/p/1.jpg", {}, "1.jpg", "3"}));
 
         // The placeholder row has no title to edit.
         f.album.setPhotos({PhotoEntry{}});
