@@ -1,24 +1,398 @@
 #include "cli/CliApp.h"
 
+#include "album/AlbumError.h"
+#include "album/AlbumFile.h"
+#include "album/AlbumFolder.h"
+#include "album/Paths.h"
+#include "album/PhotoAlbum.h"
+#include "album/TextCodec.h"
+#include "cli/CliDesktop.h"
+#include "cli/CliProgress.h"
+#include "cli/CliPrompts.h"
+#include "html/GenerationRun.h"
+#include "photos/PhotoList.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace CliApp {
 
 namespace {
 
-const char* const kUsage =
+const char* const kUsageText =
     "usage: korvels-album create ALBUM [options] [PHOTO | FOLDER]...\n"
     "       korvels-album generate ALBUM [options]\n"
     "       korvels-album list\n"
-    "       korvels-album show ALBUM\n";
+    "       korvels-album show ALBUM\n"
+    "\n"
+    "ALBUM is an album name (kept in the program folder) or a path containing '/' or ending in\n"
+    "\".korvel\".\n"
+    "\n"
+    "create options (applied in this order, then the photos are added and the album saved):\n"
+    "  --style contact-sheet|frame|photo-stack|slideshow   also sets that style's defaults\n"
+    "  --title TEXT   --output-folder DIR\n"
+    "  --thumb WxH   --full WxH   --grid COLSxROWS   --delay SECONDS   --quality 10..100\n"
+    "  --captions | --no-captions   --shadows | --no-shadows   --clean | --no-clean\n"
+    "  --text-color --link-color --visited-color --active-color --background #RRGGBB\n"
+    "  --font NAME (\"Default\": none)\n"
+    "  --watermark TEXT (switches the watermark on)   --watermark-align top|middle|bottom\n"
+    "  --watermark-font NAME:SIZE[:bold][:italic]   --watermark-color #RRGGBB\n"
+    "\n"
+    "generate options:\n"
+    "  --output-folder DIR   --keep-existing   --copy-full-views   --open   --jobs N\n";
+
+// A command-line mistake: the usage text follows the message, and the exit status is 2.
+struct UsageError
+{
+    QString message;
+};
+
+// Where an album's file lives: the album's folder becomes the program folder for this command,
+// so that the reader, the writer and the sample album's relative paths all agree.
+struct AlbumLocation
+{
+    QString folder;
+    QString name;
+};
+
+AlbumLocation locateAlbum(const QString& argument)
+{
+    AlbumLocation location;
+    if (argument.contains(QLatin1Char('/')) || argument.endsWith(Paths::kAlbumExtension)) {
+        const QFileInfo info(argument);
+        location.folder = Paths::AddTrailingBackslash(info.absolutePath());
+        location.name = info.fileName();
+        if (location.name.endsWith(Paths::kAlbumExtension))
+            location.name.chop(Paths::kAlbumExtension.size());
+    } else {
+        location.folder = Paths::ProgramFolder();
+        location.name = argument;
+    }
+    if (!Paths::isPlainAlbumName(location.name))
+        throw UsageError{QStringLiteral("not an album name: \"%1\"").arg(argument)};
+    return location;
+}
+
+void openAlbum(PhotoAlbum& album, const QString& argument)
+{
+    const AlbumLocation location = locateAlbum(argument);
+    Paths::setProgramFolder(location.folder);
+    album.setName(location.name);
+}
+
+QString absoluteFolder(const QString& folder)
+{
+    return Paths::AddTrailingBackslash(QDir::current().absoluteFilePath(folder));
+}
+
+// Parses the options of one command; returns the positional arguments.
+QStringList parse(QCommandLineParser& parser, const QStringList& arguments)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+    QStringList positional = parser.positionalArguments();
+    positional.removeFirst(); // the command
+    return positional;
+}
+
+// Of two options that undo each other, the one given last wins.
+std::optional<bool> lastOf(const QCommandLineParser& parser, const QString& on, const QString& off)
+{
+    const QStringList names = parser.optionNames();
+    const qsizetype a = names.lastIndexOf(on);
+    const qsizetype b = names.lastIndexOf(off);
+    if (a < 0 && b < 0)
+        return std::nullopt;
+    return a > b;
+}
+
+std::pair<QString, QString> sizePair(const QString& option, const QString& value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]+)x([0-9]+)$"));
+    const auto match = pattern.match(value);
+    if (!match.hasMatch() || match.captured(1).toInt() < 1 || match.captured(2).toInt() < 1)
+        throw UsageError{QStringLiteral("--%1 wants two whole numbers of 1 or more, as 640x480").arg(option)};
+    return {match.captured(1), match.captured(2)};
+}
+
+int wholeNumber(const QString& option, const QString& value, int low, int high)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < low || number > high || !value.at(0).isDigit())
+        throw UsageError{QStringLiteral("--%1 wants a whole number from %2 to %3").arg(option).arg(low).arg(high)};
+    return number;
+}
+
+QString htmlColor(const QString& option, const QString& value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    if (!pattern.match(value).hasMatch())
+        throw UsageError{QStringLiteral("--%1 wants a colour as #RRGGBB").arg(option)};
+    return value.toUpper();
+}
+
+WatermarkFont watermarkFont(const QString& value, WatermarkFont font)
+{
+    QStringList parts = value.split(QLatin1Char(':'));
+    int style = 0;
+    while (parts.size() > 2
+           && (parts.last() == QLatin1String("bold") || parts.last() == QLatin1String("italic"))) {
+        style |= parts.takeLast() == QLatin1String("bold") ? FontBold : FontItalic;
+    }
+    if (parts.size() < 2 || parts.first().isEmpty())
+        throw UsageError{QStringLiteral("--watermark-font wants NAME:SIZE[:bold][:italic]")};
+    font.size = wholeNumber(QStringLiteral("watermark-font"), parts.takeLast(), 1, 999);
+    font.name = parts.join(QLatin1Char(':'));
+    font.style = style;
+    return font;
+}
+
+// Choosing a style in the style list imposes its thumbnail size, and shadows for slides.
+void chooseStyle(AlbumSettings& s, const QString& value)
+{
+    const QStringList styles = {QStringLiteral("contact-sheet"), QStringLiteral("frame"),
+                                QStringLiteral("photo-stack"), QStringLiteral("slideshow")};
+    const int style = int(styles.indexOf(value));
+    if (style < 0)
+        throw UsageError{QStringLiteral("--style wants one of %1").arg(styles.join(QLatin1String(", ")))};
+    const char* widths[] = {"200", "128", "500", "500"};
+    const char* heights[] = {"150", "96", "300", "300"};
+    s.Style = style;
+    s.ThumbWidth = QLatin1String(widths[style]);
+    s.ThumbHeight = QLatin1String(heights[style]);
+    if (style == int(AlbumStyle::SlideShow))
+        s.PicBorder = true;
+}
+
+void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
+{
+    const auto has = [&p](const char* name) { return p.isSet(QLatin1String(name)); };
+    const auto value = [&p](const char* name) { return p.value(QLatin1String(name)); };
+
+    if (has("style"))
+        chooseStyle(s, value("style"));
+    if (has("title"))
+        s.Title = value("title");
+    if (has("output-folder"))
+        s.OutputFolder = absoluteFolder(value("output-folder"));
+    if (has("thumb"))
+        std::tie(s.ThumbWidth, s.ThumbHeight) = sizePair(QStringLiteral("thumb"), value("thumb"));
+    if (has("full"))
+        std::tie(s.FullWidth, s.FullHeight) = sizePair(QStringLiteral("full"), value("full"));
+    if (has("grid"))
+        std::tie(s.Cols, s.Rows) = sizePair(QStringLiteral("grid"), value("grid"));
+    if (has("delay"))
+        s.SlideshowDelay = QString::number(wholeNumber(QStringLiteral("delay"), value("delay"), 1, 59));
+    if (has("quality"))
+        s.Quality = wholeNumber(QStringLiteral("quality"), value("quality"), 10, 100);
+    if (const auto on = lastOf(p, QStringLiteral("captions"), QStringLiteral("no-captions")))
+        s.Captions = *on;
+    if (const auto on = lastOf(p, QStringLiteral("shadows"), QStringLiteral("no-shadows")))
+        s.PicBorder = *on;
+    if (const auto on = lastOf(p, QStringLiteral("clean"), QStringLiteral("no-clean")))
+        s.CleanOutputFolder = *on;
+    const std::pair<const char*, QString AlbumSettings::*> colours[] = {
+        {"text-color", &AlbumSettings::TextColor},       {"link-color", &AlbumSettings::LinkColor},
+        {"visited-color", &AlbumSettings::VisitedColor}, {"active-color", &AlbumSettings::ActiveColor},
+        {"background", &AlbumSettings::BackColor},
+    };
+    for (const auto& [option, field] : colours) {
+        if (has(option))
+            s.*field = htmlColor(QLatin1String(option), value(option));
+    }
+    if (has("font"))
+        s.FontName = value("font");
+    if (has("watermark")) {
+        s.Watermark = true;
+        s.WatermarkText = value("watermark");
+    }
+    if (has("watermark-align")) {
+        const QStringList aligns = {QStringLiteral("top"), QStringLiteral("middle"), QStringLiteral("bottom")};
+        s.WatermarkAlign = int(aligns.indexOf(value("watermark-align")));
+        if (s.WatermarkAlign < 0)
+            throw UsageError{QStringLiteral("--watermark-align wants top, middle or bottom")};
+    }
+    if (has("watermark-font"))
+        s.Font = watermarkFont(value("watermark-font"), s.Font);
+    if (has("watermark-color"))
+        s.Font.color = HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color")));
+}
+
+int create(const QStringList& arguments, CliPrompts& prompts)
+{
+    QCommandLineParser parser;
+    for (const char* name : {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality",
+                             "text-color", "link-color", "visited-color", "active-color", "background", "font",
+                             "watermark", "watermark-align", "watermark-font", "watermark-color"})
+        parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
+    for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean"})
+        parser.addOption({QLatin1String(name), QString()});
+    const QStringList positional = parse(parser, arguments);
+    if (positional.isEmpty())
+        throw UsageError{QStringLiteral("create needs an ALBUM")};
+
+    // As the window starts without a last album and then New Album.
+    PhotoAlbum album;
+    AlbumFolder::newAlbum(album);
+    openAlbum(album, positional.first());
+    AlbumSettings settings = album.settings();
+    applyCreateOptions(parser, settings);
+    album.setSettings(settings);
+
+    for (const QString& item : positional.mid(1)) {
+        const QFileInfo info(item);
+        if (info.isDir())
+            PhotoList::addPhotoFolder(album, Paths::AddTrailingBackslash(info.absoluteFilePath()), prompts);
+        else if (info.isFile())
+            PhotoList::addPhotoFiles(album, {info.absoluteFilePath()}, prompts);
+        else
+            throw AlbumError(QStringLiteral("No such photo or folder: %1").arg(item));
+    }
+    return AlbumFile::saveAlbum(album, prompts) ? kDone : kFailed;
+}
+
+int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err, bool terminal,
+             const ImageRenderer& renderer)
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("output-folder"), QString(), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("jobs"), QString(), QStringLiteral("n")});
+    for (const char* name : {"keep-existing", "copy-full-views", "open"})
+        parser.addOption({QLatin1String(name), QString()});
+    const QStringList positional = parse(parser, arguments);
+    if (positional.size() != 1)
+        throw UsageError{QStringLiteral("generate needs exactly one ALBUM")};
+    GenerationOptions options;
+    options.renderer = renderer;
+    if (parser.isSet(QStringLiteral("jobs")))
+        options.jobs = wholeNumber(QStringLiteral("jobs"), parser.value(QStringLiteral("jobs")), 1, 256);
+
+    PhotoAlbum album;
+    openAlbum(album, positional.first());
+    AlbumFile::loadAlbum(album);
+    if (parser.isSet(QStringLiteral("output-folder"))) {
+        const QString folder = absoluteFolder(parser.value(QStringLiteral("output-folder")));
+        album.editSettings([&](AlbumSettings& s) { s.OutputFolder = folder; });
+    }
+    RunOptions run;
+    run.Policy = parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
+    // Photo Stack and SlideShow make no full views; the window keeps scaling on for them too.
+    const int style = album.settings().Style;
+    run.FullViewScaling = !parser.isSet(QStringLiteral("copy-full-views")) || style == int(AlbumStyle::PhotoStack)
+                          || style == int(AlbumStyle::SlideShow);
+    run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
+    album.setRunOptions(run);
+
+    const QString folder = album.settings().OutputFolder;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir() && album.photoCount() > 0)
+        prompts.say(QStringLiteral("creating the output folder %1").arg(folder));
+
+    CliDesktop desktop;
+    CliProgress progress(prompts, desktop, err, terminal);
+    switch (GenerationRun(album, progress, options).run()) {
+    case RunEnding::Completed:
+        return kDone;
+    case RunEnding::NoPhotos:
+        prompts.say(QStringLiteral("the album has no photos; nothing was written"));
+        return kFailed;
+    default:
+        return kFailed;
+    }
+}
+
+int list(const QStringList& arguments, QTextStream& out)
+{
+    QCommandLineParser parser;
+    if (!parse(parser, arguments).isEmpty())
+        throw UsageError{QStringLiteral("list takes no arguments")};
+    const QStringList names = AlbumFolder::albumNames();
+    for (const QString& name : names)
+        out << name << '\n';
+    return kDone;
+}
+
+// The album as its file holds it, one "key: value" line per setting and one "data:" (or
+// "sample:") line per photo with its path, title and turns separated by tabs.
+int show(const QStringList& arguments, QTextStream& out)
+{
+    QCommandLineParser parser;
+    const QStringList positional = parse(parser, arguments);
+    if (positional.size() != 1)
+        throw UsageError{QStringLiteral("show needs exactly one ALBUM")};
+    PhotoAlbum album;
+    openAlbum(album, positional.first());
+    AlbumFile::loadAlbum(album);
+    const QList<QByteArray> lines = AlbumFile::albumFileBytes(album).split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        QList<QByteArray> fields = line.split('\0');
+        if (fields.size() < 2)
+            continue; // the header
+        fields.removeLast(); // after the last NUL
+        const QString key = TextCodec::decodeAlbumField(fields.takeFirst());
+        QStringList values;
+        for (const QByteArray& field : std::as_const(fields))
+            values << TextCodec::decodeAlbumField(field);
+        if (values.size() == 4)
+            values.removeAt(1); // the photo marker, always empty
+        out << key << ' ' << values.join(QLatin1Char('\t')) << '\n';
+    }
+    return kDone;
+}
 
 } // namespace
 
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool terminal,
+        const ImageRenderer& renderer)
+{
+    CliPrompts prompts(err);
+    const QString command = arguments.value(1);
+    try {
+        if (command == QLatin1String("create"))
+            return create(arguments, prompts);
+        if (command == QLatin1String("generate"))
+            return generate(arguments, prompts, err, terminal, renderer);
+        if (command == QLatin1String("list"))
+            return list(arguments, out);
+        if (command == QLatin1String("show"))
+            return show(arguments, out);
+        if (command == QLatin1String("help") || command == QLatin1String("--help")
+            || command == QLatin1String("-h")) {
+            out << kUsageText;
+            return kDone;
+        }
+        throw UsageError{command.isEmpty() ? QStringLiteral("no command given")
+                                           : QStringLiteral("unknown command \"%1\"").arg(command)};
+    } catch (const UsageError& error) {
+        prompts.say(error.message);
+        err << kUsageText;
+        return kUsage;
+    } catch (const AlbumError& error) {
+        prompts.say(error.message());
+        return kFailed;
+    } catch (const std::exception& error) {
+        prompts.say(QString::fromLocal8Bit(error.what()));
+        return kFailed;
+    }
+}
+
 int run(const QStringList& arguments)
 {
-    Q_UNUSED(arguments);
-    QTextStream(stderr) << kUsage;
-    return 2;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int status = run(arguments, out, err, isatty(fileno(stderr)) != 0);
+    out.flush();
+    err.flush();
+    return status;
 }
 
 } // namespace CliApp

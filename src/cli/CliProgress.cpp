@@ -1,0 +1,39 @@
+#include "cli/CliProgress.h"
+
+#include "cli/CliPrompts.h"
+
+#include <QTextStream>
+
+CliProgress::CliProgress(CliPrompts& prompts, Desktop& desktop, QTextStream& err, bool terminal)
+    : m_prompts(prompts), m_desktop(desktop), m_err(err), m_terminal(terminal)
+{
+}
+
+Prompts& CliProgress::prompts()
+{
+    return m_prompts;
+}
+
+void CliProgress::photoStarted(int position, int photoCount, const QString& outputName)
+{
+    if (!m_terminal) {
+        m_err << position << " of " << photoCount << ' ' << outputName << Qt::endl;
+        return;
+    }
+    constexpr int kWidth = 30;
+    const int filled = photoCount > 0 ? int(qint64(kWidth) * position / photoCount) : kWidth;
+    QString name = outputName;
+    if (name.size() > 40)
+        name = name.left(37) + QStringLiteral("...");
+    // \r returns to the line's start and \x1b[K clears what a longer name left behind.
+    m_err << '\r' << '[' << QString(filled, QLatin1Char('#')) << QString(kWidth - filled, QLatin1Char('-')) << "] "
+          << position << '/' << photoCount << ' ' << name << "\x1b[K" << Qt::flush;
+    m_barShown = true;
+}
+
+void CliProgress::runEnded(RunEnding)
+{
+    if (m_barShown)
+        m_err << Qt::endl;
+    m_barShown = false;
+}

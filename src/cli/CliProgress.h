@@ -1,0 +1,28 @@
+#pragma once
+
+#include "html/GenerationHost.h"
+
+class CliPrompts;
+class Desktop;
+class QTextStream;
+
+// The generation run's host on the command line: progress on standard error, as a bar that
+// redraws itself on a terminal, one line per photo otherwise. No stop request: an interrupted
+// command ends the process.
+class CliProgress : public GenerationHost
+{
+public:
+    CliProgress(CliPrompts& prompts, Desktop& desktop, QTextStream& err, bool terminal);
+
+    Prompts& prompts() override;
+    Desktop& desktop() override { return m_desktop; }
+    void photoStarted(int position, int photoCount, const QString& outputName) override;
+    void runEnded(RunEnding ending) override;
+
+private:
+    CliPrompts& m_prompts;
+    Desktop& m_desktop;
+    QTextStream& m_err;
+    bool m_terminal;
+    bool m_barShown = false;
+};

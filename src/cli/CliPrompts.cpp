@@ -1,0 +1,50 @@
+#include "cli/CliPrompts.h"
+
+#include <QTextStream>
+
+Answer CliPrompts::ask(const QString&, Buttons buttons)
+{
+    return buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+}
+
+void CliPrompts::say(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_err << "korvels-album: " << plain << Qt::endl;
+}
+
+void CliPrompts::notify(const QString& text)
+{
+    say(text);
+}
+
+void CliPrompts::showError(const QString& text)
+{
+    say(text);
+}
+
+std::optional<QString> CliPrompts::inputText(const QString&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+QStringList CliPrompts::pickFiles(const QString&)
+{
+    return {};
+}
+
+QString CliPrompts::pickFolder(const QString&)
+{
+    return {};
+}
+
+std::optional<QColor> CliPrompts::pickColor(const QColor&)
+{
+    return std::nullopt;
+}
+
+std::optional<WatermarkFont> CliPrompts::pickFont(const WatermarkFont&)
+{
+    return std::nullopt;
+}
