@@ -1,0 +1,257 @@
+// korvels-album: the four commands, their options and exit statuses.
+
+#include "../html/RunFixture.h"
+
+#include "album/AlbumFile.h"
+#include "album/Paths.h"
+#include "cli/CliApp.h"
+#include "html/OutputNames.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+struct Result
+{
+    int status;
+    QString out;
+    QString err;
+};
+
+Result runCli(QStringList arguments, const ImageRenderer& renderer = {})
+{
+    arguments.prepend(QStringLiteral("korvels-album"));
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int status = CliApp::run(arguments, outStream, errStream, false, renderer);
+    outStream.flush();
+    errStream.flush();
+    return {status, out, err};
+}
+
+QStringList showLines(const QString& album)
+{
+    return runCli({QStringLiteral("show"), album}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class tst_CliApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createAppliesOptionsInOrder();
+    void createAddsPhotosAndFoldersInArgumentOrder();
+    void createRefusesReadOnlyAlbum();
+    void usageErrors_data();
+    void usageErrors();
+    void generateWritesTheSite();
+    void generateRefusals();
+    void listNamesTheAlbums();
+    void executable();
+};
+
+void tst_CliApp::createAppliesOptionsInOrder()
+{
+    TestEnvironment env;
+    const QString album = env.root() + QStringLiteral("trip.korvel");
+    const Result r = runCli({"create", album, "--style", "slideshow", "--thumb", "320x240", "--title", "A <b>trip</b>",
+                             "--output-folder", env.root() + "site", "--grid", "4x2", "--delay", "15", "--quality",
+                             "75", "--no-captions", "--captions", "--no-captions", "--clean", "--background",
+                             "#ff00aa", "--font", "Verdana", "--watermark", "(c) me", "--watermark-align", "bottom",
+                             "--watermark-font", "DejaVu Sans:20:bold:italic", "--watermark-color", "#102030"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    const QStringList lines = showLines(album);
+    for (const char* expected :
+         {"thumbwidth: 320", "thumbheight: 240", "cols: 4", "rows: 2", "title: A <b>trip</b>", "backcolor: #FF00AA",
+          "fontname: Verdana", "picborder: 1", "delete: 1", "captions: 0", "quality: 75", "watermark: 1",
+          "watermark text: (c) me", "watermark align: 2", "watermark fontname: DejaVu Sans",
+          "watermark fontsize: 20", "watermark fontcolor: 3153936", "watermark fontstyle:  3", "style: 3",
+          "slideshow delay: 15", "maxwidth: 640", "textcolor: #000000"})
+        QVERIFY2(lines.contains(QLatin1String(expected)), expected);
+    QVERIFY(lines.contains(QStringLiteral("folder: ") + env.root() + QStringLiteral("site/")));
+
+    // A new album's own values: no title, the documents folder, the watermark off and "Quillon"
+    // in Arial 14 white bold. Options apply in their fixed order, so --thumb wins over the
+    // style's size wherever it stands.
+    const QString plain = env.root() + QStringLiteral("plain.korvel");
+    QCOMPARE(runCli({"create", plain, "--thumb", "10x10", "--style", "frame"}).status, 0);
+    const QStringList defaults = showLines(plain);
+    for (const char* expected : {"thumbwidth: 10", "thumbheight: 10", "title: ", "watermark: 0",
+                                 "watermark text: Quillon", "watermark fontname: Arial", "watermark fontsize: 14",
+                                 "watermark fontcolor: 16777215", "watermark fontstyle:  1", "style: 1",
+                                 "picborder: 0", "data: \t\t"})
+        QVERIFY2(defaults.contains(QLatin1String(expected)), expected);
+    QVERIFY(defaults.contains(QStringLiteral("folder: ") + env.documentsFolder() + QStringLiteral("Korvels/")));
+}
+
+void tst_CliApp::createAddsPhotosAndFoldersInArgumentOrder()
+{
+    TestEnvironment env;
+    const QString folder = env.makeFolder(QStringLiteral("pics"));
+    for (const char* name : {"b.JPG", "a.jpg", "c.png"})
+        QVERIFY(writeTestJpeg(folder + QLatin1String(name), 8, 8));
+    const QString single = env.root() + QStringLiteral("single one.jpg");
+    QVERIFY(writeTestJpeg(single, 8, 8));
+    const QString album = env.root() + QStringLiteral("x.korvel");
+    QCOMPARE(runCli({"create", album, single, folder, single}).status, 0);
+    QCOMPARE(showLines(album).mid(27), QStringList({"data: " + single + "\tsingle one.jpg\t",
+                                                    "data: " + folder + "a.jpg\ta.jpg\t",
+                                                    "data: " + folder + "b.JPG\tb.JPG\t",
+                                                    "data: " + single + "\tsingle one.jpg\t"}));
+
+    const Result missing = runCli({"create", album, env.root() + "nothing.jpg"});
+    QCOMPARE(missing.status, 1);
+    QVERIFY(missing.err.contains(QStringLiteral("nothing.jpg")));
+}
+
+void tst_CliApp::createRefusesReadOnlyAlbum()
+{
+    TestEnvironment env;
+    const QString album = env.root() + QStringLiteral("locked.korvel");
+    QCOMPARE(runCli({"create", album}).status, 0);
+    QFile::setPermissions(album, QFile::ReadOwner | QFile::ReadGroup);
+    const QByteArray before = readFileBytes(album);
+    const Result r = runCli({"create", album, "--title", "changed"});
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.err.contains(QStringLiteral("READ ONLY")));
+    QCOMPARE(readFileBytes(album), before);
+}
+
+void tst_CliApp::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"frobnicate"};
+    QTest::newRow("unknown option") << QStringList{"generate", "a.korvel", "--fast"};
+    QTest::newRow("missing album") << QStringList{"create"};
+    QTest::newRow("album name leaving the folder") << QStringList{"show", ".."};
+    QTest::newRow("quality out of range") << QStringList{"create", "a.korvel", "--quality", "5"};
+    QTest::newRow("bad size") << QStringList{"create", "a.korvel", "--thumb", "200"};
+    QTest::newRow("zero columns") << QStringList{"create", "a.korvel", "--grid", "0x3"};
+    QTest::newRow("bad colour") << QStringList{"create", "a.korvel", "--background", "white"};
+    QTest::newRow("bad style") << QStringList{"create", "a.korvel", "--style", "mosaic"};
+    QTest::newRow("bad watermark font") << QStringList{"create", "a.korvel", "--watermark-font", "Arial"};
+    QTest::newRow("bad jobs") << QStringList{"generate", "a.korvel", "--jobs", "0"};
+    QTest::newRow("two albums") << QStringList{"show", "a.korvel", "b.korvel"};
+    QTest::newRow("list with argument") << QStringList{"list", "x"};
+}
+
+void tst_CliApp::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    TestEnvironment env;
+    QDir::setCurrent(env.root());
+    const Result r = runCli(arguments);
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains(QStringLiteral("usage: korvels-album")));
+    QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("a.korvel")));
+}
+
+void tst_CliApp::generateWritesTheSite()
+{
+    TestEnvironment env;
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(writeTestJpeg(pics + QStringLiteral("p%1.jpg").arg(i), 8, 8));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    QCOMPARE(runCli({"create", album, "--output-folder", env.root() + "stored", pics}).status, 0);
+    const QByteArray albumBytes = readFileBytes(album);
+
+    FakeRenderer fake;
+    const QString site = env.root() + QStringLiteral("site/deep/");
+    const Result r = runCli({"generate", album, "--output-folder", site, "--jobs", "2"}, fake.renderer());
+    QCOMPARE(r.status, 0);
+    const QString first = OutputNames::OutputFileName(pics + QStringLiteral("p1.jpg"));
+    QVERIFY2(r.err.contains(QStringLiteral("creating the output folder ") + site), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("1 of 3 ") + first + QLatin1Char('\n')));
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("index.htm")));
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("tn_") + first));
+    QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("stored")));
+    QCOMPARE(readFileBytes(album), albumBytes);
+
+    // --keep-existing: what is there stays; --copy-full-views: full views are copies.
+    QVERIFY(writeFileBytes(site + first, "kept"));
+    const QString second = OutputNames::OutputFileName(pics + QStringLiteral("p2.jpg"));
+    QVERIFY(QFile::remove(site + second));
+    QCOMPARE(runCli({"generate", album, "--output-folder", site, "--keep-existing", "--copy-full-views"},
+                    fake.renderer())
+                 .status,
+             0);
+    QCOMPARE(readFileBytes(site + first), QByteArray("kept"));
+    QCOMPARE(readFileBytes(site + second), readFileBytes(pics + QStringLiteral("p2.jpg")));
+}
+
+void tst_CliApp::generateRefusals()
+{
+    TestEnvironment env;
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 8, 8));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    QCOMPARE(runCli({"create", album, pics}).status, 0);
+    FakeRenderer fake;
+
+    Result r = runCli({"generate", album, "--output-folder", pics}, fake.renderer());
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.err.contains(QStringLiteral("Output Folder may not contain Source Images.\n")));
+
+    const QString empty = env.root() + QStringLiteral("empty.korvel");
+    QCOMPARE(runCli({"create", empty}).status, 0);
+    r = runCli({"generate", empty}, fake.renderer());
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.err.contains(QStringLiteral("no photos")));
+
+    r = runCli({"generate", env.root() + "missing.korvel"}, fake.renderer());
+    QCOMPARE(r.status, 1);
+    QVERIFY(fake.calls().isEmpty());
+}
+
+void tst_CliApp::listNamesTheAlbums()
+{
+    TestEnvironment env;
+    for (const char* name : {"b.korvel", "A.korvel", "notes.txt", "x.korvel.korvel"})
+        QVERIFY(writeFileBytes(env.programFolder() + QLatin1String(name), ""));
+    const Result r = runCli({"list"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("A\nb\nx\n"));
+}
+
+void tst_CliApp::executable()
+{
+    TestEnvironment env;
+    QProcess process;
+    process.start(QStringLiteral(KORVELS_ALBUM_EXE), {QStringLiteral("--bogus")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+
+    // The real renderer, once it is part of the build.
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 80, 60, Qt::green, true));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    process.start(QStringLiteral(KORVELS_ALBUM_EXE),
+                  {"create", album, "--style", "photo-stack", "--watermark", "Q", pics});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 0);
+    process.start(QStringLiteral(KORVELS_ALBUM_EXE),
+                  {"generate", album, "--output-folder", env.root() + "site", "--jobs", "1"});
+    QVERIFY(process.waitForFinished());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    if (err.contains(QLatin1String("Rendering is not available yet")))
+        QSKIP("the image renderer is not part of this build yet");
+    QCOMPARE(process.exitCode(), 0);
+    const QImage thumb(env.root() + QStringLiteral("site/tn_") + OutputNames::OutputFileName(pics + "p.jpg"));
+    QCOMPARE(thumb.size(), QSize(80, 60));
+}
+
+QTEST_MAIN(tst_CliApp)
+#include "tst_CliApp.moc"
