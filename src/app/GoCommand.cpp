@@ -120,8 +120,8 @@ void GoCommand::setEditingLocked(bool locked)
     }
     // Everything that would change the photo list, load or replace the album, or change the
     // output folder, and Go itself. Only what is enabled now is locked and later released.
-    const char* widgets[] = {"btnNewList", "imgBrowse", "btnFldrBrowse", "btnRotate", "btnHtmlGo",
-                             "txtFolder",  "SpeedButton1"};
+    const char* widgets[] = {"btnNewList", "imgBrowse", "btnFldrBrowse", "btnRotate",
+                             "btnHtmlGo",  "txtFolder", "SpeedButton1"};
     QList<QWidget*> candidates{m_window.photoListPane()};
     for (const char* name : widgets)
         candidates.append(m_window.findChild<QWidget*>(QLatin1String(name)));

@@ -127,7 +127,8 @@ int wholeNumber(const QString& option, const QString& value, int low, int high)
     bool ok = false;
     const int number = value.toInt(&ok);
     if (!ok || number < low || number > high || !value.at(0).isDigit())
-        throw UsageError{QStringLiteral("--%1 wants a whole number from %2 to %3").arg(option).arg(low).arg(high)};
+        throw UsageError{
+            QStringLiteral("--%1 wants a whole number from %2 to %3").arg(option).arg(low).arg(high)};
     return number;
 }
 
@@ -143,8 +144,8 @@ WatermarkFont watermarkFont(const QString& value, WatermarkFont font)
 {
     QStringList parts = value.split(QLatin1Char(':'));
     int style = 0;
-    while (parts.size() > 2
-           && (parts.last() == QLatin1String("bold") || parts.last() == QLatin1String("italic"))) {
+    while (parts.size() > 2 &&
+           (parts.last() == QLatin1String("bold") || parts.last() == QLatin1String("italic"))) {
         style |= parts.takeLast() == QLatin1String("bold") ? FontBold : FontItalic;
     }
     if (parts.size() < 2 || parts.first().isEmpty())
@@ -215,7 +216,8 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
         s.WatermarkText = value("watermark");
     }
     if (has("watermark-align")) {
-        const QStringList aligns = {QStringLiteral("top"), QStringLiteral("middle"), QStringLiteral("bottom")};
+        const QStringList aligns = {QStringLiteral("top"), QStringLiteral("middle"),
+                                    QStringLiteral("bottom")};
         s.WatermarkAlign = int(aligns.indexOf(value("watermark-align")));
         if (s.WatermarkAlign < 0)
             throw UsageError{QStringLiteral("--watermark-align wants top, middle or bottom")};
@@ -223,15 +225,16 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
     if (has("watermark-font"))
         s.Font = watermarkFont(value("watermark-font"), s.Font);
     if (has("watermark-color"))
-        s.Font.color = HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color")));
+        s.Font.color =
+            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color")));
 }
 
 int create(const QStringList& arguments, CliPrompts& prompts)
 {
     QCommandLineParser parser;
     for (const char* name : {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality",
-                             "text-color", "link-color", "visited-color", "active-color", "background", "font",
-                             "watermark", "watermark-align", "watermark-font", "watermark-color"})
+                             "text-color", "link-color", "visited-color", "active-color", "background",
+                             "font", "watermark", "watermark-align", "watermark-font", "watermark-color"})
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
     for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean"})
         parser.addOption({QLatin1String(name), QString()});
@@ -283,11 +286,12 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
         album.editSettings([&](AlbumSettings& s) { s.OutputFolder = folder; });
     }
     RunOptions run;
-    run.Policy = parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
+    run.Policy =
+        parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
     // Photo Stack and SlideShow make no full views; the window keeps scaling on for them too.
     const int style = album.settings().Style;
-    run.FullViewScaling = !parser.isSet(QStringLiteral("copy-full-views")) || style == int(AlbumStyle::PhotoStack)
-                          || style == int(AlbumStyle::SlideShow);
+    run.FullViewScaling = !parser.isSet(QStringLiteral("copy-full-views")) ||
+                          style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow);
     run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
     album.setRunOptions(run);
 
@@ -336,7 +340,7 @@ int show(const QStringList& arguments, QTextStream& out)
             line.chop(1);
         QList<QByteArray> fields = line.split('\0');
         if (fields.size() < 2)
-            continue; // the header
+            continue;        // the header
         fields.removeLast(); // after the last NUL
         const QString key = TextCodec::decodeAlbumField(fields.takeFirst());
         QStringList values;
@@ -365,8 +369,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool t
             return list(arguments, out);
         if (command == QLatin1String("show"))
             return show(arguments, out);
-        if (command == QLatin1String("help") || command == QLatin1String("--help")
-            || command == QLatin1String("-h")) {
+        if (command == QLatin1String("help") || command == QLatin1String("--help") ||
+            command == QLatin1String("-h")) {
             out << kUsageText;
             return kDone;
         }

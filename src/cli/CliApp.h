@@ -11,7 +11,12 @@ class QTextStream;
 // Add Photo and Add Folder add them, and sites made by the run engine that "&Go" uses.
 namespace CliApp {
 
-enum ExitStatus { kDone = 0, kFailed = 1, kUsage = 2 };
+enum ExitStatus
+{
+    kDone = 0,
+    kFailed = 1,
+    kUsage = 2
+};
 
 // Runs one command line (arguments[0] is the program) and returns the exit status. Results go to
 // `out`, messages and progress to `err`; `terminal` draws the progress as a bar. Tests may give

@@ -26,8 +26,8 @@ void CliProgress::photoStarted(int position, int photoCount, const QString& outp
     if (name.size() > 40)
         name = name.left(37) + QStringLiteral("...");
     // \r returns to the line's start and \x1b[K clears what a longer name left behind.
-    m_err << '\r' << '[' << QString(filled, QLatin1Char('#')) << QString(kWidth - filled, QLatin1Char('-')) << "] "
-          << position << '/' << photoCount << ' ' << name << "\x1b[K" << Qt::flush;
+    m_err << '\r' << '[' << QString(filled, QLatin1Char('#')) << QString(kWidth - filled, QLatin1Char('-'))
+          << "] " << position << '/' << photoCount << ' ' << name << "\x1b[K" << Qt::flush;
     m_barShown = true;
 }
 

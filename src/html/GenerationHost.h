@@ -10,12 +10,18 @@ class Prompts;
 // a progress bar and status panels, the command line a bar on standard error, tests record.
 // Every call comes from the thread that started the run.
 // How a run ended. NoPhotos: the album had none, and nothing was shown or written.
-enum class RunEnding { NoPhotos, Completed, Stopped, Refused, Failed };
+enum class RunEnding
+{
+    NoPhotos,
+    Completed,
+    Stopped,
+    Refused,
+    Failed
+};
 
 class GenerationHost
 {
 public:
-
     virtual ~GenerationHost() = default;
 
     virtual Prompts& prompts() = 0;

@@ -41,18 +41,6 @@ private:
     bool m_ended = false;
 };
 
-// The title's trimming rule: characters with codes 0 to 32 at either end.
-QString trimmedTitle(const QString& title)
-{
-    int begin = 0;
-    int end = int(title.size());
-    while (begin < end && title.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && title.at(end - 1).unicode() <= 32)
-        --end;
-    return title.mid(begin, end - begin);
-}
-
 // Takes out the first name equal to `name` regardless of letter case; a name not in the list
 // changes nothing.
 void removeName(QStringList& names, const QString& name)
@@ -120,7 +108,8 @@ RunEnding GenerationRun::run()
     QString title = trimmedTitle(start.Title);
     const int rowsSetting = textToInt(start.Rows);
     const int colsSetting = textToInt(start.Cols);
-    const auto style = start.Style >= 1 && start.Style <= 3 ? AlbumStyle(start.Style) : AlbumStyle::ContactSheet;
+    const auto style =
+        start.Style >= 1 && start.Style <= 3 ? AlbumStyle(start.Style) : AlbumStyle::ContactSheet;
     const QString folder = start.OutputFolder;
 
     if (folder.isEmpty()) {
@@ -242,7 +231,8 @@ RunEnding GenerationRun::run()
                 skipFull = answer == Answer::No;
             }
             if (thumbExists) {
-                const Answer answer = m_host.prompts().ask(overwriteQuestion(thumbName), Buttons::YesNoCancel);
+                const Answer answer =
+                    m_host.prompts().ask(overwriteQuestion(thumbName), Buttons::YesNoCancel);
                 if (answer == Answer::Cancel)
                     return endOfRun.end(RunEnding::Stopped);
                 skipThumb = answer == Answer::No;
@@ -308,7 +298,8 @@ RunEnding GenerationRun::run()
             const QString pageName = pageFileName(page, firstPageName);
             // The page is written once its photos are in place; a photo that fails stops the run
             // before its page.
-            images.afterLastPhoto([finished = pageText, path = folder + pageName] { finished.writeTo(path); });
+            images.afterLastPhoto(
+                [finished = pageText, path = folder + pageName] { finished.writeTo(path); });
             removeName(extraFiles, pageName);
             pageEnd = false;
             pageStart = true;
@@ -318,7 +309,8 @@ RunEnding GenerationRun::run()
     images.finishAll();
     if (style == AlbumStyle::SlideShow) {
         const AlbumSettings end = m_album.settings();
-        pageText.add(SlideShowBody(end.Title, linkSafe(thumbnailName(OutputFileName(photos.first().SourcePath))),
+        pageText.add(SlideShowBody(end.Title,
+                                   linkSafe(thumbnailName(OutputFileName(photos.first().SourcePath))),
                                    start.TextColor, start.LinkColor, start.VisitedColor, start.ActiveColor,
                                    start.BackColor, face, end.Captions, end.SlideshowDelay));
         pageText.writeTo(folder + firstPageName);

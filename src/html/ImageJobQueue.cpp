@@ -89,8 +89,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const Work& work, const 
             turns = -1;
         }
         if (work.makeThumb) {
-            renderer(source, thumbTemp, work.thumbWidth, work.thumbHeight, turns, work.background, work.shadows,
-                     work.settings);
+            renderer(source, thumbTemp, work.thumbWidth, work.thumbHeight, turns, work.background,
+                     work.shadows, work.settings);
             job.thumbWritten = true;
         }
     } catch (const AlbumError& error) {
@@ -160,8 +160,8 @@ void ImageJobQueue::afterLastPhoto(std::function<void()> action)
 bool ImageJobQueue::willWrite(const QStringList& paths) const
 {
     for (const auto& job : m_running) {
-        if ((job->work.makeFull && paths.contains(job->work.fullPath))
-            || (job->work.makeThumb && paths.contains(job->work.thumbPath)))
+        if ((job->work.makeFull && paths.contains(job->work.fullPath)) ||
+            (job->work.makeThumb && paths.contains(job->work.thumbPath)))
             return true;
     }
     return false;
@@ -188,8 +188,8 @@ void ImageJobQueue::waitForFirst()
 
 void ImageJobQueue::putFinishedInPlace()
 {
-    while (!m_running.isEmpty()
-           && m_running.first()->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    while (!m_running.isEmpty() &&
+           m_running.first()->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         const std::shared_ptr<Job> job = m_running.takeFirst();
         putInPlace(*job);
     }

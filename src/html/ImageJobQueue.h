@@ -24,7 +24,12 @@ using ImageRenderer = std::function<void(const QString&, const QString&, int, in
 class ImageJobQueue
 {
 public:
-    enum class FullView { None, Scaled, Copied };
+    enum class FullView
+    {
+        None,
+        Scaled,
+        Copied
+    };
 
     struct Work
     {

@@ -4,6 +4,7 @@
 #include "album/Desktop.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
+#include "html/OutputNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,15 +12,6 @@
 namespace OutputFolder {
 
 namespace {
-
-QString lowerAtoZ(QString text)
-{
-    for (QChar& c : text) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return text;
-}
 
 // The folder as the file system sees it: absolute and clean, and with symbolic links resolved
 // when it exists.
@@ -34,8 +26,8 @@ QString folderOnDisk(const QString& folder)
 
 QString missingFolderQuestion(const QString& folder)
 {
-    return QStringLiteral("The folder you specified does not exist.\r\n") + folder
-           + QStringLiteral("\r\n\r\nClick OK to Create or Cancel to abort.");
+    return QStringLiteral("The folder you specified does not exist.\r\n") + folder +
+           QStringLiteral("\r\n\r\nClick OK to Create or Cancel to abort.");
 }
 
 bool EnsureOutputFolder(const QString& folder, Prompts& prompts)
@@ -71,13 +63,13 @@ bool SendToRecycleBin(const QString& path, Desktop& desktop)
 
 bool OutputFolderFreeOfSources(const QVector<PhotoEntry>& photos, const QString& folder)
 {
-    const QString lowered = lowerAtoZ(folder);
+    const QString lowered = OutputNames::lowerAtoZ(folder);
     const QString onDisk = folderOnDisk(folder);
     for (const PhotoEntry& photo : photos) {
         if (!photo.isPhoto())
             continue;
         const QString sourceFolder = Paths::folderPart(photo.SourcePath);
-        if (lowerAtoZ(sourceFolder) == lowered)
+        if (OutputNames::lowerAtoZ(sourceFolder) == lowered)
             return false;
         if (!sourceFolder.isEmpty() && folderOnDisk(sourceFolder) == onDisk)
             return false;

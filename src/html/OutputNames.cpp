@@ -8,15 +8,20 @@ namespace OutputNames {
 QString OutputFileName(const QString& sourcePath)
 {
     QString name = Paths::fileNamePart(sourcePath);
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    for (QChar& c : name) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
+    name = lowerAtoZ(name.replace(QLatin1Char(' '), QLatin1Char('_')));
     const QString sum = QLatin1Char('_') + QString::number(TextCodec::windows1252CodeSum(sourcePath));
     const int dot = int(name.indexOf(QLatin1Char('.')));
     name.insert(dot < 0 ? 0 : dot, sum);
     return name;
+}
+
+QString lowerAtoZ(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return text;
 }
 
 QString thumbnailName(const QString& fullViewName)

@@ -10,6 +10,10 @@ namespace OutputNames {
 // there is none). "/Photos/Beach Day.JPG" gives "beach_day_1787.jpg".
 QString OutputFileName(const QString& sourcePath);
 
+// The text with the letters A to Z lowered and every other character kept, the case rule of
+// output names and of the output-folder check.
+QString lowerAtoZ(QString text);
+
 // "tn_" + the full-view name.
 QString thumbnailName(const QString& fullViewName);
 

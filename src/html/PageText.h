@@ -11,7 +11,11 @@
 class PageText
 {
 public:
-    enum class Context { Markup, ScriptString };
+    enum class Context
+    {
+        Markup,
+        ScriptString
+    };
 
     PageText() = default;
     explicit PageText(const QString& firstPiece) { add(firstPiece); }

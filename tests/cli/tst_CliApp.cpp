@@ -64,20 +64,63 @@ void tst_CliApp::createAppliesOptionsInOrder()
 {
     TestEnvironment env;
     const QString album = env.root() + QStringLiteral("trip.korvel");
-    const Result r = runCli({"create", album, "--style", "slideshow", "--thumb", "320x240", "--title", "A <b>trip</b>",
-                             "--output-folder", env.root() + "site", "--grid", "4x2", "--delay", "15", "--quality",
-                             "75", "--no-captions", "--captions", "--no-captions", "--clean", "--background",
-                             "#ff00aa", "--font", "Verdana", "--watermark", "(c) me", "--watermark-align", "bottom",
-                             "--watermark-font", "DejaVu Sans:20:bold:italic", "--watermark-color", "#102030"});
+    const Result r = runCli({"create",
+                             album,
+                             "--style",
+                             "slideshow",
+                             "--thumb",
+                             "320x240",
+                             "--title",
+                             "A <b>trip</b>",
+                             "--output-folder",
+                             env.root() + "site",
+                             "--grid",
+                             "4x2",
+                             "--delay",
+                             "15",
+                             "--quality",
+                             "75",
+                             "--no-captions",
+                             "--captions",
+                             "--no-captions",
+                             "--clean",
+                             "--background",
+                             "#ff00aa",
+                             "--font",
+                             "Verdana",
+                             "--watermark",
+                             "(c) me",
+                             "--watermark-align",
+                             "bottom",
+                             "--watermark-font",
+                             "DejaVu Sans:20:bold:italic",
+                             "--watermark-color",
+                             "#102030"});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     const QStringList lines = showLines(album);
-    for (const char* expected :
-         {"thumbwidth: 320", "thumbheight: 240", "cols: 4", "rows: 2", "title: A <b>trip</b>", "backcolor: #FF00AA",
-          "fontname: Verdana", "picborder: 1", "delete: 1", "captions: 0", "quality: 75", "watermark: 1",
-          "watermark text: (c) me", "watermark align: 2", "watermark fontname: DejaVu Sans",
-          "watermark fontsize: 20", "watermark fontcolor: 3153936", "watermark fontstyle:  3", "style: 3",
-          "slideshow delay: 15", "maxwidth: 640", "textcolor: #000000"})
+    for (const char* expected : {"thumbwidth: 320",
+                                 "thumbheight: 240",
+                                 "cols: 4",
+                                 "rows: 2",
+                                 "title: A <b>trip</b>",
+                                 "backcolor: #FF00AA",
+                                 "fontname: Verdana",
+                                 "picborder: 1",
+                                 "delete: 1",
+                                 "captions: 0",
+                                 "quality: 75",
+                                 "watermark: 1",
+                                 "watermark text: (c) me",
+                                 "watermark align: 2",
+                                 "watermark fontname: DejaVu Sans",
+                                 "watermark fontsize: 20",
+                                 "watermark fontcolor: 3153936",
+                                 "watermark fontstyle:  3",
+                                 "style: 3",
+                                 "slideshow delay: 15",
+                                 "maxwidth: 640",
+                                 "textcolor: #000000"})
         QVERIFY2(lines.contains(QLatin1String(expected)), expected);
     QVERIFY(lines.contains(QStringLiteral("folder: ") + env.root() + QStringLiteral("site/")));
 
@@ -87,12 +130,13 @@ void tst_CliApp::createAppliesOptionsInOrder()
     const QString plain = env.root() + QStringLiteral("plain.korvel");
     QCOMPARE(runCli({"create", plain, "--thumb", "10x10", "--style", "frame"}).status, 0);
     const QStringList defaults = showLines(plain);
-    for (const char* expected : {"thumbwidth: 10", "thumbheight: 10", "title: ", "watermark: 0",
-                                 "watermark text: Quillon", "watermark fontname: Arial", "watermark fontsize: 14",
-                                 "watermark fontcolor: 16777215", "watermark fontstyle:  1", "style: 1",
-                                 "picborder: 0", "data: \t\t"})
+    for (const char* expected :
+         {"thumbwidth: 10", "thumbheight: 10", "title: ", "watermark: 0", "watermark text: Quillon",
+          "watermark fontname: Arial", "watermark fontsize: 14", "watermark fontcolor: 16777215",
+          "watermark fontstyle:  1", "style: 1", "picborder: 0", "data: \t\t"})
         QVERIFY2(defaults.contains(QLatin1String(expected)), expected);
-    QVERIFY(defaults.contains(QStringLiteral("folder: ") + env.documentsFolder() + QStringLiteral("Korvels/")));
+    QVERIFY(
+        defaults.contains(QStringLiteral("folder: ") + env.documentsFolder() + QStringLiteral("Korvels/")));
 }
 
 void tst_CliApp::createAddsPhotosAndFoldersInArgumentOrder()
@@ -105,10 +149,9 @@ void tst_CliApp::createAddsPhotosAndFoldersInArgumentOrder()
     QVERIFY(writeTestJpeg(single, 8, 8));
     const QString album = env.root() + QStringLiteral("x.korvel");
     QCOMPARE(runCli({"create", album, single, folder, single}).status, 0);
-    QCOMPARE(showLines(album).mid(27), QStringList({"data: " + single + "\tsingle one.jpg\t",
-                                                    "data: " + folder + "a.jpg\ta.jpg\t",
-                                                    "data: " + folder + "b.JPG\tb.JPG\t",
-                                                    "data: " + single + "\tsingle one.jpg\t"}));
+    QCOMPARE(showLines(album).mid(27),
+             QStringList({"data: " + single + "\tsingle one.jpg\t", "data: " + folder + "a.jpg\ta.jpg\t",
+                          "data: " + folder + "b.JPG\tb.JPG\t", "data: " + single + "\tsingle one.jpg\t"}));
 
     const Result missing = runCli({"create", album, env.root() + "nothing.jpg"});
     QCOMPARE(missing.status, 1);

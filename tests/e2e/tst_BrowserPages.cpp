@@ -83,9 +83,11 @@ main().catch(function (e) { log('ERROR ' + e); }).then(finish);
 QVector<PhotoEntry> photos()
 {
     // A '#' and a character outside the code page in the file names, an accent in a caption.
-    return {PhotoEntry{QStringLiteral("/nowhere/Beach #1.jpg"), QString(), QStringLiteral("Beach"), QString()},
-            PhotoEntry{QStringLiteral("/nowhere/\u65e5\u672c.jpg"), QString(), QStringLiteral("Caf\u00e9"), QString()},
-            PhotoEntry{QStringLiteral("/nowhere/last.jpg"), QString(), QStringLiteral("Last"), QString()}};
+    return {
+        PhotoEntry{QStringLiteral("/nowhere/Beach #1.jpg"), QString(), QStringLiteral("Beach"), QString()},
+        PhotoEntry{QStringLiteral("/nowhere/\u65e5\u672c.jpg"), QString(), QStringLiteral("Caf\u00e9"),
+                   QString()},
+        PhotoEntry{QStringLiteral("/nowhere/last.jpg"), QString(), QStringLiteral("Last"), QString()}};
 }
 
 void generate(const QString& folder, AlbumStyle style)
@@ -130,23 +132,25 @@ void tst_BrowserPages::contactSheetAndSlideShow()
     QVERIFY(QFile::exists(sheet + QStringLiteral("page_2.htm")));
 
     const QString harness = env.root() + QStringLiteral("check.htm");
-    QByteArray page = QByteArray("<script>var SHEET = '") + QUrl::fromLocalFile(sheet).toEncoded()
-                      + "'; var SLIDES = '" + QUrl::fromLocalFile(slides).toEncoded() + "';</script>\n" + kHarness;
+    QByteArray page = QByteArray("<script>var SHEET = '") + QUrl::fromLocalFile(sheet).toEncoded() +
+                      "'; var SLIDES = '" + QUrl::fromLocalFile(slides).toEncoded() + "';</script>\n" +
+                      kHarness;
     QVERIFY(writeFileBytes(harness, page));
 
     QTemporaryDir profile;
     QProcess browser;
     browser.setProcessChannelMode(QProcess::SeparateChannels);
-    browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                             "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
-                             "--virtual-time-budget=30000", "--dump-dom",
-                             QString::fromLatin1(QUrl::fromLocalFile(harness).toEncoded())});
+    browser.start(chromium,
+                  {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
+                   "--virtual-time-budget=30000", "--dump-dom",
+                   QString::fromLatin1(QUrl::fromLocalFile(harness).toEncoded())});
     QVERIFY(browser.waitForFinished(120000));
     const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
     const int start = int(dom.indexOf(QStringLiteral("<pre id=\"result\">")));
-    QVERIFY2(start >= 0, qPrintable(QStringLiteral("no result from the browser:\n") + dom.left(2000)
-                                    + QString::fromUtf8(browser.readAllStandardError()).right(2000)));
+    QVERIFY2(start >= 0, qPrintable(QStringLiteral("no result from the browser:\n") + dom.left(2000) +
+                                    QString::fromUtf8(browser.readAllStandardError()).right(2000)));
     QString result = dom.mid(start + 17);
     result = result.left(result.indexOf(QStringLiteral("</pre>")));
     result.replace(QStringLiteral("&amp;"), QStringLiteral("&"));

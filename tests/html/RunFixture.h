@@ -70,7 +70,8 @@ public:
             QFile out(destination);
             if (!out.open(QIODevice::WriteOnly))
                 throw AlbumError(QStringLiteral("Cannot create \"%1\"").arg(destination));
-            out.write(QStringLiteral("%1 %2x%3 turns %4").arg(source).arg(width).arg(height).arg(turns).toUtf8());
+            out.write(
+                QStringLiteral("%1 %2x%3 turns %4").arg(source).arg(width).arg(height).arg(turns).toUtf8());
         };
     }
 

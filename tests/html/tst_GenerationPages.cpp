@@ -15,8 +15,8 @@ namespace {
 // build's.
 QByteArray expectedPage(const QString& relative)
 {
-    const QString path = qEnvironmentVariable("KORVELS_SOURCE_DIR") + QStringLiteral("/tests/fixtures/html/")
-                         + relative + QStringLiteral(".txt");
+    const QString path = qEnvironmentVariable("KORVELS_SOURCE_DIR") +
+                         QStringLiteral("/tests/fixtures/html/") + relative + QStringLiteral(".txt");
     QByteArray text = readFileBytes(path);
     if (text.isEmpty())
         qWarning("missing fixture %s", qPrintable(path));
@@ -95,18 +95,19 @@ void tst_GenerationPages::pagesOfEachStyle_data()
     QTest::newRow("frame, 4 photos") << 1 << lettered(QStringLiteral("f"), 4) << QStringLiteral("Trip")
                                      << QStringLiteral("Arial") << false << true << QStringLiteral("frame4")
                                      << QStringList{"index.htm", "fullview.htm", "page_1.htm"}
-                                     << withThumbs({"f1_1043.jpg", "f2_1044.jpg", "f3_1045.jpg", "f4_1046.jpg"});
+                                     << withThumbs(
+                                            {"f1_1043.jpg", "f2_1044.jpg", "f3_1045.jpg", "f4_1046.jpg"});
     QTest::newRow("photo stack, 3 photos")
-        << 2 << lettered(QStringLiteral("s"), 3) << QStringLiteral("Stack") << QStringLiteral("Default") << true
-        << true << QStringLiteral("stack3") << QStringList{"index.htm", "page_2.htm", "page_3.htm"}
+        << 2 << lettered(QStringLiteral("s"), 3) << QStringLiteral("Stack") << QStringLiteral("Default")
+        << true << true << QStringLiteral("stack3") << QStringList{"index.htm", "page_2.htm", "page_3.htm"}
         << QStringList{"tn_s1_1056.jpg", "tn_s2_1057.jpg", "tn_s3_1058.jpg"};
     QTest::newRow("slide show, captions on")
-        << 3 << lettered(QStringLiteral("s"), 3) << QStringLiteral(" Slides ") << QStringLiteral("Default") << true
-        << true << QStringLiteral("slides3-captions") << QStringList{"index.htm"}
+        << 3 << lettered(QStringLiteral("s"), 3) << QStringLiteral(" Slides ") << QStringLiteral("Default")
+        << true << true << QStringLiteral("slides3-captions") << QStringList{"index.htm"}
         << QStringList{"tn_s1_1056.jpg", "tn_s2_1057.jpg", "tn_s3_1058.jpg"};
     QTest::newRow("slide show, captions off")
-        << 3 << lettered(QStringLiteral("s"), 3) << QStringLiteral(" Slides ") << QStringLiteral("Default") << true
-        << false << QStringLiteral("slides3-nocaptions") << QStringList{"index.htm"}
+        << 3 << lettered(QStringLiteral("s"), 3) << QStringLiteral(" Slides ") << QStringLiteral("Default")
+        << true << false << QStringLiteral("slides3-nocaptions") << QStringList{"index.htm"}
         << QStringList{"tn_s1_1056.jpg", "tn_s2_1057.jpg", "tn_s3_1058.jpg"};
 }
 
@@ -149,13 +150,15 @@ void tst_GenerationPages::pagesOfEachStyle()
 
     QStringList expectedFiles = pages + images;
     expectedFiles.sort(Qt::CaseInsensitive);
-    QCOMPARE(QDir(output).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase), expectedFiles);
+    QCOMPARE(QDir(output).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase),
+             expectedFiles);
     for (const QString& page : std::as_const(pages)) {
         const QByteArray actual = readFileBytes(output + page);
         const QByteArray expected = expectedPage(fixture + QLatin1Char('/') + page);
         if (actual != expected) {
             writeFileBytes(env.root() + page, actual);
-            QFAIL(qPrintable(QStringLiteral("%1/%2 differs; written to %3").arg(fixture, page, env.root() + page)));
+            QFAIL(qPrintable(
+                QStringLiteral("%1/%2 differs; written to %3").arg(fixture, page, env.root() + page)));
         }
     }
 }

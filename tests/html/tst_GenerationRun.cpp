@@ -40,6 +40,16 @@ struct Scene
     }
 
     void setSettings(const std::function<void(AlbumSettings&)>& edit) { album.editSettings(edit); }
+    // Pages of two photos, clean-up on, and a file the album does not use in the folder.
+    bool setUpPagesOfTwoWithCleanUp()
+    {
+        setSettings([](AlbumSettings& s) {
+            s.Cols = QStringLiteral("2");
+            s.Rows = QStringLiteral("1");
+            s.CleanOutputFolder = true;
+        });
+        return writeFileBytes(output + QStringLiteral("unused.txt"), "x");
+    }
     void setPolicy(OverwritePolicy policy)
     {
         RunOptions options = album.runOptions();
@@ -109,7 +119,8 @@ void tst_GenerationRun::refusals_data()
     QTest::newRow("no columns") << "cols" << GenerationRun::kGridTooSmallMessage;
     QTest::newRow("negative rows") << "rows" << GenerationRun::kGridTooSmallMessage;
     QTest::newRow("source in output folder") << "source" << OutputFolder::kSourcesInOutputFolderMessage;
-    QTest::newRow("same folder spelled otherwise") << "spelling" << OutputFolder::kSourcesInOutputFolderMessage;
+    QTest::newRow("same folder spelled otherwise")
+        << "spelling" << OutputFolder::kSourcesInOutputFolderMessage;
 }
 
 void tst_GenerationRun::refusals()
@@ -161,8 +172,8 @@ void tst_GenerationRun::missingFolderIsCreatedAfterOk()
     Scene scene(1);
     const QString deep = scene.output + QStringLiteral("2004/May/");
     scene.setSettings([&](AlbumSettings& s) { s.OutputFolder = deep; });
-    scene.host.scripted.expectAsk(QStringLiteral("The folder you specified does not exist.\r\n") + deep
-                                      + QStringLiteral("\r\n\r\nClick OK to Create or Cancel to abort."),
+    scene.host.scripted.expectAsk(QStringLiteral("The folder you specified does not exist.\r\n") + deep +
+                                      QStringLiteral("\r\n\r\nClick OK to Create or Cancel to abort."),
                                   Answer::Ok);
     QCOMPARE(scene.run(), RunEnding::Completed);
     QVERIFY(QFileInfo::exists(deep + QStringLiteral("index.htm")));
@@ -202,10 +213,10 @@ void tst_GenerationRun::progressAndImageCalls()
     scene.setSettings([](AlbumSettings& s) { s.PicBorder = true; });
     QCOMPARE(scene.run(1), RunEnding::Completed);
 
-    QCOMPARE(scene.host.events,
-             QStringList({kStarted.arg(2), QStringLiteral("busy"), QStringLiteral("1 of 2 ") + scene.fullName(1),
-                          QStringLiteral("2 of 2 ") + scene.fullName(2),
-                          QStringLiteral("ended %1").arg(int(RunEnding::Completed))}));
+    QCOMPARE(scene.host.events, QStringList({kStarted.arg(2), QStringLiteral("busy"),
+                                             QStringLiteral("1 of 2 ") + scene.fullName(1),
+                                             QStringLiteral("2 of 2 ") + scene.fullName(2),
+                                             QStringLiteral("ended %1").arg(int(RunEnding::Completed))}));
     const auto calls = scene.fake.calls();
     QCOMPARE(calls.size(), 4);
     // The full view is made from the source with its turns and without shadow; the thumbnail from
@@ -218,8 +229,8 @@ void tst_GenerationRun::progressAndImageCalls()
     QCOMPARE(calls[3].turns, -1);
     QCOMPARE(calls[3].shadow, true);
     QCOMPARE(QSize(calls[3].width, calls[3].height), QSize(200, 150));
-    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2), scene.thumbName(1),
-                                         scene.thumbName(2)}));
+    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2),
+                                         scene.thumbName(1), scene.thumbName(2)}));
 }
 
 void tst_GenerationRun::copiedFullViews()
@@ -254,7 +265,8 @@ void tst_GenerationRun::policyNoSkipsBothImages()
     QCOMPARE(scene.fake.calls().size(), 2);
     // Pages are always replaced, and the skipped photo keeps its cell.
     const QByteArray page = readFileBytes(scene.output + QStringLiteral("index.htm"));
-    QVERIFY(page.contains("<A HREF=\"" + scene.fullName(1).toLatin1() + "\"><IMG SRC=\"" + scene.thumbName(1).toLatin1()));
+    QVERIFY(page.contains("<A HREF=\"" + scene.fullName(1).toLatin1() + "\"><IMG SRC=\"" +
+                          scene.thumbName(1).toLatin1()));
 }
 
 void tst_GenerationRun::askQuestionsInOrderAndCancelAtThirdPhoto()
@@ -288,23 +300,19 @@ void tst_GenerationRun::askQuestionsInOrderAndCancelAtThirdPhoto()
 void tst_GenerationRun::escAtThirdPhotoKeepsFinishedWork()
 {
     Scene scene(4);
-    scene.setSettings([](AlbumSettings& s) {
-        s.Cols = QStringLiteral("2");
-        s.Rows = QStringLiteral("1");
-        s.CleanOutputFolder = true;
-    });
-    QVERIFY(writeFileBytes(scene.output + QStringLiteral("unused.txt"), "x"));
+    QVERIFY(scene.setUpPagesOfTwoWithCleanUp());
     RunOptions options = scene.album.runOptions();
     options.ReviewInBrowser = true;
     scene.album.setRunOptions(options);
     scene.host.stopAtPhoto = 3;
     QCOMPARE(scene.run(), RunEnding::Stopped);
 
-    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2), scene.thumbName(1),
-                                         scene.thumbName(2), "unused.txt"}));
+    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2),
+                                         scene.thumbName(1), scene.thumbName(2), "unused.txt"}));
     QVERIFY(scene.host.recording.opened.isEmpty());
     QVERIFY(scene.host.recording.trashed.isEmpty());
-    QCOMPARE(scene.host.events.at(scene.host.events.size() - 2), QStringLiteral("3 of 4 ") + scene.fullName(3));
+    QCOMPARE(scene.host.events.at(scene.host.events.size() - 2),
+             QStringLiteral("3 of 4 ") + scene.fullName(3));
 }
 
 void tst_GenerationRun::failingPhotoStopsTheRun_data()
@@ -318,12 +326,7 @@ void tst_GenerationRun::failingPhotoStopsTheRun()
 {
     QFETCH(int, jobs);
     Scene scene(6);
-    scene.setSettings([](AlbumSettings& s) {
-        s.Cols = QStringLiteral("2");
-        s.Rows = QStringLiteral("1");
-        s.CleanOutputFolder = true;
-    });
-    QVERIFY(writeFileBytes(scene.output + QStringLiteral("unused.txt"), "x"));
+    QVERIFY(scene.setUpPagesOfTwoWithCleanUp());
     scene.fake.failFor << scene.album.photo(2).SourcePath;
     try {
         scene.run(jobs);
@@ -333,8 +336,8 @@ void tst_GenerationRun::failingPhotoStopsTheRun()
     }
     // Photos 1 and 2 and their page stay; nothing of photo 3's page or of any later photo is
     // left, temporary files included.
-    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2), scene.thumbName(1),
-                                         scene.thumbName(2), "unused.txt"}));
+    QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2),
+                                         scene.thumbName(1), scene.thumbName(2), "unused.txt"}));
     QVERIFY(scene.host.recording.trashed.isEmpty());
     QCOMPARE(scene.host.events.last(), QStringLiteral("ended %1").arg(int(RunEnding::Failed)));
 }
@@ -358,8 +361,9 @@ void tst_GenerationRun::cleanUpRecyclesOnlyUnusedFiles()
 {
     Scene scene(2, 3);
     QDir().mkpath(scene.output + QStringLiteral("sub"));
-    for (const QString& name : {QStringLiteral("page_3.htm"), QStringLiteral(".hidden"), QStringLiteral("sub/keep.jpg"),
-                                QStringLiteral("INDEX.HTM"), scene.thumbName(1)})
+    for (const QString& name :
+         {QStringLiteral("page_3.htm"), QStringLiteral(".hidden"), QStringLiteral("sub/keep.jpg"),
+          QStringLiteral("INDEX.HTM"), scene.thumbName(1)})
         QVERIFY(writeFileBytes(scene.output + name, "old"));
     scene.setPolicy(OverwritePolicy::No);
     scene.setSettings([](AlbumSettings& s) { s.CleanOutputFolder = true; });
@@ -368,8 +372,8 @@ void tst_GenerationRun::cleanUpRecyclesOnlyUnusedFiles()
 
     // The run's own page (whatever its letter case on disk), its skipped thumbnail and its new
     // thumbnail stay; sub-folders are never touched.
-    QCOMPARE(scene.host.recording.trashed,
-             QStringList({scene.output + QStringLiteral(".hidden"), scene.output + QStringLiteral("page_3.htm")}));
+    QCOMPARE(scene.host.recording.trashed, QStringList({scene.output + QStringLiteral(".hidden"),
+                                                        scene.output + QStringLiteral("page_3.htm")}));
     QStringList left = scene.files();
     left.sort();
     QCOMPARE(left, QStringList({"INDEX.HTM", "index.htm", scene.thumbName(1), scene.thumbName(2)}));

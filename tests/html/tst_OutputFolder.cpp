@@ -39,7 +39,8 @@ void tst_OutputFolder::recyclesEachNamedFile()
     RecordingDesktop desktop;
     desktop.trashFolder = env.root() + QStringLiteral("trash");
     RecycleFiles(folder.chopped(1), {QStringLiteral("old.htm"), QStringLiteral("gone.jpg")}, desktop);
-    QCOMPARE(desktop.trashed, QStringList({folder + QStringLiteral("old.htm"), folder + QStringLiteral("gone.jpg")}));
+    QCOMPARE(desktop.trashed,
+             QStringList({folder + QStringLiteral("old.htm"), folder + QStringLiteral("gone.jpg")}));
     QVERIFY(QFileInfo::exists(desktop.trashFolder + QStringLiteral("/old.htm")));
     QVERIFY(!SendToRecycleBin(folder + QStringLiteral("gone.jpg"), desktop));
 }

@@ -40,8 +40,8 @@ void tst_PageText::charactersOutsideTheCodePage_data()
 
     QTest::newRow("code page characters as single bytes")
         << QStringLiteral("Caf\u00e9 \u20ac") << 0 << QByteArray("Caf\xe9 \x80");
-    QTest::newRow("markup gets a character reference") << QStringLiteral("\u65e5\U0001F600") << 0
-                                                       << QByteArray("&#x65E5;&#x1F600;");
+    QTest::newRow("markup gets a character reference")
+        << QStringLiteral("\u65e5\U0001F600") << 0 << QByteArray("&#x65E5;&#x1F600;");
     QTest::newRow("script string gets \\u escapes")
         << QStringLiteral("talk[0] = \"\u65e5\U0001F600\u00e9\";") << 1
         << QByteArray("talk[0] = \"\\u65e5\\ud83d\\ude00\xe9\";");
@@ -78,14 +78,22 @@ void tst_PageText::outputFileName_data()
     QTest::addColumn<QString>("name");
 
     // Sums of the whole path's 8-bit codes, counted by hand.
-    QTest::newRow("spaces and capitals") << "/Photos/Beach Day.JPG" << "beach_day_1787.jpg";
-    QTest::newRow("sum before the first dot") << "/pics/p01.jpg" << "p01_1101.jpg";
-    QTest::newRow("no dot") << "/pics/NOTE" << "_835note";
-    QTest::newRow("same name, same sum") << "/ab/x.jpg" << "x_776.jpg";
-    QTest::newRow("same name, same sum, other folder") << "/ba/x.jpg" << "x_776.jpg";
-    QTest::newRow("code page character counts its byte") << "/\u00e9.jpg" << "\u00e9_647.jpg";
-    QTest::newRow("other characters count their UTF-8 bytes") << "/\u65e5.jpg" << "\u65e5_960.jpg";
-    QTest::newRow("only A to Z are lowered") << "/\u00c9A.jpg" << "\u00c9a_680.jpg";
+    QTest::newRow("spaces and capitals") << "/Photos/Beach Day.JPG"
+                                         << "beach_day_1787.jpg";
+    QTest::newRow("sum before the first dot") << "/pics/p01.jpg"
+                                              << "p01_1101.jpg";
+    QTest::newRow("no dot") << "/pics/NOTE"
+                            << "_835note";
+    QTest::newRow("same name, same sum") << "/ab/x.jpg"
+                                         << "x_776.jpg";
+    QTest::newRow("same name, same sum, other folder") << "/ba/x.jpg"
+                                                       << "x_776.jpg";
+    QTest::newRow("code page character counts its byte") << "/\u00e9.jpg"
+                                                         << "\u00e9_647.jpg";
+    QTest::newRow("other characters count their UTF-8 bytes") << "/\u65e5.jpg"
+                                                              << "\u65e5_960.jpg";
+    QTest::newRow("only A to Z are lowered") << "/\u00c9A.jpg"
+                                             << "\u00c9a_680.jpg";
 }
 
 void tst_PageText::outputFileName()
@@ -101,10 +109,14 @@ void tst_PageText::linkSafe_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("link");
 
-    QTest::newRow("ordinary") << "beach_day_1787.jpg" << "beach_day_1787.jpg";
-    QTest::newRow("characters that break a link") << "a%b#c?d\"e&f\\g.jpg" << "a%25b%23c%3Fd%22e%26f%5Cg.jpg";
-    QTest::newRow("controls") << "a\tb\x7f.jpg" << "a%09b%7F.jpg";
-    QTest::newRow("other characters stay") << "\u00e9<\u65e5>'.jpg" << "\u00e9<\u65e5>'.jpg";
+    QTest::newRow("ordinary") << "beach_day_1787.jpg"
+                              << "beach_day_1787.jpg";
+    QTest::newRow("characters that break a link") << "a%b#c?d\"e&f\\g.jpg"
+                                                  << "a%25b%23c%3Fd%22e%26f%5Cg.jpg";
+    QTest::newRow("controls") << "a\tb\x7f.jpg"
+                              << "a%09b%7F.jpg";
+    QTest::newRow("other characters stay") << "\u00e9<\u65e5>'.jpg"
+                                           << "\u00e9<\u65e5>'.jpg";
 }
 
 void tst_PageText::linkSafe()
