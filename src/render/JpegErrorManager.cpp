@@ -64,6 +64,10 @@ void JpegErrorManager::abort(j_common_ptr cinfo, const char* message)
 
 void JpegErrorManager::failWithLibraryMessage(j_common_ptr cinfo)
 {
+    // The library asks for a temporary file when an image needs more memory than it may use;
+    // its own words for that ("Backing store not supported") would puzzle anyone.
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        abort(cinfo, "image needs more memory than the decoder may use");
     JpegErrorManager* self = reinterpret_cast<Library*>(cinfo->err)->owner;
     (*cinfo->err->format_message)(cinfo, self->m_message.data());
     std::longjmp(self->m_jump, 1);
