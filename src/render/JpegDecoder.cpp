@@ -287,9 +287,9 @@ QImage JpegDecoder::decodeSampled(QSize target)
     for (int k = 0; k < linesPerRead; ++k)
         lines[size_t(k)] = rows.data() + size_t(k) * rowBytes;
 
-    const SamplingPlan plan{sourceRowOf.data(), sourceOffsetOf.data(), targetWidth, targetHeight,
-                            image.bits(),       image.bytesPerLine(),  lines.data(), linesPerRead,
-                            p.adobeCmyk};
+    const SamplingPlan plan{sourceRowOf.data(), sourceOffsetOf.data(), targetWidth,
+                            targetHeight,       image.bits(),          image.bytesPerLine(),
+                            lines.data(),       linesPerRead,          p.adobeCmyk};
     const bool ok = p.errors.run([&p, &plan] {
         readSampledRows(&p.cinfo, plan);
         jpeg_finish_decompress(&p.cinfo);

@@ -17,7 +17,11 @@
 class JpegDecoder
 {
 public:
-    enum class Idct { FastInteger, FloatingPoint };
+    enum class Idct
+    {
+        FastInteger,
+        FloatingPoint
+    };
 
     // Panoramas of a few hundred megapixels still pass; decompression bombs do not.
     static constexpr qint64 kMaxPixels = 300'000'000;

@@ -27,8 +27,7 @@ public:
 
     // Runs one step of libjpeg calls; false when libjpeg failed, and message() says why. A failure
     // leaves the step by longjmp, so the step must own nothing that needs a destructor.
-    template <typename Step>
-    bool run(Step&& step)
+    template <typename Step> bool run(Step&& step)
     {
         if (setjmp(m_jump) == 0) {
             step();

@@ -60,8 +60,9 @@ void RenderOutputImage(const QString& sourcePath, const QString& destinationPath
     const bool sideways = turns == 1 || turns == 3;
     // The photo is fitted in the orientation it has before it is turned.
     const QSize photoSize = decoder.headerSize();
-    const QSize fitted = sideways ? FitSize::intoBox(photoSize.width(), photoSize.height(), boxHeight, boxWidth)
-                                  : FitSize::intoBox(photoSize.width(), photoSize.height(), boxWidth, boxHeight);
+    const QSize fitted = sideways
+                             ? FitSize::intoBox(photoSize.width(), photoSize.height(), boxHeight, boxWidth)
+                             : FitSize::intoBox(photoSize.width(), photoSize.height(), boxWidth, boxHeight);
     // A side of 7 pixels or less leaves no room for a photo beside the shadow band: such a
     // sliver of a photo is shown without its shadow rather than not at all.
     const int margin =

@@ -55,7 +55,8 @@ private slots:
         QTest::addColumn<QList<int>>("redLevels");
         QTest::newRow("white") << QColor(255, 255, 255) << QList<int>{128, 146, 164, 182, 200, 218, 236};
         QTest::newRow("black") << QColor(0, 0, 0) << QList<int>{128, 110, 92, 74, 56, 38, 20};
-        QTest::newRow("red 130: step 0") << QColor(130, 0, 0) << QList<int>{128, 128, 128, 128, 128, 128, 128};
+        QTest::newRow("red 130: step 0")
+            << QColor(130, 0, 0) << QList<int>{128, 128, 128, 128, 128, 128, 128};
     }
     void shadowEdge()
     {
@@ -76,7 +77,7 @@ private slots:
         for (int i = 0; i < 7; ++i) {
             for (int j = 0; j < 7; ++j) {
                 QCOMPARE(canvas.pixel(w - 7 + i, j), background.rgb()); // top right
-                QCOMPARE(canvas.pixel(i, h - 7 + j), background.rgb());  // bottom left
+                QCOMPARE(canvas.pixel(i, h - 7 + j), background.rgb()); // bottom left
                 QCOMPARE(red(w - 7 + i, h - 7 + j), redLevels[std::max(i, j)]);
             }
         }
@@ -107,9 +108,8 @@ private slots:
         QFETCH(QSize, canvas);
         QFETCH(int, left);
         const QColor background(0, 0, 255);
-        const QImage slide =
-            PlaceOnSlideCanvas(filled(image.width(), image.height(), Qt::red), canvas.width(), canvas.height(),
-                               colourValue(background));
+        const QImage slide = PlaceOnSlideCanvas(filled(image.width(), image.height(), Qt::red),
+                                                canvas.width(), canvas.height(), colourValue(background));
         QCOMPARE(slide.size(), canvas);
         QCOMPARE(slide.format(), QImage::Format_RGB888);
         for (int y = 0; y < canvas.height(); ++y) {

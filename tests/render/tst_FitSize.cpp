@@ -18,7 +18,8 @@ private slots:
         QTest::newRow("small stays") << QSize(400, 300) << QSize(640, 480) << QSize(400, 300);
         QTest::newRow("one side reaches the fit") << QSize(639, 10) << QSize(640, 480) << QSize(640, 10);
         QTest::newRow("square, wide box") << QSize(1000, 1000) << QSize(200, 150) << QSize(150, 150);
-        QTest::newRow("square, tall box: second loop") << QSize(1000, 1000) << QSize(150, 200) << QSize(150, 150);
+        QTest::newRow("square, tall box: second loop")
+            << QSize(1000, 1000) << QSize(150, 200) << QSize(150, 150);
         QTest::newRow("5:4 keeps the difference") << QSize(1000, 800) << QSize(200, 150) << QSize(190, 150);
         // 200 / r lies just above 112.5 in extended precision; in double it is 112.5 exactly.
         QTest::newRow("extended precision") << QSize(1920, 1080) << QSize(200, 150) << QSize(200, 113);

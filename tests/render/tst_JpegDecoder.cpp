@@ -158,13 +158,14 @@ QByteArray cmykRed(J_COLOR_SPACE stored)
 
 int openFileCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
 bool near(QRgb a, QRgb b, int tolerance)
 {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 } // namespace
@@ -200,7 +201,8 @@ private slots:
         QCOMPARE(decoded.format(), QImage::Format_RGB888);
         for (int y = 0; y < 32; y += 5) {
             for (int x = 0; x < 48; x += 7)
-                QVERIFY2(near(decoded.pixel(x, y), reference.pixel(x, y), 3), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(near(decoded.pixel(x, y), reference.pixel(x, y), 3),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     }
 
@@ -231,10 +233,9 @@ private slots:
 
     void greyscaleComesOutAsRgb()
     {
-        const QString path = write(QStringLiteral("grey.jpg"), libjpegEncode(16, 16, JCS_GRAYSCALE, 1, {},
-                                                                              [](int x, int, JSAMPLE* out) {
-                                                                                  out[0] = JSAMPLE(x * 16);
-                                                                              }));
+        const QString path = write(QStringLiteral("grey.jpg"),
+                                   libjpegEncode(16, 16, JCS_GRAYSCALE, 1, {},
+                                                 [](int x, int, JSAMPLE* out) { out[0] = JSAMPLE(x * 16); }));
         const QImage decoded = decode(path);
         const uchar* line = decoded.constScanLine(3);
         for (int x = 0; x < 16; ++x) {
@@ -277,7 +278,8 @@ private slots:
         QFETCH(int, stored);
         const QString path = write(QStringLiteral("cmyk.jpg"), cmykRed(J_COLOR_SPACE(stored)));
         const QImage decoded = decode(path, QSize(4, 4));
-        QVERIFY2(near(decoded.pixel(2, 2), qRgb(255, 0, 0), 8), qPrintable(QColor(decoded.pixel(2, 2)).name()));
+        QVERIFY2(near(decoded.pixel(2, 2), qRgb(255, 0, 0), 8),
+                 qPrintable(QColor(decoded.pixel(2, 2)).name()));
     }
 
     void harmlessWarningsPass()
@@ -299,15 +301,24 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         const QByteArray good = smallRgbJpeg();
-        QTest::newRow("not a JPEG") << QByteArray("GIF89a this is no photo") << QStringLiteral("Not a JPEG file");
+        QTest::newRow("not a JPEG") << QByteArray("GIF89a this is no photo")
+                                    << QStringLiteral("Not a JPEG file");
         QTest::newRow("0 bytes") << QByteArray() << QStringLiteral("Empty input file");
-        QTest::newRow("truncated") << good.left(good.size() * 2 / 3) << QStringLiteral("Premature end of JPEG file");
-        QTest::newRow("no end marker") << good.left(good.size() - 2) << QStringLiteral("Premature end of JPEG file");
-        QTest::newRow("header only") << good.left(markerAt(good, 0xDA)) << QStringLiteral("Premature end of JPEG file");
+        QTest::newRow("truncated") << good.left(good.size() * 2 / 3)
+                                   << QStringLiteral("Premature end of JPEG file");
+        const QByteArray progressive =
+            smallRgbJpeg([](jpeg_compress_struct& cinfo) { jpeg_simple_progression(&cinfo); });
+        QTest::newRow("truncated progressive")
+            << progressive.left(progressive.size() * 2 / 3) << QStringLiteral("Premature end of JPEG file");
+        QTest::newRow("no end marker")
+            << good.left(good.size() - 2) << QStringLiteral("Premature end of JPEG file");
+        QTest::newRow("header only") << good.left(markerAt(good, 0xDA))
+                                     << QStringLiteral("Premature end of JPEG file");
 
         QByteArray badTable = good;
         badTable[markerAt(good, 0xC4) + 5 + 15] = char(0xFF); // 16-bit code count: more codes than fit
-        QTest::newRow("damaged Huffman table") << badTable << QStringLiteral("Bogus Huffman table definition");
+        QTest::newRow("damaged Huffman table")
+            << badTable << QStringLiteral("Bogus Huffman table definition");
 
         QByteArray corrupt = good;
         const qsizetype data = markerAt(good, 0xDA) + 14 + 20;
@@ -317,10 +328,10 @@ private slots:
         }
         QTest::newRow("corrupt data") << corrupt << QStringLiteral("Corrupt JPEG data");
 
-        QTest::newRow("declared 65500 x 65500") << withDeclaredSize(good, 65500, 65500)
-                                                << QStringLiteral("image too large (65500 x 65500)");
-        QTest::newRow("declared 20000 x 15001") << withDeclaredSize(good, 20000, 15001)
-                                                << QStringLiteral("image too large (20000 x 15001)");
+        QTest::newRow("declared 65500 x 65500")
+            << withDeclaredSize(good, 65500, 65500) << QStringLiteral("image too large (65500 x 65500)");
+        QTest::newRow("declared 20000 x 15001")
+            << withDeclaredSize(good, 20000, 15001) << QStringLiteral("image too large (20000 x 15001)");
 
         // 225 megapixels pass the pixel cap, but a 4:4:4 progressive file of that size needs a
         // 1.35 GB coefficient buffer.
@@ -329,12 +340,13 @@ private slots:
             cinfo.comp_info[0].v_samp_factor = 1;
             jpeg_simple_progression(&cinfo);
         });
-        QTest::newRow("progressive beyond the memory bound") << withDeclaredSize(progressive444, 15000, 15000)
-                                                             << QStringLiteral("more memory");
+        QTest::newRow("progressive beyond the memory bound")
+            << withDeclaredSize(progressive444, 15000, 15000) << QStringLiteral("more memory");
 
-        QTest::newRow("2090 scans") << progressiveWithScans(3) << QStringLiteral("too many scans (more than 1000)");
-        QTest::newRow("CMYK without Adobe marker") << withoutSegment(cmykRed(JCS_CMYK), 0xEE)
-                                                   << QStringLiteral("CMYK without an Adobe marker");
+        QTest::newRow("2090 scans") << progressiveWithScans(3)
+                                    << QStringLiteral("too many scans (more than 1000)");
+        QTest::newRow("CMYK without Adobe marker")
+            << withoutSegment(cmykRed(JCS_CMYK), 0xEE) << QStringLiteral("CMYK without an Adobe marker");
     }
     void badInputFailsClearly()
     {
@@ -349,7 +361,8 @@ private slots:
                 decoder.decodeSampled(QSize(8, 8));
                 QFAIL("decoded a bad file");
             } catch (const AlbumError& error) {
-                QVERIFY2(error.message().startsWith(path + QStringLiteral(": ")), qPrintable(error.message()));
+                QVERIFY2(error.message().startsWith(path + QStringLiteral(": ")),
+                         qPrintable(error.message()));
                 QVERIFY2(error.message().contains(message), qPrintable(error.message()));
             }
             QCOMPARE(openFileCount(), filesBefore);

@@ -32,11 +32,15 @@ private slots:
         QTest::newRow("medium") << QSize(1600, 1200) << 1 << 334 << QSize(800, 600) << QSize(334, 251);
         QTest::newRow("best") << QSize(1600, 1200) << 0 << 334 << QSize(1600, 1200) << QSize(334, 251);
         QTest::newRow("low") << QSize(1600, 1200) << 2 << 334 << QSize(400, 300) << QSize(334, 251);
-        QTest::newRow("odd size, rounded up") << QSize(1001, 751) << 1 << 334 << QSize(501, 376) << QSize(334, 251);
-        QTest::newRow("small photo enlarged") << QSize(100, 50) << 1 << 334 << QSize(50, 25) << QSize(334, 167);
-        QTest::newRow("small photo at best") << QSize(100, 50) << 0 << 334 << QSize(100, 50) << QSize(334, 167);
+        QTest::newRow("odd size, rounded up")
+            << QSize(1001, 751) << 1 << 334 << QSize(501, 376) << QSize(334, 251);
+        QTest::newRow("small photo enlarged")
+            << QSize(100, 50) << 1 << 334 << QSize(50, 25) << QSize(334, 167);
+        QTest::newRow("small photo at best")
+            << QSize(100, 50) << 0 << 334 << QSize(100, 50) << QSize(334, 167);
         QTest::newRow("square") << QSize(300, 300) << 1 << 200 << QSize(150, 150) << QSize(200, 200);
-        QTest::newRow("portrait takes the height") << QSize(600, 900) << 2 << 300 << QSize(150, 225) << QSize(200, 300);
+        QTest::newRow("portrait takes the height")
+            << QSize(600, 900) << 2 << 300 << QSize(150, 225) << QSize(200, 300);
         QTest::newRow("no square left") << QSize(100, 50) << 1 << 0 << QSize(50, 25) << QSize(1, 1);
     }
     void fitsTheSquare()
@@ -46,7 +50,8 @@ private slots:
         QFETCH(int, square);
         QFETCH(QSize, decoded);
         QFETCH(QSize, shown);
-        const PreviewPicture picture = decodePreviewPicture(this->photo(photo.width(), photo.height()), quality, square);
+        const PreviewPicture picture =
+            decodePreviewPicture(this->photo(photo.width(), photo.height()), quality, square);
         QCOMPARE(picture.decodedSize, decoded);
         QCOMPARE(picture.image.size(), shown);
         QCOMPARE(picture.image.format(), QImage::Format_RGB888);

@@ -34,8 +34,8 @@ AlbumSettings watermarkedAlbum()
 
 bool near(QRgb a, QRgb b, int tolerance = 6)
 {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 QRgb grey(int level)
@@ -95,7 +95,8 @@ private:
     // which way it was turned.
     QString photo(int width, int height, int level = 200)
     {
-        const QString path = m_env.root() + QStringLiteral("photo_%1x%2_%3.jpg").arg(width).arg(height).arg(level);
+        const QString path =
+            m_env.root() + QStringLiteral("photo_%1x%2_%3.jpg").arg(width).arg(height).arg(level);
         if (!QFile::exists(path)) {
             QImage image(width, height, QImage::Format_RGB888);
             image.fill(grey(level));
@@ -131,15 +132,22 @@ private slots:
         QTest::newRow("three turns") << QSize(1600, 1200) << QSize(640, 480) << 3 << false << QSize(360, 480);
         QTest::newRow("two turns") << QSize(1600, 1200) << QSize(640, 480) << 2 << false << QSize(640, 480);
         // 150 x 0.75 is exactly 112.5: the even neighbour.
-        QTest::newRow("earlier output: no exchange") << QSize(360, 480) << QSize(200, 150) << -1 << false << QSize(112, 150);
+        QTest::newRow("earlier output: no exchange")
+            << QSize(360, 480) << QSize(200, 150) << -1 << false << QSize(112, 150);
         QTest::newRow("small stays") << QSize(400, 300) << QSize(640, 480) << 0 << false << QSize(400, 300);
-        QTest::newRow("639 x 10 stretched") << QSize(639, 10) << QSize(640, 480) << 0 << false << QSize(640, 10);
-        QTest::newRow("square in 200 x 150") << QSize(300, 300) << QSize(200, 150) << 0 << false << QSize(150, 150);
-        QTest::newRow("square in 150 x 200") << QSize(300, 300) << QSize(150, 200) << 0 << false << QSize(150, 150);
+        QTest::newRow("639 x 10 stretched")
+            << QSize(639, 10) << QSize(640, 480) << 0 << false << QSize(640, 10);
+        QTest::newRow("square in 200 x 150")
+            << QSize(300, 300) << QSize(200, 150) << 0 << false << QSize(150, 150);
+        QTest::newRow("square in 150 x 200")
+            << QSize(300, 300) << QSize(150, 200) << 0 << false << QSize(150, 150);
         QTest::newRow("5:4") << QSize(500, 400) << QSize(200, 150) << 0 << true << QSize(190, 150);
-        QTest::newRow("1920 x 1080: extended tie") << QSize(1920, 1080) << QSize(200, 150) << 0 << true << QSize(200, 113);
-        QTest::newRow("1 x 3000 keeps a column") << QSize(1, 3000) << QSize(200, 150) << 0 << true << QSize(1, 150);
-        QTest::newRow("3000 x 1 keeps a row") << QSize(3000, 1) << QSize(200, 150) << 0 << true << QSize(200, 1);
+        QTest::newRow("1920 x 1080: extended tie")
+            << QSize(1920, 1080) << QSize(200, 150) << 0 << true << QSize(200, 113);
+        QTest::newRow("1 x 3000 keeps a column")
+            << QSize(1, 3000) << QSize(200, 150) << 0 << true << QSize(1, 150);
+        QTest::newRow("3000 x 1 keeps a row")
+            << QSize(3000, 1) << QSize(200, 150) << 0 << true << QSize(200, 1);
         QTest::newRow("3000 x 1 turned") << QSize(3000, 1) << QSize(200, 150) << 1 << false << QSize(1, 150);
     }
     void outputSizes()
@@ -149,8 +157,8 @@ private slots:
         QFETCH(int, turns);
         QFETCH(bool, shadow);
         QFETCH(QSize, written);
-        const QImage image =
-            render(this->photo(photo.width(), photo.height()), box.width(), box.height(), turns, shadow, plainAlbum());
+        const QImage image = render(this->photo(photo.width(), photo.height()), box.width(), box.height(),
+                                    turns, shadow, plainAlbum());
         QCOMPARE(image.size(), written);
     }
 

@@ -79,8 +79,8 @@ private slots:
     void desktopColourIsResolved()
     {
         const QColor text = QGuiApplication::palette().color(QPalette::Text);
-        const int expected = (text.red() <= 128 ? 255 : 0) + 256 * (text.green() <= 128 ? 255 : 0)
-                             + 65536 * (text.blue() <= 128 ? 255 : 0);
+        const int expected = (text.red() <= 128 ? 255 : 0) + 256 * (text.green() <= 128 ? 255 : 0) +
+                             65536 * (text.blue() <= 128 ? 255 : 0);
         QCOMPARE(ContrastingColor(kWindowTextColor), expected);
     }
 
@@ -108,7 +108,8 @@ private slots:
 
         const Ink ink = inkOf(canvas);
         // Capitals start below the cell's top and end on the baseline.
-        QVERIFY2(ink.contrastTop >= y && ink.contrastTop < y + metrics.ascent(), qPrintable(QString::number(ink.contrastTop)));
+        QVERIFY2(ink.contrastTop >= y && ink.contrastTop < y + metrics.ascent(),
+                 qPrintable(QString::number(ink.contrastTop)));
         QVERIFY(ink.contrastBottom <= y + metrics.ascent());
         // The font-coloured text lies one pixel down and right of its contrasting copy.
         QCOMPARE(ink.fontTop, ink.contrastTop + 1);
