@@ -1,5 +1,6 @@
 #include "album/AlbumError.h"
 #include "render/JpegDecoder.h"
+#include "render/RenderTestSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -113,16 +114,6 @@ QByteArray progressiveWithScans(int components)
         grey);
 }
 
-// Offset of the first marker 0xFF `code`, or -1.
-qsizetype markerAt(const QByteArray& bytes, uchar code)
-{
-    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
-        if (uchar(bytes[i]) == 0xFF && uchar(bytes[i + 1]) == code)
-            return i;
-    }
-    return -1;
-}
-
 // Rewrites the frame header's size: the pixels stay those of the small file.
 QByteArray withDeclaredSize(QByteArray bytes, int width, int height)
 {
@@ -160,12 +151,6 @@ int openFileCount()
 {
     return int(
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
-}
-
-bool near(QRgb a, QRgb b, int tolerance)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "album/AlbumError.h"
 #include "render/PreviewPicture.h"
+#include "render/RenderTestSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -76,7 +77,7 @@ private slots:
         QFETCH(int, quality);
         // A header that declares 65500 x 65500 is refused before anything large is allocated.
         QByteArray bytes = readFileBytes(photo(64, 48));
-        const qsizetype sof = bytes.indexOf("\xFF\xC0");
+        const qsizetype sof = markerAt(bytes, 0xC0);
         bytes[sof + 5] = bytes[sof + 7] = char(0xFF);
         bytes[sof + 6] = bytes[sof + 8] = char(0xDC);
         const QString bomb = m_env.root() + QStringLiteral("bomb.jpg");

@@ -1,5 +1,6 @@
 #include "album/AlbumError.h"
 #include "render/RenderOutputImage.h"
+#include "render/RenderTestSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -32,12 +33,6 @@ AlbumSettings watermarkedAlbum()
     return album;
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 6)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
 QRgb grey(int level)
 {
     return qRgb(level, level, level);
@@ -51,16 +46,6 @@ int darkPixels(const QImage& image, const QRect& area)
             count += qRed(image.pixel(x, y)) < 60 ? 1 : 0;
     }
     return count;
-}
-
-// Offset of the first marker 0xFF `code` in a JPEG stream, or -1.
-qsizetype markerAt(const QByteArray& bytes, uchar code)
-{
-    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
-        if (uchar(bytes[i]) == 0xFF && uchar(bytes[i + 1]) == code)
-            return i;
-    }
-    return -1;
 }
 
 // The luminance table of the usual JPEG tables scaled to quality q, each entry capped at 255
