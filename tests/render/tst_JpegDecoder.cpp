@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -53,11 +54,6 @@ QByteArray libjpegEncode(int width, int height, J_COLOR_SPACE in, int components
     return bytes;
 }
 
-void grey(int, int, JSAMPLE* out)
-{
-    out[0] = out[1] = out[2] = 128;
-}
-
 QByteArray smallRgbJpeg(const Configure& configure = {})
 {
     return libjpegEncode(48, 32, JCS_RGB, 3, configure, [](int x, int y, JSAMPLE* out) {
@@ -102,16 +98,15 @@ std::vector<jpeg_scan_info> bitByBitScans(int components)
 
 QByteArray progressiveWithScans(int components)
 {
-    static std::vector<jpeg_scan_info> scans;
-    scans = bitByBitScans(components);
+    const std::vector<jpeg_scan_info> scans = bitByBitScans(components);
     const J_COLOR_SPACE space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     return libjpegEncode(
         16, 16, space, components,
-        [](jpeg_compress_struct& cinfo) {
+        [&scans](jpeg_compress_struct& cinfo) {
             cinfo.scan_info = scans.data();
             cinfo.num_scans = int(scans.size());
         },
-        grey);
+        [components](int, int, JSAMPLE* out) { std::fill(out, out + components, JSAMPLE(128)); });
 }
 
 // Rewrites the frame header's size: the pixels stay those of the small file.
