@@ -11,6 +11,9 @@ build=${1:-"$root/build"}
 iterations=${2:-10}
 work="$build/bench/work"
 mkdir -p "$work"
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-"$work/runtime"}
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja >/dev/null
@@ -44,17 +47,42 @@ djpeg_ms() {
     awk -v ns=$((end - start)) -v n="$iterations" 'BEGIN { printf "%.1f", ns / 1e6 / n }'
 }
 
-printf '%-8s %-18s %10s %14s\n' source what "ms/photo" "peak MB"
+printf '%-16s %-18s %10s %14s\n' source what "ms/photo" "peak MB"
 for spec in "12MP 4000 3000" "24MP 6000 4000"; do
     read -r name width height <<<"$spec"
     source=$(make_source "$name" "$width" "$height")
-    printf '%-8s %-18s %10s %14s\n' "$name" "djpeg -dct float" "$(djpeg_ms "$source")" \
+    printf '%-16s %-18s %10s %14s\n' "$name" "djpeg -dct float" "$(djpeg_ms "$source")" \
         "$(peak_mb djpeg -dct float -outfile /dev/null "$source")"
     for mode in full thumb thumb-from-full preview-best preview-medium preview-low; do
         ms=$("$bench" "$mode" "$source" "$work" "$iterations")
-        printf '%-8s %-18s %10s %14s\n' "$name" "$mode" "$ms" "$(peak_mb "$bench" "$mode" "$source" "$work" 1)"
+        printf '%-16s %-18s %10s %14s\n' "$name" "$mode" "$ms" "$(peak_mb "$bench" "$mode" "$source" "$work" 1)"
     done
 done
 # What the process needs before it decodes anything (Qt, fonts, libraries).
 tiny=$(make_source tiny 64 48)
-printf '%-8s %-18s %10s %14s\n' "64x48" "full (baseline)" "-" "$(peak_mb "$bench" full "$tiny" "$work" 1)"
+printf '%-16s %-18s %10s %14s\n' "64x48" "full (baseline)" "-" "$(peak_mb "$bench" full "$tiny" "$work" 1)"
+
+# Small files whose headers declare huge pictures: refused or failing early, without the memory
+# the header asks for. NAME SOURCE_OPTIONS WIDTH HEIGHT
+make_bomb() {
+    local file="$work/$1.jpg"
+    convert -size 64x48 gradient: $2 "$file"
+    python3 - "$file" "$3" "$4" <<'PY'
+import sys
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = bytearray(open(path, "rb").read())
+for code in (0xC0, 0xC2):
+    at = data.find(bytes([0xFF, code]))
+    if at >= 0:
+        data[at + 5:at + 9] = height.to_bytes(2, "big") + width.to_bytes(2, "big")
+        break
+open(path, "wb").write(data)
+PY
+    echo "$file"
+}
+for spec in "bomb-65500 -strip 65500 65500" "bomb-progressive -interlace,JPEG 17000 17000"; do
+    read -r name options width height <<<"$spec"
+    bomb=$(make_bomb "$name" "${options//,/ }" "$width" "$height")
+    printf '%-16s %-18s %10s %14s   %s\n' "$name" full "-" "$(peak_mb "$bench" full "$bomb" "$work" 1)" \
+        "$("$bench" full "$bomb" "$work" 1 2>&1 | sed "s|^render_bench: $bomb: ||")"
+done
