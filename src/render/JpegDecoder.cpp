@@ -202,6 +202,8 @@ void JpegDecoder::fail(const QString& message)
 void JpegDecoder::readHeader(int scaleDenominator, Idct idct)
 {
     Private& p = *d;
+    if (p.created || !p.file.isOpen())
+        fail(QStringLiteral("the header was already read"));
     p.buffer.resize(size_t(kReadChunk));
     p.source.pub.init_source = initSource;
     p.source.pub.fill_input_buffer = fillInputBuffer;
