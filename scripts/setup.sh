@@ -11,6 +11,7 @@ packages=(
     xvfb xauth
     chromium chromium-driver
     fp-utils
+    imagemagick time
     python3
 )
 
