@@ -12,6 +12,7 @@ packages=(
     xdg-utils
     chromium chromium-driver
     fp-utils
+    imagemagick time
     python3
 )
 
