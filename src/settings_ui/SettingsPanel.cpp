@@ -44,6 +44,9 @@ const QString kWhite = QStringLiteral("#FFFFFF");
 const QString kDefaultColors[5] = {QStringLiteral("#000000"), QStringLiteral("#000000"), QStringLiteral("#000099"),
                                    QStringLiteral("#000066"), kWhite};
 
+// Where each numeric field sits in m_numeric, in the order the page creates them.
+enum NumericIndex { kThumbWidth = 0, kThumbHeight, kCols, kRows, kFullWidth, kFullHeight, kDelay };
+
 const QString kCleanUpWarning = QStringLiteral(
     "Selecting this option will send to the Recycle Bin delete all of the \"extra\" files\r\n"
     "located in your OUTPUT FOLDER.\r\n\r\n"
@@ -287,9 +290,6 @@ void SettingsPanel::buildGroupBox1()
     delay.spinner->hide();
     grid->setRowStretch(17, 1);
     grid->setColumnStretch(7, 1);
-
-    for (int i = 0; i < m_numeric.size(); ++i)
-        m_numeric[i].spinner->setPosition(m_numeric[i].edit->text().toInt());
 
     connect(m_style, &QComboBox::activated, this, [this] { ComboBox1Click(true); });
     bindCheck(watermark, &AlbumSettings::Watermark);
@@ -543,8 +543,8 @@ void SettingsPanel::ComboBox1Click(bool senderIsStyleList)
                                QStringLiteral("500")};
     const QString heights[4] = {QStringLiteral("150"), QStringLiteral("96"), QStringLiteral("300"),
                                 QStringLiteral("300")};
-    setFieldText(m_numeric[0].edit, widths[index]);
-    setFieldText(m_numeric[1].edit, heights[index]);
+    setFieldText(m_numeric[kThumbWidth].edit, widths[index]);
+    setFieldText(m_numeric[kThumbHeight].edit, heights[index]);
     if (small)
         m_omit->setChecked(true);
     if (style == AlbumStyle::SlideShow)
@@ -558,7 +558,7 @@ void SettingsPanel::moveIntervalRow()
     if (m_intervalMoved)
         return;
     m_intervalMoved = true;
-    const NumericField& delay = m_numeric.last();
+    const NumericField& delay = m_numeric[kDelay];
     for (QWidget* control : {static_cast<QWidget*>(delay.label), static_cast<QWidget*>(delay.edit),
                              static_cast<QWidget*>(delay.spinner)})
         m_grid1->removeWidget(control);
@@ -608,8 +608,8 @@ bool SettingsPanel::txtThumbWidthKeyPress(QLineEdit* sender, QKeyEvent* event)
 void SettingsPanel::chkOmitClick()
 {
     const bool enabled = m_omit->isChecked();
-    m_numeric[2].edit->setEnabled(enabled);
-    m_numeric[3].edit->setEnabled(enabled);
+    m_numeric[kFullWidth].edit->setEnabled(enabled);
+    m_numeric[kFullHeight].edit->setEnabled(enabled);
     m_fullWidthLabel->setEnabled(enabled);
     m_fullHeightLabel->setEnabled(enabled);
 }
