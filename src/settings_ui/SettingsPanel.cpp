@@ -126,6 +126,11 @@ bool typesCharacter(const QKeyEvent* event)
            && event->key() != Qt::Key_Delete;
 }
 
+bool isPassingFocus(const QFocusEvent* event)
+{
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+}
+
 } // namespace
 
 SettingsPanel::SettingsPanel(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
@@ -815,12 +820,13 @@ bool SettingsPanel::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    // Focus that goes to a context menu or another window and comes back never left the field.
     case QEvent::FocusIn:
-        if (watched == m_folder)
+        if (watched == m_folder && !isPassingFocus(static_cast<QFocusEvent*>(event)))
             txtFolderEnter();
         break;
     case QEvent::FocusOut:
-        if (watched == m_folder)
+        if (watched == m_folder && !isPassingFocus(static_cast<QFocusEvent*>(event)))
             txtFolderExit();
         break;
     case QEvent::MouseButtonRelease:

@@ -570,6 +570,10 @@ private slots:
         QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
         QCoreApplication::sendEvent(field, &in);
         QCOMPARE(field->text(), deep);
+        // A context menu takes the focus for a moment; the field stays in editing.
+        QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(field, &toMenu);
+        QCOMPARE(field->text(), deep);
         field->setCursorPosition(3);
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
         QCOMPARE(field->cursorPosition(), deep.size());

@@ -2,6 +2,7 @@
 // look at. Runs only when KORVELS_SCREENSHOT_DIR names a folder to write the PNG files into, e.g.
 //   KORVELS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a build/tests/settings_ui_tst_SettingsScreens
 #include "album/PhotoAlbum.h"
+#include "app/MainWindow.h"
 #include "settings_ui/SettingsPanel.h"
 #include "settings_ui/WatermarkDialog.h"
 #include "support/ScriptedPrompts.h"
@@ -9,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTabWidget>
 #include <QTest>
 
 class TestSettingsScreens : public QObject
@@ -46,8 +48,26 @@ private slots:
         }
         style->setCurrentIndex(0);
         emit style->activated(0);
+        album.editSettings([](AlbumSettings& s) {
+            s.TextColor = QStringLiteral("#CC0000");
+            s.LinkColor = QStringLiteral("#006600");
+            s.BackColor = QStringLiteral("#FFFFCC");
+        });
         QTest::qWait(50);
         QVERIFY(panel.grab().save(m_folder + QStringLiteral("/settings-contact-sheet-after-slideshow.png")));
+    }
+
+    // The page as it sits in the main window at the window's first size.
+    void inTheMainWindow()
+    {
+        TestEnvironment environment;
+        ScriptedPrompts prompts;
+        RecordingDesktop desktop;
+        MainWindow window(prompts, desktop);
+        window.findChild<QTabWidget*>(QStringLiteral("ctlPage"))->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        QVERIFY(window.grab().save(m_folder + QStringLiteral("/main-window.png")));
     }
 
     void watermarkDialog()
