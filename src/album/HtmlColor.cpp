@@ -20,13 +20,13 @@ QColor schemeColor(int index)
     case 7: // menu text
     case 8: // window text
         return palette.color(QPalette::Text);
-    case 9: // caption text
+    case 9:  // caption text
     case 14: // highlight text
         return palette.color(QPalette::HighlightedText);
-    case 2: // active caption
+    case 2:  // active caption
     case 13: // highlight
         return palette.color(QPalette::Highlight);
-    case 4: // menu
+    case 4:  // menu
     case 15: // button face
         return palette.color(QPalette::Button);
     case 16: // button shadow

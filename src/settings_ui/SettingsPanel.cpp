@@ -41,16 +41,25 @@ const QString kStyleNames[4] = {QStringLiteral("Contact Sheet"), QStringLiteral(
 const QString kDefaultFontFace = QStringLiteral("Default");
 const QString kWhite = QStringLiteral("#FFFFFF");
 // Reset's page colours: text, links, visited links, active links, background.
-const QString kDefaultColors[5] = {QStringLiteral("#000000"), QStringLiteral("#000000"), QStringLiteral("#000099"),
-                                   QStringLiteral("#000066"), kWhite};
+const QString kDefaultColors[5] = {QStringLiteral("#000000"), QStringLiteral("#000000"),
+                                   QStringLiteral("#000099"), QStringLiteral("#000066"), kWhite};
 
 // Where each numeric field sits in m_numeric, in the order the page creates them.
-enum NumericIndex { kThumbWidth = 0, kThumbHeight, kCols, kRows, kFullWidth, kFullHeight, kDelay };
+enum NumericIndex
+{
+    kThumbWidth = 0,
+    kThumbHeight,
+    kCols,
+    kRows,
+    kFullWidth,
+    kFullHeight,
+    kDelay
+};
 
-const QString kCleanUpWarning = QStringLiteral(
-    "Selecting this option will send to the Recycle Bin delete all of the \"extra\" files\r\n"
-    "located in your OUTPUT FOLDER.\r\n\r\n"
-    "\"Extra Files\" would be any file not directly used by this specific album.");
+const QString kCleanUpWarning =
+    QStringLiteral("Selecting this option will send to the Recycle Bin delete all of the \"extra\" files\r\n"
+                   "located in your OUTPUT FOLDER.\r\n\r\n"
+                   "\"Extra Files\" would be any file not directly used by this specific album.");
 
 void tag(QWidget* widget, int group)
 {
@@ -85,6 +94,14 @@ QLabel* makeHeading(QWidget* parent, const char* name, const QString& caption)
     return label;
 }
 
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* box = new QGroupBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
 QFrame* makeSeparator(QWidget* parent, int number)
 {
     auto* line = new QFrame(parent);
@@ -106,8 +123,8 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& captio
     return box;
 }
 
-QToolButton* makeGlyphButton(QWidget* parent, const char* name, const QIcon& icon, const QString& accessibleName,
-                             const QString& hint = QString())
+QToolButton* makeGlyphButton(QWidget* parent, const char* name, const QIcon& icon,
+                             const QString& accessibleName, const QString& hint = QString())
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -122,8 +139,8 @@ QToolButton* makeGlyphButton(QWidget* parent, const char* name, const QIcon& ico
 // A key press that types a character into a field, as opposed to moving the focus or the caret.
 bool typesCharacter(const QKeyEvent* event)
 {
-    return !event->text().isEmpty() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab
-           && event->key() != Qt::Key_Delete;
+    return !event->text().isEmpty() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab &&
+           event->key() != Qt::Key_Delete;
 }
 
 bool isPassingFocus(const QFocusEvent* event)
@@ -198,9 +215,7 @@ SettingsPanel::NumericField& SettingsPanel::addNumericField(QGridLayout* grid, i
 
 void SettingsPanel::buildGroupBox1()
 {
-    m_groupBox1 = new QGroupBox(this);
-    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    m_groupBox1->setAccessibleName(QStringLiteral("Album style and image sizes"));
+    m_groupBox1 = makeGroupBox(this, "GroupBox1", QStringLiteral("Album style and image sizes"));
     auto* grid = new QGridLayout(m_groupBox1);
     m_grid1 = grid;
     grid->setHorizontalSpacing(4);
@@ -246,15 +261,16 @@ void SettingsPanel::buildGroupBox1()
     m_fullWidthLabel = fullWidth.label;
     grid->addWidget(makeLabel(box, "lblFVx", QStringLiteral("x"), 3), 8, 3);
     NumericField& fullHeight =
-        addNumericField(grid, 8, 4, "lblFVHeight", QStringLiteral("Height"), "txtFullHeight", "UpDown4", 768, 3,
-                        &AlbumSettings::FullHeight, true, QStringLiteral("Full view height"));
+        addNumericField(grid, 8, 4, "lblFVHeight", QStringLiteral("Height"), "txtFullHeight", "UpDown4", 768,
+                        3, &AlbumSettings::FullHeight, true, QStringLiteral("Full view height"));
     m_fullHeightLabel = fullHeight.label;
     grid->addWidget(makeSeparator(box, 3), 9, 0, 1, kAll);
 
     const QString watermarkHint = QStringLiteral("Print your text or copyright on each image");
     QToolButton* watermarkButton = makeGlyphButton(box, "SpeedButton2", PanelIcons::watermarkIcon(),
                                                    QStringLiteral("Watermark settings"), watermarkHint);
-    QCheckBox* watermark = makeCheckBox(box, "chkWatermark", QStringLiteral("Watermark Text"), false, watermarkHint);
+    QCheckBox* watermark =
+        makeCheckBox(box, "chkWatermark", QStringLiteral("Watermark Text"), false, watermarkHint);
     auto* watermarkRow = new QHBoxLayout;
     watermarkRow->setSpacing(4);
     watermarkRow->addWidget(watermark);
@@ -283,9 +299,9 @@ void SettingsPanel::buildGroupBox1()
 
     // The interval row starts below everything, hidden; the SlideShow style moves it up into the
     // row of the columns and rows, which that style hides.
-    NumericField& delay = addNumericField(grid, 16, 0, "lblDelay", QStringLiteral("Interval (Seconds)"), "txtDelay",
-                                          "UpDown7", 59, 4, &AlbumSettings::SlideshowDelay, true,
-                                          QStringLiteral("Interval (Seconds)"));
+    NumericField& delay =
+        addNumericField(grid, 16, 0, "lblDelay", QStringLiteral("Interval (Seconds)"), "txtDelay", "UpDown7",
+                        59, 4, &AlbumSettings::SlideshowDelay, true, QStringLiteral("Interval (Seconds)"));
     grid->removeWidget(delay.label);
     grid->addWidget(delay.label, 16, 0, 1, 5);
     grid->removeWidget(delay.edit);
@@ -309,9 +325,7 @@ void SettingsPanel::buildGroupBox1()
 
 void SettingsPanel::buildGroupBox2()
 {
-    auto* box = new QGroupBox(this);
-    box->setObjectName(QStringLiteral("GroupBox2"));
-    box->setAccessibleName(QStringLiteral("Page title, font and colours"));
+    QGroupBox* box = makeGroupBox(this, "GroupBox2", QStringLiteral("Page title, font and colours"));
     auto* grid = new QGridLayout(box);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
@@ -357,7 +371,8 @@ void SettingsPanel::buildGroupBox2()
     const ColorRow rows[5] = {
         {"Label13", "Edit1", "ColorDrop1", QStringLiteral("Text Color"), &AlbumSettings::TextColor},
         {"Label12", "Edit2", "ColorDrop2", QStringLiteral("Links Color"), &AlbumSettings::LinkColor},
-        {"Label15", "Edit3", "ColorDrop3", QStringLiteral("Visited Links Color"), &AlbumSettings::VisitedColor},
+        {"Label15", "Edit3", "ColorDrop3", QStringLiteral("Visited Links Color"),
+         &AlbumSettings::VisitedColor},
         {"Label16", "Edit4", "ColorDrop4", QStringLiteral("Active Links Color"), &AlbumSettings::ActiveColor},
         {"Label5", "Edit5", "ColorDrop5", QStringLiteral("Page Background"), &AlbumSettings::BackColor},
     };
@@ -389,9 +404,7 @@ void SettingsPanel::buildGroupBox2()
 
 void SettingsPanel::buildGroupBox3()
 {
-    auto* box = new QGroupBox(this);
-    box->setObjectName(QStringLiteral("GroupBox3"));
-    box->setAccessibleName(QStringLiteral("Output"));
+    QGroupBox* box = makeGroupBox(this, "GroupBox3", QStringLiteral("Output"));
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(4);
 
@@ -444,7 +457,7 @@ void SettingsPanel::buildGroupBox3()
 }
 
 void SettingsPanel::bindText(QLineEdit* edit, QString AlbumSettings::*setting,
-                            void (SettingsPanel::*handler)(QLineEdit*))
+                             void (SettingsPanel::*handler)(QLineEdit*))
 {
     m_texts.append({edit, setting});
     connect(edit, &QLineEdit::textChanged, this, [this, edit, setting, handler] {
@@ -601,7 +614,8 @@ bool SettingsPanel::txtThumbWidthKeyPress(QLineEdit* sender, QKeyEvent* event)
 {
     Q_UNUSED(sender);
     // Shortcuts (copy, paste, select all) and keys that type nothing are not characters here.
-    if (!typesCharacter(event) || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (!typesCharacter(event) ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const QString text = event->text();
     if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))
@@ -632,17 +646,24 @@ void SettingsPanel::ColorDrop1Click(QToolButton* sender)
     setFieldText(target, ColorToHtmlColor(colorValueFromColor(*chosen)));
 }
 
-void SettingsPanel::Edit1Change(QLineEdit* sender)
+std::optional<QColor> SettingsPanel::colorOfField(const QLineEdit* edit)
 {
-    ColorValue color = 0;
+    // A text that is not a colour can only come from an album file; the field keeps its colours.
     try {
-        color = HtmlColorToColor(sender->text());
+        return colorFromColorValue(HtmlColorToColor(edit->text()));
     } catch (const AlbumError& error) {
         reportLater(error.message());
-        return;
+        return std::nullopt;
     }
+}
+
+void SettingsPanel::Edit1Change(QLineEdit* sender)
+{
+    const std::optional<QColor> color = colorOfField(sender);
+    if (!color)
+        return;
     QPalette palette = sender->palette();
-    palette.setColor(QPalette::Text, colorFromColorValue(color));
+    palette.setColor(QPalette::Text, *color);
     sender->setPalette(palette);
 }
 
@@ -652,18 +673,13 @@ void SettingsPanel::Edit5Change(QLineEdit* sender)
         sender->setText(kWhite); // runs this handling again with the new text
         return;
     }
-    ColorValue color = 0;
-    try {
-        color = HtmlColorToColor(sender->text());
-    } catch (const AlbumError& error) {
-        reportLater(error.message());
+    const std::optional<QColor> fill = colorOfField(sender);
+    if (!fill)
         return;
-    }
-    const QColor fill = colorFromColorValue(color);
     for (QLineEdit* edit : m_colors) {
         QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, fill);
-        palette.setColor(QPalette::Window, fill);
+        palette.setColor(QPalette::Base, *fill);
+        palette.setColor(QPalette::Window, *fill);
         edit->setPalette(palette);
         edit->update();
     }
@@ -680,8 +696,9 @@ void SettingsPanel::fontComboDropDown()
 {
     QStringList names = QFontDatabase::families();
     names.prepend(kDefaultFontFace);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     names.removeDuplicates();
     {
         const QSignalBlocker blocker(m_font);

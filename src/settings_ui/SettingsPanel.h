@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class DropDownComboBox;
 class PhotoAlbum;
@@ -79,7 +80,8 @@ private:
                                   const QString& caption, const char* editName, const char* spinnerName,
                                   int maximum, int group, QString AlbumSettings::*setting, bool digitsOnly,
                                   const QString& accessibleName);
-    void bindText(QLineEdit* edit, QString AlbumSettings::*setting, void (SettingsPanel::*handler)(QLineEdit*));
+    void bindText(QLineEdit* edit, QString AlbumSettings::*setting,
+                  void (SettingsPanel::*handler)(QLineEdit*));
     void bindCheck(QCheckBox* box, bool AlbumSettings::*setting);
 
     void settingsChanged();
@@ -109,6 +111,8 @@ private:
     void setFieldText(QLineEdit* edit, const QString& text);
     void editRunOptions(const std::function<void(RunOptions&)>& edit);
     void reportLater(const QString& message);
+    // The colour of a colour field's text; a text with a bad hex pair is reported, giving none.
+    std::optional<QColor> colorOfField(const QLineEdit* edit);
     NumericField* numericFieldOf(QObject* edit);
 
     PhotoAlbum& m_album;

@@ -29,8 +29,8 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& captio
 } // namespace
 
 WatermarkDialog::WatermarkDialog(const WatermarkSettings& settings, Prompts& prompts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_prompts(prompts), m_result(settings)
 {
     setObjectName(QStringLiteral("frmWatermark"));
@@ -46,7 +46,8 @@ WatermarkDialog::WatermarkDialog(const WatermarkSettings& settings, Prompts& pro
     auto* alignCaption = new QLabel(QStringLiteral("Alignment on Image"), this);
     alignCaption->setObjectName(QStringLiteral("Label1"));
     alignCaption->setWordWrap(true);
-    alignCaption->setFixedWidth(alignCaption->fontMetrics().horizontalAdvance(QStringLiteral("Alignment on")) + 4);
+    alignCaption->setFixedWidth(
+        alignCaption->fontMetrics().horizontalAdvance(QStringLiteral("Alignment on")) + 4);
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("ComboBox1"));
     m_align->addItems({QStringLiteral("Top"), QStringLiteral("Middle"), QStringLiteral("Bottom")});

@@ -35,10 +35,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters") << QStringLiteral("#GG0000") << QStringLiteral("'$GG' is not a valid integer value");
-        QTest::newRow("green pair") << QStringLiteral("#00zz00") << QStringLiteral("'$zz' is not a valid integer value");
-        QTest::newRow("sign") << QStringLiteral("#0000+1") << QStringLiteral("'$+1' is not a valid integer value");
-        QTest::newRow("blank") << QStringLiteral("# F0000") << QStringLiteral("'$ F' is not a valid integer value");
+        QTest::newRow("letters") << QStringLiteral("#GG0000")
+                                 << QStringLiteral("'$GG' is not a valid integer value");
+        QTest::newRow("green pair") << QStringLiteral("#00zz00")
+                                    << QStringLiteral("'$zz' is not a valid integer value");
+        QTest::newRow("sign") << QStringLiteral("#0000+1")
+                              << QStringLiteral("'$+1' is not a valid integer value");
+        QTest::newRow("blank") << QStringLiteral("# F0000")
+                               << QStringLiteral("'$ F' is not a valid integer value");
         QTest::newRow("non-ASCII digits") << QStringLiteral("#\u0661\u06620000")
                                           << QStringLiteral("'$\u0661\u0662' is not a valid integer value");
     }
@@ -60,7 +64,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("black") << 0 << QStringLiteral("#000000");
         QTest::newRow("dark blue") << 153 * 65536 << QStringLiteral("#000099");
-        QTest::newRow("upper case, red first") << (0xEF + 256 * 0xCD + 65536 * 0xAB) << QStringLiteral("#EFCDAB");
+        QTest::newRow("upper case, red first")
+            << (0xEF + 256 * 0xCD + 65536 * 0xAB) << QStringLiteral("#EFCDAB");
         QTest::newRow("white") << 0xFFFFFF << QStringLiteral("#FFFFFF");
     }
     void toHtml()

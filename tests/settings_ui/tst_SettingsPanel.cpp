@@ -30,8 +30,7 @@ struct Page
         panel.resize(560, 470);
         panel.show();
     }
-    template <typename T = QWidget>
-    T* get(const QString& name)
+    template <typename T = QWidget> T* get(const QString& name)
     {
         T* found = panel.findChild<T*>(name);
         if (!found)
@@ -96,13 +95,41 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("maximum");
         QTest::addColumn<int>("group");
-        QTest::newRow("thumbnail width") << "lblTNwidth" << "Width" << "txtThumbWidth" << "UpDown1" << "200" << 640 << 1;
-        QTest::newRow("thumbnail height") << "lblTNHeight" << "Height" << "txtThumbHeight" << "UpDown2" << "150" << 480 << 1;
-        QTest::newRow("full width") << "lblFVWidth" << "Width" << "txtFullWidth" << "UpDown3" << "640" << 1024 << 3;
-        QTest::newRow("full height") << "lblFVHeight" << "Height" << "txtFullHeight" << "UpDown4" << "480" << 768 << 3;
-        QTest::newRow("columns") << "lblCols" << "Cols" << "txtCols" << "UpDown5" << "3" << 64 << 2;
-        QTest::newRow("rows") << "lblRows" << "Rows" << "txtRows" << "UpDown6" << "3" << 64 << 2;
-        QTest::newRow("interval") << "lblDelay" << "Interval (Seconds)" << "txtDelay" << "UpDown7" << "2" << 59 << 4;
+        QTest::newRow("thumbnail width") << "lblTNwidth"
+                                         << "Width"
+                                         << "txtThumbWidth"
+                                         << "UpDown1"
+                                         << "200" << 640 << 1;
+        QTest::newRow("thumbnail height") << "lblTNHeight"
+                                          << "Height"
+                                          << "txtThumbHeight"
+                                          << "UpDown2"
+                                          << "150" << 480 << 1;
+        QTest::newRow("full width") << "lblFVWidth"
+                                    << "Width"
+                                    << "txtFullWidth"
+                                    << "UpDown3"
+                                    << "640" << 1024 << 3;
+        QTest::newRow("full height") << "lblFVHeight"
+                                     << "Height"
+                                     << "txtFullHeight"
+                                     << "UpDown4"
+                                     << "480" << 768 << 3;
+        QTest::newRow("columns") << "lblCols"
+                                 << "Cols"
+                                 << "txtCols"
+                                 << "UpDown5"
+                                 << "3" << 64 << 2;
+        QTest::newRow("rows") << "lblRows"
+                              << "Rows"
+                              << "txtRows"
+                              << "UpDown6"
+                              << "3" << 64 << 2;
+        QTest::newRow("interval") << "lblDelay"
+                                  << "Interval (Seconds)"
+                                  << "txtDelay"
+                                  << "UpDown7"
+                                  << "2" << 59 << 4;
     }
     void numericFieldsAsDesigned()
     {
@@ -138,14 +165,22 @@ private slots:
         QTest::addColumn<bool>("colsShown");
         QTest::addColumn<bool>("fullShown");
         QTest::addColumn<bool>("intervalShown");
-        QTest::newRow("Contact Sheet chosen") << 0 << true << "200" << "150" << true << false << true << true << false;
-        QTest::newRow("Contact Sheet loaded") << 0 << false << "320" << "240" << false << false << true << true << false;
-        QTest::newRow("Frame chosen") << 1 << true << "128" << "96" << true << false << false << true << false;
-        QTest::newRow("Frame loaded") << 1 << false << "320" << "240" << false << false << false << true << false;
-        QTest::newRow("Photo Stack chosen") << 2 << true << "500" << "300" << true << false << false << false << false;
-        QTest::newRow("Photo Stack loaded") << 2 << false << "320" << "240" << true << false << false << false << false;
-        QTest::newRow("SlideShow chosen") << 3 << true << "500" << "300" << true << true << false << false << true;
-        QTest::newRow("SlideShow loaded") << 3 << false << "320" << "240" << true << false << false << false << true;
+        QTest::newRow("Contact Sheet chosen") << 0 << true << "200"
+                                              << "150" << true << false << true << true << false;
+        QTest::newRow("Contact Sheet loaded") << 0 << false << "320"
+                                              << "240" << false << false << true << true << false;
+        QTest::newRow("Frame chosen") << 1 << true << "128"
+                                      << "96" << true << false << false << true << false;
+        QTest::newRow("Frame loaded") << 1 << false << "320"
+                                      << "240" << false << false << false << true << false;
+        QTest::newRow("Photo Stack chosen") << 2 << true << "500"
+                                            << "300" << true << false << false << false << false;
+        QTest::newRow("Photo Stack loaded") << 2 << false << "320"
+                                            << "240" << true << false << false << false << false;
+        QTest::newRow("SlideShow chosen") << 3 << true << "500"
+                                          << "300" << true << true << false << false << true;
+        QTest::newRow("SlideShow loaded") << 3 << false << "320"
+                                          << "240" << true << false << false << false << true;
     }
     void styleChosenOrLoaded()
     {
@@ -249,13 +284,27 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<int>("how"); // +1/-1 arrow click, +2/-2 Up/Down key in the field
         QTest::addColumn<QString>("expected");
-        QTest::newRow("999 up") << "txtFullWidth" << "UpDown3" << "999" << 1 << "1000";
-        QTest::newRow("1024 up stays") << "txtFullWidth" << "UpDown3" << "1024" << 1 << "1024";
-        QTest::newRow("1 down stays") << "txtThumbWidth" << "UpDown1" << "1" << -1 << "1";
-        QTest::newRow("Up key") << "txtCols" << "UpDown5" << "3" << 2 << "4";
-        QTest::newRow("Down key") << "txtThumbHeight" << "UpDown2" << "10" << -2 << "9";
-        QTest::newRow("59 Up key stays") << "txtDelay" << "UpDown7" << "59" << 2 << "59";
-        QTest::newRow("typed above range, then down") << "txtFullHeight" << "UpDown4" << "5000" << -1 << "767";
+        QTest::newRow("999 up") << "txtFullWidth"
+                                << "UpDown3"
+                                << "999" << 1 << "1000";
+        QTest::newRow("1024 up stays") << "txtFullWidth"
+                                       << "UpDown3"
+                                       << "1024" << 1 << "1024";
+        QTest::newRow("1 down stays") << "txtThumbWidth"
+                                      << "UpDown1"
+                                      << "1" << -1 << "1";
+        QTest::newRow("Up key") << "txtCols"
+                                << "UpDown5"
+                                << "3" << 2 << "4";
+        QTest::newRow("Down key") << "txtThumbHeight"
+                                  << "UpDown2"
+                                  << "10" << -2 << "9";
+        QTest::newRow("59 Up key stays") << "txtDelay"
+                                         << "UpDown7"
+                                         << "59" << 2 << "59";
+        QTest::newRow("typed above range, then down") << "txtFullHeight"
+                                                      << "UpDown4"
+                                                      << "5000" << -1 << "767";
     }
     void spinnersAndFields()
     {
@@ -298,20 +347,26 @@ private slots:
         QTest::addColumn<int>("position");
         const int none = Qt::NoModifier;
         const int control = Qt::ControlModifier;
-        QTest::newRow("digit") << "txtThumbWidth" << "UpDown1" << -1 << int(Qt::Key_5) << none << "2005" << 0 << 640;
-        QTest::newRow("letter") << "txtThumbWidth" << "UpDown1" << -1 << int(Qt::Key_A) << none << "200" << 1 << 200;
-        QTest::newRow("Backspace") << "txtThumbWidth" << "UpDown1" << -1 << int(Qt::Key_Backspace) << none << "200"
-                                   << 1 << 200;
-        QTest::newRow("Enter") << "txtFullHeight" << "UpDown4" << -1 << int(Qt::Key_Return) << none << "480" << 1
-                               << 480;
-        QTest::newRow("letter in interval") << "txtDelay" << "UpDown7" << -1 << int(Qt::Key_X) << none << "2" << 1 << 2;
-        QTest::newRow("Delete types nothing") << "txtThumbHeight" << "UpDown2" << 0 << int(Qt::Key_Delete) << none
-                                              << "50" << 0 << 50;
-        QTest::newRow("select all") << "txtFullWidth" << "UpDown3" << -1 << int(Qt::Key_A) << control << "640" << 0
-                                    << 640;
-        QTest::newRow("letter in columns") << "txtCols" << "UpDown5" << -1 << int(Qt::Key_A) << none << "3a" << 0 << 3;
-        QTest::newRow("Backspace in rows") << "txtRows" << "UpDown6" << -1 << int(Qt::Key_Backspace) << none << ""
-                                           << 0 << 3;
+        QTest::newRow("digit") << "txtThumbWidth"
+                               << "UpDown1" << -1 << int(Qt::Key_5) << none << "2005" << 0 << 640;
+        QTest::newRow("letter") << "txtThumbWidth"
+                                << "UpDown1" << -1 << int(Qt::Key_A) << none << "200" << 1 << 200;
+        QTest::newRow("Backspace") << "txtThumbWidth"
+                                   << "UpDown1" << -1 << int(Qt::Key_Backspace) << none << "200" << 1 << 200;
+        QTest::newRow("Enter") << "txtFullHeight"
+                               << "UpDown4" << -1 << int(Qt::Key_Return) << none << "480" << 1 << 480;
+        QTest::newRow("letter in interval") << "txtDelay"
+                                            << "UpDown7" << -1 << int(Qt::Key_X) << none << "2" << 1 << 2;
+        QTest::newRow("Delete types nothing")
+            << "txtThumbHeight"
+            << "UpDown2" << 0 << int(Qt::Key_Delete) << none << "50" << 0 << 50;
+        QTest::newRow("select all") << "txtFullWidth"
+                                    << "UpDown3" << -1 << int(Qt::Key_A) << control << "640" << 0 << 640;
+        QTest::newRow("letter in columns") << "txtCols"
+                                           << "UpDown5" << -1 << int(Qt::Key_A) << none << "3a" << 0 << 3;
+        QTest::newRow("Backspace in rows")
+            << "txtRows"
+            << "UpDown6" << -1 << int(Qt::Key_Backspace) << none << "" << 0 << 3;
     }
     void keyFilter()
     {
@@ -401,7 +456,8 @@ private slots:
             unique.removeDuplicates();
             QCOMPARE(unique, items);
             for (int i = 1; i < items.size(); ++i)
-                QVERIFY2(items.at(i - 1).compare(items.at(i), Qt::CaseInsensitive) <= 0, qPrintable(items.at(i)));
+                QVERIFY2(items.at(i - 1).compare(items.at(i), Qt::CaseInsensitive) <= 0,
+                         qPrintable(items.at(i)));
             // Closed without a choice: no face.
             QCOMPARE(combo->currentText(), QString());
             QCOMPARE(page.album.settings().FontName, QString());
@@ -533,7 +589,8 @@ private slots:
         QCOMPARE(page.edit(QStringLiteral("txtCols"))->text(), QStringLiteral("x4"));
         QCOMPARE(page.spinner(QStringLiteral("UpDown5"))->position(), 3);
         QCOMPARE(page.edit(QStringLiteral("txtTitle"))->text(), QStringLiteral("Winter"));
-        QCOMPARE(page.get<QComboBox>(QStringLiteral("fontCombo"))->currentText(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(page.get<QComboBox>(QStringLiteral("fontCombo"))->currentText(),
+                 QStringLiteral("Liberation Serif"));
         QCOMPARE(page.textColor(QStringLiteral("Edit3")), QColor(0x33, 0x66, 0x99));
         QVERIFY(!page.check(QStringLiteral("chkCaptions"))->isChecked());
         QVERIFY(page.check(QStringLiteral("chkBorders"))->isChecked());
@@ -661,7 +718,8 @@ private slots:
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<WatermarkDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("txtWatermark"))->text(), QStringLiteral("Quillon"));
+            QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("txtWatermark"))->text(),
+                     QStringLiteral("Quillon"));
             dialog->findChild<QLineEdit*>(QStringLiteral("txtWatermark"))->setText(QStringLiteral("(c) us"));
             dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);
             dialog->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();

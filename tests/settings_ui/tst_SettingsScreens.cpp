@@ -44,7 +44,8 @@ private slots:
             style->setCurrentIndex(i);
             emit style->activated(i);
             QTest::qWait(50);
-            QVERIFY(panel.grab().save(m_folder + QStringLiteral("/settings-%1.png").arg(QLatin1String(names[i]))));
+            QVERIFY(panel.grab().save(m_folder +
+                                      QStringLiteral("/settings-%1.png").arg(QLatin1String(names[i]))));
         }
         style->setCurrentIndex(0);
         emit style->activated(0);

@@ -14,15 +14,15 @@ class TestWatermarkDialog : public QObject
 
     static WatermarkSettings stored()
     {
-        return {QStringLiteral("Quillon"), 1, WatermarkFont{QStringLiteral("Liberation Sans"), 14, kWhiteColor, FontBold}};
+        return {QStringLiteral("Quillon"), 1,
+                WatermarkFont{QStringLiteral("Liberation Sans"), 14, kWhiteColor, FontBold}};
     }
     static const WatermarkFont& serif()
     {
         static const WatermarkFont font{QStringLiteral("Liberation Serif"), 20, 0x0000FF, FontItalic};
         return font;
     }
-    template <typename T>
-    static T* child(QWidget& dialog, const char* name)
+    template <typename T> static T* child(QWidget& dialog, const char* name)
     {
         T* found = dialog.findChild<T*>(QLatin1String(name));
         if (!found)
