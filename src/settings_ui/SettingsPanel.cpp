@@ -209,7 +209,9 @@ SettingsPanel::NumericField& SettingsPanel::addNumericField(QGridLayout* grid, i
     m_numeric.append(field);
     NumericField& stored = m_numeric.last();
     bindText(stored.edit, setting, &SettingsPanel::txtThumbWidthChange);
-    connect(stored.spinner, &SpinButtons::clicked, this, [this, &stored] { UpDown1Click(stored); });
+    const int index = int(m_numeric.size()) - 1;
+    connect(stored.spinner, &SpinButtons::clicked, this,
+            [this, index] { UpDown1Click(m_numeric.at(index)); });
     return stored;
 }
 
