@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -129,9 +130,16 @@ void MainWindow::buildCentralArea()
     m_pages = new QTabWidget(m_splitter);
     m_pages->setObjectName(QStringLiteral("ctlPage"));
     m_preview = new PreviewPage(m_album, m_prompts, m_pages);
-    m_settings = new SettingsPanel(m_album, m_prompts, m_pages);
+    // The settings page scrolls rather than forcing its width on the window, so the photo-list
+    // pane keeps its width in a small window.
+    auto* settingsScroll = new QScrollArea(m_pages);
+    settingsScroll->setObjectName(QStringLiteral("settingsScroll"));
+    settingsScroll->setWidgetResizable(true);
+    settingsScroll->setFrameShape(QFrame::NoFrame);
+    m_settings = new SettingsPanel(m_album, m_prompts, settingsScroll);
+    settingsScroll->setWidget(m_settings);
     m_pages->addTab(m_preview, QStringLiteral("Image Preview"));
-    m_pages->addTab(m_settings, QStringLiteral("Output Settings"));
+    m_pages->addTab(settingsScroll, QStringLiteral("Output Settings"));
     m_splitter->addWidget(m_photoList);
     m_splitter->addWidget(m_pages);
     m_splitter->setStretchFactor(0, 0);
