@@ -61,8 +61,8 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const
 
 bool PhotoGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.column() != TitleColumn || index.row() >= m_rows.size()
-        || index.row() >= m_album.rowCount())
+    if (role != Qt::EditRole || !index.isValid() || index.column() != TitleColumn ||
+        index.row() >= m_rows.size() || index.row() >= m_album.rowCount())
         return false;
     PhotoEntry entry = m_album.photo(index.row());
     entry.Title = value.toString();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "album/PhotoEntry.h"
+
 #include <QAbstractTableModel>
 #include <QImage>
 #include <QVector>
-
-#include "album/PhotoEntry.h"
 
 class PhotoAlbum;
 
@@ -19,7 +19,13 @@ class PhotoGridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { SourcePathColumn = 0, MarkerColumn = 1, TitleColumn = 2, QuarterTurnsColumn = 3 };
+    enum Column
+    {
+        SourcePathColumn = 0,
+        MarkerColumn = 1,
+        TitleColumn = 2,
+        QuarterTurnsColumn = 3
+    };
 
     explicit PhotoGridModel(PhotoAlbum& album, QObject* parent = nullptr);
 
