@@ -93,7 +93,7 @@ QIcon retitleIcon()
 } // namespace
 
 PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
-    : QWidget(parent), m_album(album), m_prompts(prompts)
+    : QWidget(parent), m_album(album), m_albumAlive(&album), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("panelLeft"));
     auto* layout = new QVBoxLayout(this);
@@ -148,6 +148,19 @@ PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     m_albumBox->setEditText(m_album.name());
 
     showCurrentRow();
+}
+
+PhotoListPane::~PhotoListPane()
+{
+    // The child widgets outlive this body and still send signals and events (focus moving
+    // away as the window closes); none may reach the half-destroyed pane.
+    if (m_albumAlive)
+        m_album.disconnect(this);
+    m_albumBox->disconnect(this);
+    m_albumBox->removeEventFilter(this);
+    m_albumBox->lineEdit()->removeEventFilter(this);
+    m_grid->disconnect(this);
+    m_grid->selectionModel()->disconnect(this);
 }
 
 QWidget* PhotoListPane::buildToolbar()

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QImage>
+#include <QPointer>
 #include <QVector>
 
 class PhotoAlbum;
@@ -45,7 +46,9 @@ public:
 private:
     void albumPhotosChanged();
 
-    PhotoAlbum& m_album;
+    // The album may be destroyed before the views that still ask this model for rows while
+    // they are torn down; the model then answers from its own rows and edits nothing.
+    QPointer<PhotoAlbum> m_album;
     QVector<PhotoEntry> m_rows; // the rows as last announced to views
     bool m_updating = false;
 };

@@ -379,10 +379,13 @@ private slots:
         QCOMPARE(chosen.first().first().toString(), QStringLiteral("Zoo"));
         QCOMPARE(f.album.name(), QStringLiteral("Zoo"));
 
-        // Return after typing the name of an existing album only names the album shown.
+        // Typing the name of a listed album, then Return or leaving the box, only names the
+        // album shown.
         box->lineEdit()->clear();
         QTest::keyClicks(box, QStringLiteral("Trip"));
         QTest::keyClick(box, Qt::Key_Return);
+        f.grid()->setFocus();
+        QVERIFY(!box->hasFocus());
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(f.album.name(), QStringLiteral("Trip"));
     }
