@@ -1,28 +1,42 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class AlbumBox;
 class PhotoAlbum;
+class PhotoGrid;
+class PhotoGridModel;
 class Prompts;
 class QComboBox;
+class QKeyEvent;
+class QTableView;
+class QToolButton;
 
-// The left pane: the "Current Photo Album " label, the album box cboFileName, the photo grid
-// Grid and the column toolbarAlbum of four small buttons. Edits go to the PhotoAlbum model.
+// The left pane (panelLeft): the "Current Photo Album " label, the album box cboFileName, the
+// photo grid Grid and the column toolbarAlbum of four small buttons. Its commands edit the
+// album's photo list through the photo-list operations; the grid shows the album and keeps
+// its selected row in step with the album's current row.
 class PhotoListPane : public QWidget
 {
     Q_OBJECT
 
 public:
     PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* parent = nullptr);
+    ~PhotoListPane() override;
 
-    QComboBox* albumBox() const { return m_albumBox; }
+    QComboBox* albumBox() const;
+    QTableView* grid() const;
 
     // Shows a photo in the preview (LoadJPG); returns false when it failed and was reported.
     void setPhotoLoader(std::function<bool(const QString& path, int quarterTurns)> loader);
+    // PreviewSuppressed: while set, GridClick neither loads the preview nor updates the count.
     void setPreviewSuppressed(bool suppressed) { m_previewSuppressed = suppressed; }
     bool isPreviewSuppressed() const { return m_previewSuppressed; }
+    // TitleEditing: a title has been edited in place since a cell was last selected.
+    bool isTitleEditing() const;
 
 public slots:
     // Commands of the tool bar, the Edit menu and the four small buttons.
@@ -35,8 +49,12 @@ public slots:
     void SortReverse1Click();
     void DeleteDuplicatePhotos1Click();
 
+    // The selection changed: preview the selected photo and update the count.
     void GridClick();
     void UpdateItemCount(int row);
+
+    // Rebuilds the album box's list from the program folder, keeping its text.
+    void cboFileNameDropDown();
 
 signals:
     // The position-count text for the status bar's first panel.
@@ -44,10 +62,27 @@ signals:
     // The user picked an album in the album box's list.
     void albumChosen(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget* buildToolbar();
+    QToolButton* addSmallButton(QWidget* toolbar, const char* objectName, const QString& hint,
+                                const QIcon& icon);
+    void showCurrentRow();
+    void gridRowSelected(int row);
+    void albumNameEdited(const QString& text);
+    bool cboFileNameKeyPress(QKeyEvent* event);
+    void runCommand(const std::function<void()>& command);
+
     PhotoAlbum& m_album;
+    QPointer<PhotoAlbum> m_albumAlive; // the window may destroy its album before its panes
     Prompts& m_prompts;
-    QComboBox* m_albumBox = nullptr;
+    AlbumBox* m_albumBox = nullptr;
+    PhotoGrid* m_grid = nullptr;
+    PhotoGridModel* m_model = nullptr;
     std::function<bool(const QString&, int)> m_loadPhoto;
     bool m_previewSuppressed = false;
+    bool m_showingCurrentRow = false;
+    bool m_refillingAlbumBox = false;
 };

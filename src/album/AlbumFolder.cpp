@@ -1,0 +1,85 @@
+#include "album/AlbumFolder.h"
+
+#include "album/AlbumError.h"
+#include "album/Paths.h"
+#include "album/PhotoAlbum.h"
+#include "album/Prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace AlbumFolder {
+
+void sortLikeFolderListing(QStringList& names)
+{
+    // NTFS orders names by their upper-cased UTF-16 code units.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int byUpper = QString::compare(a.toUpper(), b.toUpper(), Qt::CaseSensitive);
+        return byUpper != 0 ? byUpper < 0 : a < b;
+    });
+}
+
+QStringList albumNames()
+{
+    // Only files: a sub-folder named like an album cannot be loaded. The match is
+    // case-sensitive because the album file is always the name + ".korvel" exactly.
+    const QDir folder(Paths::ProgramFolder());
+    const QStringList files =
+        folder.entryList({QStringLiteral("*") + Paths::kAlbumExtension},
+                         QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::Unsorted);
+    QStringList names;
+    for (const QString& file : files) {
+        const QString name = file.left(file.indexOf(Paths::kAlbumExtension));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    sortLikeFolderListing(names);
+    return names;
+}
+
+bool isRefusedAlbumNameCharacter(QChar c)
+{
+    return QStringView(u"\"*./:<>?\\").contains(c);
+}
+
+void newAlbum(PhotoAlbum& album)
+{
+    album.setPhotos({PhotoEntry{}});
+    album.setCurrentRow(0);
+    album.setName(QString());
+    album.editSettings([](AlbumSettings& settings) {
+        settings.OutputFolder = Paths::defaultOutputFolder();
+        settings.applyNewAlbumValues();
+    });
+    album.setChanged(false);
+}
+
+DeleteOutcome deleteAlbum(PhotoAlbum& album, Prompts& prompts)
+{
+    const QString name = album.name();
+    if (name.isEmpty())
+        return DeleteOutcome::NoName;
+    // A name that is not a plain file name never names a file of the album folder.
+    const QString path = Paths::isPlainAlbumName(name) ? Paths::albumFilePath(name) : QString();
+    DeleteOutcome outcome = DeleteOutcome::NoFile;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        outcome = DeleteOutcome::Kept;
+        if (prompts.ask(kDeleteQuestion + name + QLatin1Char('?'), Buttons::YesNo) == Answer::Yes) {
+            QFile file(path);
+            if (!file.remove()) {
+                album.setChanged(false);
+                throw AlbumError(QStringLiteral("The album file %1 could not be deleted: %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
+            }
+            newAlbum(album);
+            outcome = DeleteOutcome::Deleted;
+        }
+    }
+    album.setChanged(false);
+    return outcome;
+}
+
+} // namespace AlbumFolder

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+class PhotoAlbum;
+class Prompts;
+
+// The album folder (the program folder, where every album file lives) and the commands that
+// act on whole albums: the album box's list and typing rule, New Album and Delete Album.
+// The windows around them add the question of New, the preview and the count.
+namespace AlbumFolder {
+
+// Names sorted case-insensitively, the order a folder listing of the original platform gives;
+// names that differ only in case keep a fixed order.
+void sortLikeFolderListing(QStringList& names);
+
+// cboFileNameDropDown: the album names of the program folder, each the part of its file name
+// in front of the first ".korvel", sorted case-insensitively.
+QStringList albumNames();
+
+// cboFileNameKeyPress: characters that cannot stand in an album name typed into the album box.
+bool isRefusedAlbumNameCharacter(QChar c);
+
+// The model part of New Album (btnNewListClick without its question): one empty row, no name,
+// the default output folder, the new-album settings, and no unsaved changes. All other
+// settings keep the values of the album shown before.
+void newAlbum(PhotoAlbum& album);
+
+enum class DeleteOutcome
+{
+    NoName,  // the album has no name: nothing was asked or changed
+    NoFile,  // no file of that name: nothing was asked
+    Kept,    // the user answered No
+    Deleted, // the file is gone and the album is a new one (newAlbum ran)
+};
+
+// mnuDeleteClick: asks kDeleteQuestion + name + "?" when the album's file exists and deletes it
+// for good on Yes, then makes the album new. The changed flag is cleared whenever the album
+// has a name, whatever the answer. Throws AlbumError when the file could not be deleted; the
+// album shown is then left as it was.
+DeleteOutcome deleteAlbum(PhotoAlbum& album, Prompts& prompts);
+
+inline const QString kNewAlbumQuestion = QStringLiteral("Create new Photo Album?");
+inline const QString kDeleteQuestion = QStringLiteral("Do you really want to delete ");
+
+} // namespace AlbumFolder

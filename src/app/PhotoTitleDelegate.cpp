@@ -1,0 +1,37 @@
+#include "app/PhotoTitleDelegate.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+QWidget* PhotoTitleDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        connect(line, &QLineEdit::textEdited, this, &PhotoTitleDelegate::commitTypedText);
+    return editor;
+}
+
+void PhotoTitleDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    // The album echoes each typed change back; setting the same text again would move the
+    // cursor to the end.
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && line->text() == index.data(Qt::EditRole).toString())
+        return;
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+bool PhotoTitleDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text().contains(QLatin1Char('"')))
+        return true;
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+void PhotoTitleDelegate::commitTypedText()
+{
+    if (auto* editor = qobject_cast<QWidget*>(sender()))
+        emit commitData(editor);
+}

@@ -1,0 +1,279 @@
+#include "photos/PhotoList.h"
+
+#include "album/AlbumFolder.h"
+#include "album/Paths.h"
+#include "album/PhotoAlbum.h"
+#include "album/Prompts.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace PhotoList {
+
+namespace {
+
+// Refused paths named in the notice; a folder full of them must not make a box taller than
+// the screen.
+constexpr int kMaxNamedPaths = 10;
+
+// The photo goes into the empty placeholder row of an empty list, else into a new last row.
+// The placeholder is recognised by its path, so a photo whose title was emptied is never
+// overwritten.
+void placePhoto(QVector<PhotoEntry>& photos, const QString& path)
+{
+    PhotoEntry entry;
+    entry.SourcePath = path;
+    entry.Title = titleForPath(path);
+    if (photos.last().isPhoto())
+        photos.append(entry);
+    else
+        photos.last() = entry;
+}
+
+// A line break shown as the two characters a reader recognises.
+QString displayPath(QString path)
+{
+    path.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    path.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return QDir::toNativeSeparators(path);
+}
+
+QString refusedPathsNotice(const QStringList& refused)
+{
+    QString text = QStringLiteral("These photos were not added: their file names hold a line break or bytes "
+                                  "that are not UTF-8 text, which an album cannot keep.\n");
+    for (int i = 0; i < std::min(int(refused.size()), kMaxNamedPaths); ++i)
+        text += QLatin1Char('\n') + displayPath(refused.at(i));
+    if (refused.size() > kMaxNamedPaths)
+        text += QStringLiteral("\n... and %1 more.").arg(refused.size() - kMaxNamedPaths);
+    return text;
+}
+
+// The user's collation; without a chosen locale (the C locale) the root collation stands in,
+// so that titles never fall back to byte order.
+QCollator titleCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    return collator;
+}
+
+struct FolderListing
+{
+    QStringList paths;       // full paths in folder-listing order
+    QStringList undecodable; // names that are not UTF-8, shown as well as they can be
+};
+
+// The folder's entries named "*.jpg" in any letter case, sub-folders left out. Read with
+// readdir because Qt's own listing silently skips names that are not UTF-8, and those must be
+// named to the user rather than vanish.
+FolderListing listJpegFiles(const QString& folder)
+{
+    FolderListing listing;
+    const QString base = Paths::AddTrailingBackslash(folder);
+    const QByteArray encodedBase = QFile::encodeName(base);
+    DIR* dir = ::opendir(encodedBase.constData());
+    if (!dir)
+        return listing;
+    QStringList names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() < 4 || qstricmp(name.right(4).constData(), ".jpg") != 0)
+            continue;
+        struct stat info;
+        if (::stat((encodedBase + name).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        const QString decoded = QString::fromUtf8(name);
+        if (decoded.toUtf8() == name)
+            names.append(decoded);
+        else
+            listing.undecodable.append(base + decoded);
+    }
+    ::closedir(dir);
+    AlbumFolder::sortLikeFolderListing(names);
+    for (const QString& name : std::as_const(names))
+        listing.paths.append(base + name);
+    AlbumFolder::sortLikeFolderListing(listing.undecodable);
+    return listing;
+}
+
+int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, Prompts& prompts)
+{
+    QVector<PhotoEntry> photos = album.photos();
+    int added = 0;
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        if (!isStorablePath(path)) {
+            refused.append(path);
+            continue;
+        }
+        placePhoto(photos, path);
+        ++added;
+    }
+    if (added > 0) {
+        album.setChanged(true);
+        album.setPhotos(std::move(photos));
+    }
+    if (!refused.isEmpty())
+        prompts.notify(refusedPathsNotice(refused));
+    return added;
+}
+
+} // namespace
+
+QString titleForPath(const QString& path)
+{
+    return Paths::fileNamePart(path);
+}
+
+bool isStorablePath(const QString& path)
+{
+    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
+        return false;
+    // Bytes that are not UTF-8 arrive as U+FFFD, and that text names a different file; a
+    // name that really holds U+FFFD still exists under it.
+    return !path.contains(QChar::ReplacementCharacter) || QFileInfo::exists(path);
+}
+
+void AddTo_PlayList(PhotoAlbum& album, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QVector<PhotoEntry> photos = album.photos();
+    placePhoto(photos, path);
+    album.setChanged(true);
+    album.setPhotos(std::move(photos));
+}
+
+int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts)
+{
+    return addPaths(album, paths, {}, prompts);
+}
+
+int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts)
+{
+    const FolderListing listing = listJpegFiles(folder);
+    return addPaths(album, listing.paths, listing.undecodable, prompts);
+}
+
+void DeleteGridRow(PhotoAlbum& album, int index)
+{
+    QVector<PhotoEntry> photos = album.photos();
+    if (index < 0 || index >= photos.size())
+        return;
+    if (photos.size() > 1)
+        photos.removeAt(index);
+    else
+        photos[index] = PhotoEntry{};
+    album.setPhotos(std::move(photos));
+    album.setChanged(true);
+}
+
+bool removeCurrentPhoto(PhotoAlbum& album)
+{
+    if (!album.photo(album.currentRow()).isPhoto())
+        return false;
+    DeleteGridRow(album, album.currentRow());
+    return true;
+}
+
+bool moveCurrentPhoto(PhotoAlbum& album, MoveDirection direction)
+{
+    const int row = album.currentRow();
+    const int target = direction == MoveDirection::Down ? row + 1 : row - 1;
+    if (target < 0 || target >= album.rowCount())
+        return false;
+    QVector<PhotoEntry> photos = album.photos();
+    photos.swapItemsAt(row, target);
+    album.setPhotos(std::move(photos));
+    album.setCurrentRow(target);
+    album.setChanged(true);
+    return true;
+}
+
+bool retitleCurrentPhoto(PhotoAlbum& album, Prompts& prompts)
+{
+    if (album.isEmpty())
+        return false;
+    const int row = album.currentRow();
+    PhotoEntry entry = album.photo(row);
+    const std::optional<QString> title = prompts.inputText(
+        QStringLiteral("Retitle Photo"), QStringLiteral("Please name the current photo"), entry.Title);
+    if (!title || *title == entry.Title)
+        return false;
+    entry.Title = *title;
+    album.setPhoto(row, entry);
+    album.setChanged(true);
+    return true;
+}
+
+void sortByTitle(PhotoAlbum& album, SortOrder order)
+{
+    const QVector<PhotoEntry>& photos = album.photos();
+    if (photos.size() < 2)
+        return;
+    const QCollator collator = titleCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(photos.size());
+    for (const PhotoEntry& entry : photos)
+        keys.push_back(collator.sortKey(entry.Title));
+
+    // A stable sort gives exactly the order of repeated exchanges of neighbours that sort the
+    // wrong way round: equal titles are never exchanged.
+    std::vector<int> rows(photos.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const int result = keys[size_t(a)].compare(keys[size_t(b)]);
+        return order == SortOrder::Ascending ? result < 0 : result > 0;
+    });
+
+    QVector<PhotoEntry> sorted;
+    sorted.reserve(photos.size());
+    int selected = album.currentRow();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        sorted.append(photos.at(rows[size_t(i)]));
+        if (rows[size_t(i)] == album.currentRow())
+            selected = i;
+    }
+    if (sorted == photos)
+        return;
+    album.setPhotos(std::move(sorted));
+    album.setCurrentRow(selected);
+}
+
+int removeDuplicatePhotos(PhotoAlbum& album)
+{
+    QVector<PhotoEntry> kept;
+    QSet<QString> seen;
+    for (const PhotoEntry& entry : album.photos()) {
+        if (entry.isPhoto()) {
+            if (seen.contains(entry.SourcePath))
+                continue;
+            seen.insert(entry.SourcePath);
+        }
+        kept.append(entry);
+    }
+    const int removed = album.rowCount() - int(kept.size());
+    if (removed > 0) {
+        album.setPhotos(std::move(kept));
+        album.setChanged(true);
+    }
+    album.setCurrentRow(0);
+    return removed;
+}
+
+} // namespace PhotoList

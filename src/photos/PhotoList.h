@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class PhotoAlbum;
+class Prompts;
+
+// The operations on an album's photo list behind the Edit menu, the tool bar's add buttons and
+// the small buttons beside the list. They keep the list's invariant: an empty album is one
+// empty placeholder row, and every other row holds a photo. The selected row is the album's
+// current row.
+namespace PhotoList {
+
+// Appends one photo titled with its file name; it takes the placeholder row of an empty list.
+// Marks the album changed. An empty path adds nothing.
+void AddTo_PlayList(PhotoAlbum& album, const QString& path);
+
+// Adds the photos chosen with Add Photo, in the order given. A path the album file cannot hold
+// (a line break in it) or that cannot be opened again once read as text (bytes that are not
+// UTF-8) is left out, and one notice names everything that was left out. Returns the number of
+// photos added.
+int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts);
+
+// Add Folder: adds the folder's entries whose names end in ".jpg" in any letter case, in
+// case-insensitive name order, leaving out and naming in one notice what addPhotoFiles leaves
+// out. Sub-folders are neither added nor searched. Returns the number of photos added.
+int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts);
+
+// Whether a path can be kept in an album and opened again from it.
+bool isStorablePath(const QString& path);
+
+// Removes row `index`; the last remaining row becomes the empty placeholder. The selected row
+// keeps its index, or becomes the new last row. Marks the album changed.
+void DeleteGridRow(PhotoAlbum& album, int index);
+
+// The remove command: removes the selected photo. Returns false, changing nothing, when the
+// selected row holds no photo.
+bool removeCurrentPhoto(PhotoAlbum& album);
+
+enum class MoveDirection
+{
+    Up,
+    Down
+};
+
+// Exchanges the selected row with its neighbour and selects it there; marks the album changed.
+// Returns false, changing nothing, at either end of the list.
+bool moveCurrentPhoto(PhotoAlbum& album, MoveDirection direction);
+
+// Asks for a new title of the selected photo ("Retitle Photo"); any text is taken, quotes
+// included. Marks the album changed only when the title really changed. Does nothing on an
+// empty list. Returns whether the title changed.
+bool retitleCurrentPhoto(PhotoAlbum& album, Prompts& prompts);
+
+enum class SortOrder
+{
+    Ascending,
+    Descending
+};
+
+// Sorts the rows by title with the user's locale collation, case-sensitively (lower case "a"
+// before upper case "B"). Equal titles keep their order; the selection follows its photo. The
+// album is not marked changed.
+void sortByTitle(PhotoAlbum& album, SortOrder order);
+
+// Removes every later row whose path equals an earlier row's path exactly (case-sensitive),
+// keeping the first with its own title and turns, then selects row 0. Rows without a photo are
+// left alone. Marks the album changed when anything was removed; returns how many rows went.
+int removeDuplicatePhotos(PhotoAlbum& album);
+
+// The title a new photo gets: its file name with extension.
+QString titleForPath(const QString& path);
+
+} // namespace PhotoList
