@@ -2,6 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "album/AlbumFile.h"
+#include "album/AlbumFolder.h"
 #include "album/Desktop.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
@@ -51,6 +52,8 @@ MainWindow::MainWindow(Prompts& prompts, Desktop& desktop, QWidget* parent)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    // The widgets show the album; they go before it does.
+    delete takeCentralWidget();
 }
 
 bool MainWindow::runCommand(const std::function<void()>& command)
@@ -267,8 +270,9 @@ void MainWindow::buildMenus()
     m_go = new GoCommand(*this);
     connect(button("btnHtmlGo"), &QToolButton::clicked, m_go, &GoCommand::btnHtmlGoClick);
 
-    Q_UNUSED(mnuNew);
-    Q_UNUSED(mnuDelete);
+    connect(mnuNew, &QAction::triggered, this, [this] { btnNewListClick(true); });
+    connect(button("btnNewList"), &QToolButton::clicked, this, [this] { btnNewListClick(true); });
+    connect(mnuDelete, &QAction::triggered, this, &MainWindow::mnuDeleteClick);
 }
 
 namespace {
@@ -427,6 +431,31 @@ QToolButton* MainWindow::toolButton(const char* name) const
     return findChild<QToolButton*>(QLatin1String(name));
 }
 
+void MainWindow::btnNewListClick(bool ask)
+{
+    if (ask && m_prompts.ask(AlbumFolder::kNewAlbumQuestion, Buttons::YesNo) != Answer::Yes)
+        return;
+    m_preview->resetTurns();
+    AlbumFolder::newAlbum(m_album);
+    showNewAlbum();
+}
+
+void MainWindow::showNewAlbum()
+{
+    m_preview->clearPicture();
+    m_photoList->UpdateItemCount(m_album.currentRow());
+}
+
+void MainWindow::mnuDeleteClick()
+{
+    runCommand([this] {
+        if (AlbumFolder::deleteAlbum(m_album, m_prompts) == AlbumFolder::DeleteOutcome::Deleted) {
+            m_preview->resetTurns();
+            showNewAlbum();
+        }
+    });
+}
+
 void MainWindow::Exit1Click()
 {
     close();
@@ -449,7 +478,9 @@ void MainWindow::cboFileNameClick()
     } catch (const AlbumError& error) {
         failure = error;
     }
-    // The first photo is shown also when the file could be read only in part.
+    // The style's layout is applied as read, without its default sizes; the first photo is
+    // shown also when the file could be read only in part.
+    m_settings->RecallStyle();
     m_photoList->GridClick();
     if (failure)
         m_prompts.showError(failure->message());
