@@ -28,7 +28,8 @@ bool isRefusedAlbumNameCharacter(QChar c);
 // settings keep the values of the album shown before.
 void newAlbum(PhotoAlbum& album);
 
-enum class DeleteOutcome {
+enum class DeleteOutcome
+{
     NoName,  // the album has no name: nothing was asked or changed
     NoFile,  // no file of that name: nothing was asked
     Kept,    // the user answered No

@@ -20,13 +20,13 @@ QColor schemeColor(int index)
     case 7: // menu text
     case 8: // window text
         return palette.color(QPalette::Text);
-    case 9: // caption text
+    case 9:  // caption text
     case 14: // highlight text
         return palette.color(QPalette::HighlightedText);
-    case 2: // active caption
+    case 2:  // active caption
     case 13: // highlight
         return palette.color(QPalette::Highlight);
-    case 4: // menu
+    case 4:  // menu
     case 15: // button face
         return palette.color(QPalette::Button);
     case 16: // button shadow
@@ -55,7 +55,8 @@ int hexPair(const QString& text, int at)
     const int value = pair.toInt(&ok, 16);
     // toInt accepts a sign and surrounding blanks; a colour pair must be exactly two digits.
     const bool digitsOnly = std::all_of(pair.begin(), pair.end(), [](QChar c) {
-        return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
     });
     if (!ok || !digitsOnly)
         throw AlbumError(QStringLiteral("'$%1' is not a valid integer value").arg(pair));

@@ -1,6 +1,6 @@
 #include "app/AlbumBox.h"
 
-#include <QKeyEvent>
+#include <QLineEdit>
 
 AlbumBox::AlbumBox(QWidget* parent) : QComboBox(parent)
 {
@@ -9,20 +9,14 @@ AlbumBox::AlbumBox(QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(16);
+    // The box would otherwise activate a listed album whose name was typed, on Return or when
+    // the focus leaves, replacing the album being named without a word.
+    disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 }
 
 void AlbumBox::showPopup()
 {
     emit dropDown();
     QComboBox::showPopup();
-}
-
-void AlbumBox::keyPressEvent(QKeyEvent* event)
-{
-    // Return in the text would load an album of that name in place of the one being named.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
 }

@@ -3,6 +3,12 @@
 #include "album/HtmlColor.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -83,11 +89,49 @@ std::optional<QColor> GuiPrompts::pickColor(const QColor& initial)
 
 std::optional<WatermarkFont> GuiPrompts::pickFont(const WatermarkFont& initial)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial.toQFont(), m_parent);
-    if (!ok)
+    // Qt's font dialog has underline and strike-out but no colour; the watermark's colour is part
+    // of its font, so the dialog gets a colour button below the font choice.
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* fonts = new QFontDialog(initial.toQFont(), &dialog);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    layout->addWidget(fonts);
+
+    QColor color = colorFromColorValue(initial.color);
+    auto* colorButton = new QPushButton(QStringLiteral("&Colour..."), &dialog);
+    colorButton->setObjectName(QStringLiteral("fontColorButton"));
+    auto showColor = [colorButton, &color] {
+        QPixmap swatch(16, 16);
+        swatch.fill(color);
+        colorButton->setIcon(QIcon(swatch));
+        colorButton->setToolTip(QStringLiteral("Text colour %1").arg(color.name()));
+    };
+    showColor();
+    bool colorChosen = false;
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor chosen = QColorDialog::getColor(color, &dialog, QStringLiteral("Colour"));
+        if (chosen.isValid()) {
+            color = chosen;
+            colorChosen = true;
+            showColor();
+        }
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(colorButton);
+    row->addStretch();
+    row->addWidget(buttons);
+    layout->addLayout(row);
+
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return WatermarkFont::fromQFont(font, initial.color);
+    // A desktop colour stays a desktop colour unless another one was chosen.
+    const ColorValue value = colorChosen ? colorValueFromColor(color) : initial.color;
+    return WatermarkFont::fromQFont(fonts->currentFont(), value);
 }
 
 void GuiPrompts::beep()

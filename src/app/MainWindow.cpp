@@ -2,6 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "album/AlbumFile.h"
+#include "album/AlbumFolder.h"
 #include "album/Desktop.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -50,6 +52,8 @@ MainWindow::MainWindow(Prompts& prompts, Desktop& desktop, QWidget* parent)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    // The widgets show the album; they go before it does.
+    delete takeCentralWidget();
 }
 
 bool MainWindow::runCommand(const std::function<void()>& command)
@@ -129,9 +133,16 @@ void MainWindow::buildCentralArea()
     m_pages = new QTabWidget(m_splitter);
     m_pages->setObjectName(QStringLiteral("ctlPage"));
     m_preview = new PreviewPage(m_album, m_prompts, m_pages);
-    m_settings = new SettingsPanel(m_album, m_prompts, m_pages);
+    // The settings page scrolls rather than forcing its width on the window, so the photo-list
+    // pane keeps its width in a small window.
+    auto* settingsScroll = new QScrollArea(m_pages);
+    settingsScroll->setObjectName(QStringLiteral("settingsScroll"));
+    settingsScroll->setWidgetResizable(true);
+    settingsScroll->setFrameShape(QFrame::NoFrame);
+    m_settings = new SettingsPanel(m_album, m_prompts, settingsScroll);
+    settingsScroll->setWidget(m_settings);
     m_pages->addTab(m_preview, QStringLiteral("Image Preview"));
-    m_pages->addTab(m_settings, QStringLiteral("Output Settings"));
+    m_pages->addTab(settingsScroll, QStringLiteral("Output Settings"));
     m_splitter->addWidget(m_photoList);
     m_splitter->addWidget(m_pages);
     m_splitter->setStretchFactor(0, 0);
@@ -259,8 +270,9 @@ void MainWindow::buildMenus()
     m_go = new GoCommand(*this);
     connect(button("btnHtmlGo"), &QToolButton::clicked, m_go, &GoCommand::btnHtmlGoClick);
 
-    Q_UNUSED(mnuNew);
-    Q_UNUSED(mnuDelete);
+    connect(mnuNew, &QAction::triggered, this, [this] { btnNewListClick(true); });
+    connect(button("btnNewList"), &QToolButton::clicked, this, [this] { btnNewListClick(true); });
+    connect(mnuDelete, &QAction::triggered, this, &MainWindow::mnuDeleteClick);
 }
 
 namespace {
@@ -419,6 +431,31 @@ QToolButton* MainWindow::toolButton(const char* name) const
     return findChild<QToolButton*>(QLatin1String(name));
 }
 
+void MainWindow::btnNewListClick(bool ask)
+{
+    if (ask && m_prompts.ask(AlbumFolder::kNewAlbumQuestion, Buttons::YesNo) != Answer::Yes)
+        return;
+    m_preview->resetTurns();
+    AlbumFolder::newAlbum(m_album);
+    showNewAlbum();
+}
+
+void MainWindow::showNewAlbum()
+{
+    m_preview->clearPicture();
+    m_photoList->UpdateItemCount(m_album.currentRow());
+}
+
+void MainWindow::mnuDeleteClick()
+{
+    runCommand([this] {
+        if (AlbumFolder::deleteAlbum(m_album, m_prompts) == AlbumFolder::DeleteOutcome::Deleted) {
+            m_preview->resetTurns();
+            showNewAlbum();
+        }
+    });
+}
+
 void MainWindow::Exit1Click()
 {
     close();
@@ -441,7 +478,9 @@ void MainWindow::cboFileNameClick()
     } catch (const AlbumError& error) {
         failure = error;
     }
-    // The first photo is shown also when the file could be read only in part.
+    // The style's layout is applied as read, without its default sizes; the first photo is
+    // shown also when the file could be read only in part.
+    m_settings->RecallStyle();
     m_photoList->GridClick();
     if (failure)
         m_prompts.showError(failure->message());

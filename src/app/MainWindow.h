@@ -76,6 +76,10 @@ private:
     QAction* qualityAction(int quality) const;
     QToolButton* toolButton(const char* name) const;
     void Exit1Click();
+    // New Album; Delete Album runs it without its question.
+    void btnNewListClick(bool ask);
+    void showNewAlbum();
+    void mnuDeleteClick();
 
     Prompts& m_prompts;
     Desktop& m_desktop;

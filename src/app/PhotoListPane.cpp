@@ -41,24 +41,18 @@ QIcon glyphIcon(const std::function<void(QPainter&)>& draw)
 QIcon arrowIcon(bool up)
 {
     return glyphIcon([up](QPainter& p) {
-        QPainterPath arrow;
-        if (up) {
-            arrow.moveTo(8, 2.5);
-            arrow.lineTo(14, 9);
-            arrow.lineTo(10.5, 9);
-            arrow.lineTo(10.5, 14);
-            arrow.lineTo(5.5, 14);
-            arrow.lineTo(5.5, 9);
-            arrow.lineTo(2, 9);
-        } else {
-            arrow.moveTo(8, 13.5);
-            arrow.lineTo(14, 7);
-            arrow.lineTo(10.5, 7);
-            arrow.lineTo(10.5, 2);
-            arrow.lineTo(5.5, 2);
-            arrow.lineTo(5.5, 7);
-            arrow.lineTo(2, 7);
+        if (!up) {
+            p.translate(0, 16);
+            p.scale(1, -1);
         }
+        QPainterPath arrow;
+        arrow.moveTo(8, 2.5);
+        arrow.lineTo(14, 9);
+        arrow.lineTo(10.5, 9);
+        arrow.lineTo(10.5, 14);
+        arrow.lineTo(5.5, 14);
+        arrow.lineTo(5.5, 9);
+        arrow.lineTo(2, 9);
         arrow.closeSubpath();
         p.setPen(QPen(QColor(30, 70, 140), 1));
         p.setBrush(QColor(70, 130, 210));
@@ -99,7 +93,7 @@ QIcon retitleIcon()
 } // namespace
 
 PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
-    : QWidget(parent), m_album(album), m_prompts(prompts)
+    : QWidget(parent), m_album(album), m_albumAlive(&album), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("panelLeft"));
     auto* layout = new QVBoxLayout(this);
@@ -156,6 +150,19 @@ PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     showCurrentRow();
 }
 
+PhotoListPane::~PhotoListPane()
+{
+    // The child widgets outlive this body and still send signals and events (focus moving
+    // away as the window closes); none may reach the half-destroyed pane.
+    if (m_albumAlive)
+        m_album.disconnect(this);
+    m_albumBox->disconnect(this);
+    m_albumBox->removeEventFilter(this);
+    m_albumBox->lineEdit()->removeEventFilter(this);
+    m_grid->disconnect(this);
+    m_grid->selectionModel()->disconnect(this);
+}
+
 QWidget* PhotoListPane::buildToolbar()
 {
     auto* toolbar = new QWidget(this);
@@ -165,12 +172,13 @@ QWidget* PhotoListPane::buildToolbar()
     column->setContentsMargins(1, 0, 1, 0);
     column->setSpacing(2);
 
-    connect(addSmallButton(toolbar, "btnUp", QStringLiteral("Move up"), arrowIcon(true)), &QToolButton::clicked,
-            this, &PhotoListPane::btnUpClick);
+    connect(addSmallButton(toolbar, "btnUp", QStringLiteral("Move up"), arrowIcon(true)),
+            &QToolButton::clicked, this, &PhotoListPane::btnUpClick);
     connect(addSmallButton(toolbar, "btnDown", QStringLiteral("Move down"), arrowIcon(false)),
             &QToolButton::clicked, this, &PhotoListPane::btnUpClick);
-    connect(addSmallButton(toolbar, "btnDelGridItem", QStringLiteral("Remove photo from album"), removeIcon()),
-            &QToolButton::clicked, this, &PhotoListPane::btnDelGridItemClick);
+    connect(
+        addSmallButton(toolbar, "btnDelGridItem", QStringLiteral("Remove photo from album"), removeIcon()),
+        &QToolButton::clicked, this, &PhotoListPane::btnDelGridItemClick);
     connect(addSmallButton(toolbar, "btnRename", QStringLiteral("RETITLE Photo"), retitleIcon()),
             &QToolButton::clicked, this, &PhotoListPane::btnRenameClick);
     column->addStretch();
@@ -247,7 +255,8 @@ void PhotoListPane::GridClick()
     if (m_previewSuppressed)
         return;
     const PhotoEntry& entry = m_album.photo(m_album.currentRow());
-    if (entry.isPhoto() && m_loadPhoto && !m_loadPhoto(entry.SourcePath, QuarterTurnsFromText(entry.QuarterTurns)))
+    if (entry.isPhoto() && m_loadPhoto &&
+        !m_loadPhoto(entry.SourcePath, QuarterTurnsFromText(entry.QuarterTurns)))
         return;
     UpdateItemCount(m_album.currentRow());
 }
@@ -285,7 +294,8 @@ void PhotoListPane::btnUpClick()
 {
     const QString control = sender() ? sender()->objectName() : QString();
     const bool down = control == QLatin1String("btnDown") || control == QLatin1String("mnuDown");
-    if (PhotoList::moveCurrentPhoto(m_album, down ? PhotoList::MoveDirection::Down : PhotoList::MoveDirection::Up))
+    if (PhotoList::moveCurrentPhoto(m_album,
+                                    down ? PhotoList::MoveDirection::Down : PhotoList::MoveDirection::Up))
         UpdateItemCount(m_album.currentRow());
 }
 
@@ -349,8 +359,8 @@ bool PhotoListPane::cboFileNameKeyPress(QKeyEvent* event)
 
 bool PhotoListPane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == m_albumBox || watched == m_albumBox->lineEdit())
-        && cboFileNameKeyPress(static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress && (watched == m_albumBox || watched == m_albumBox->lineEdit()) &&
+        cboFileNameKeyPress(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

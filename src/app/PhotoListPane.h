@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +25,7 @@ class PhotoListPane : public QWidget
 
 public:
     PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* parent = nullptr);
+    ~PhotoListPane() override;
 
     QComboBox* albumBox() const;
     QTableView* grid() const;
@@ -74,6 +76,7 @@ private:
     void runCommand(const std::function<void()>& command);
 
     PhotoAlbum& m_album;
+    QPointer<PhotoAlbum> m_albumAlive; // the window may destroy its album before its panes
     Prompts& m_prompts;
     AlbumBox* m_albumBox = nullptr;
     PhotoGrid* m_grid = nullptr;

@@ -24,7 +24,8 @@ void PhotoTitleDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 
 bool PhotoTitleDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text().contains(QLatin1Char('"')))
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text().contains(QLatin1Char('"')))
         return true;
     return QStyledItemDelegate::eventFilter(watched, event);
 }

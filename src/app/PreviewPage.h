@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class PhotoAlbum;
@@ -7,7 +8,7 @@ class Prompts;
 class QLabel;
 
 // The "Image Preview" page: the selected photo decoded at the preview quality, fitted into the
-// largest square of the page, turned, and shown centred.
+// largest square of the page, turned by its quarter turns and shown centred and unscaled.
 class PreviewPage : public QWidget
 {
     Q_OBJECT
@@ -19,10 +20,14 @@ public:
     int quality() const { return m_quality; }
     void setQuality(int quality) { m_quality = quality; }
 
-    // Decodes and shows one photo; false when it failed (the error was shown).
+    // Decodes and shows one photo; false when it failed (the error was shown, and the previous
+    // picture and status texts stay).
     bool LoadJPG(const QString& path, int quarterTurns);
     void clearPicture();
     void resetTurns() { m_previewTurns = 0; }
+
+    const QImage& picture() const { return m_picture; }
+    int previewTurns() const { return m_previewTurns; }
 
 public slots:
     void btnRotateClick();
@@ -33,9 +38,12 @@ signals:
     void statusTextChanged(const QString& sizeText, const QString& pathText);
 
 private:
+    void showPicture(const QImage& picture);
+
     PhotoAlbum& m_album;
     Prompts& m_prompts;
     QLabel* m_image = nullptr;
+    QImage m_picture;
     int m_quality = 1;
     QString m_previewPath;
     int m_previewTurns = 0;

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 PhotoGridModel::PhotoGridModel(PhotoAlbum& album, QObject* parent)
-    : QAbstractTableModel(parent), m_album(album), m_rows(album.photos())
+    : QAbstractTableModel(parent), m_album(&album), m_rows(album.photos())
 {
-    connect(&m_album, &PhotoAlbum::photosChanged, this, &PhotoGridModel::albumPhotosChanged);
+    connect(m_album, &PhotoAlbum::photosChanged, this, &PhotoGridModel::albumPhotosChanged);
 }
 
 int PhotoGridModel::rowCount(const QModelIndex& parent) const
@@ -61,12 +61,12 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const
 
 bool PhotoGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.column() != TitleColumn || index.row() >= m_rows.size()
-        || index.row() >= m_album.rowCount())
+    if (role != Qt::EditRole || !index.isValid() || index.column() != TitleColumn ||
+        index.row() >= m_rows.size() || !m_album || index.row() >= m_album->rowCount())
         return false;
-    PhotoEntry entry = m_album.photo(index.row());
+    PhotoEntry entry = m_album->photo(index.row());
     entry.Title = value.toString();
-    m_album.setPhoto(index.row(), entry);
+    m_album->setPhoto(index.row(), entry);
     return true;
 }
 
@@ -103,7 +103,7 @@ QVariant PhotoGridModel::headerData(int section, Qt::Orientation orientation, in
 void PhotoGridModel::albumPhotosChanged()
 {
     QScopedValueRollback<bool> updating(m_updating, true);
-    const QVector<PhotoEntry>& rows = m_album.photos();
+    const QVector<PhotoEntry>& rows = m_album->photos();
     // Rows equal at both ends stay; the rows between them were changed, inserted or removed.
     const int common = int(std::min(m_rows.size(), rows.size()));
     int head = 0;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "album/PhotoEntry.h"
+
 #include <QAbstractTableModel>
 #include <QImage>
+#include <QPointer>
 #include <QVector>
-
-#include "album/PhotoEntry.h"
 
 class PhotoAlbum;
 
@@ -19,7 +20,13 @@ class PhotoGridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { SourcePathColumn = 0, MarkerColumn = 1, TitleColumn = 2, QuarterTurnsColumn = 3 };
+    enum Column
+    {
+        SourcePathColumn = 0,
+        MarkerColumn = 1,
+        TitleColumn = 2,
+        QuarterTurnsColumn = 3
+    };
 
     explicit PhotoGridModel(PhotoAlbum& album, QObject* parent = nullptr);
 
@@ -39,7 +46,9 @@ public:
 private:
     void albumPhotosChanged();
 
-    PhotoAlbum& m_album;
+    // The album may be destroyed before the views that still ask this model for rows while
+    // they are torn down; the model then answers from its own rows and edits nothing.
+    QPointer<PhotoAlbum> m_album;
     QVector<PhotoEntry> m_rows; // the rows as last announced to views
     bool m_updating = false;
 };

@@ -38,7 +38,11 @@ void DeleteGridRow(PhotoAlbum& album, int index);
 // selected row holds no photo.
 bool removeCurrentPhoto(PhotoAlbum& album);
 
-enum class MoveDirection { Up, Down };
+enum class MoveDirection
+{
+    Up,
+    Down
+};
 
 // Exchanges the selected row with its neighbour and selects it there; marks the album changed.
 // Returns false, changing nothing, at either end of the list.
@@ -49,7 +53,11 @@ bool moveCurrentPhoto(PhotoAlbum& album, MoveDirection direction);
 // empty list. Returns whether the title changed.
 bool retitleCurrentPhoto(PhotoAlbum& album, Prompts& prompts);
 
-enum class SortOrder { Ascending, Descending };
+enum class SortOrder
+{
+    Ascending,
+    Descending
+};
 
 // Sorts the rows by title with the user's locale collation, case-sensitively (lower case "a"
 // before upper case "B"). Equal titles keep their order; the selection follows its photo. The

@@ -1,13 +1,101 @@
 #include "render/RenderOutputImage.h"
 
 #include "album/AlbumError.h"
+#include "render/FitSize.h"
+#include "render/JpegDecoder.h"
+#include "render/JpegEncoder.h"
+#include "render/ShadowEdge.h"
+#include "render/SlideCanvas.h"
+#include "render/Watermark.h"
 
-void RenderOutputImage(const QString& sourcePath, const QString&, int, int, int, ColorValue, bool,
-                       const AlbumSettings&)
+#include <QFile>
+#include <QPainter>
+
+namespace {
+
+constexpr int kShadowWidth = 7;
+
+[[noreturn]] void failOn(const QString& path, const QString& message)
+{
+    throw AlbumError(QStringLiteral("%1: %2").arg(path, message));
+}
+
+void requireImage(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        failOn(path, QStringLiteral("not enough memory for the output image"));
+}
+
+void writeJpeg(const QImage& canvas, int quality, QFile& destination)
+{
+    try {
+        JpegEncoder::encode(canvas, quality, destination);
+    } catch (const AlbumError& error) {
+        failOn(destination.fileName(), error.message());
+    }
+    if (!destination.flush())
+        failOn(destination.fileName(), destination.errorString());
+    destination.close();
+    if (destination.error() != QFileDevice::NoError)
+        failOn(destination.fileName(), destination.errorString());
+}
+
+} // namespace
+
+void RenderOutputImage(const QString& sourcePath, const QString& destinationPath, int boxWidth, int boxHeight,
+                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album)
 {
     if (sourcePath.isEmpty())
         return;
-    throw AlbumError(QStringLiteral("Rendering is not available yet"));
+    JpegDecoder decoder(sourcePath);
+    // Created (or emptied) before the source is decoded: a photo that fails to decode leaves an
+    // empty file behind, as the run expects.
+    QFile destination(destinationPath);
+    if (!destination.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        failOn(destinationPath, destination.errorString());
+    decoder.readHeader(1, JpegDecoder::Idct::FloatingPoint);
+
+    // -1 marks an earlier output: it is already turned. Counts past a full turn wrap around.
+    const int turns = quarterTurns > 0 ? quarterTurns % 4 : 0;
+    const bool sideways = turns == 1 || turns == 3;
+    // The photo is fitted in the orientation it has before it is turned.
+    const QSize photoSize = decoder.headerSize();
+    const QSize fitted = sideways
+                             ? FitSize::intoBox(photoSize.width(), photoSize.height(), boxHeight, boxWidth)
+                             : FitSize::intoBox(photoSize.width(), photoSize.height(), boxWidth, boxHeight);
+    // A side of 7 pixels or less leaves no room for a photo beside the shadow band: such a
+    // sliver of a photo is shown without its shadow rather than not at all.
+    const int margin =
+        shadow && fitted.width() > kShadowWidth && fitted.height() > kShadowWidth ? kShadowWidth : 0;
+
+    QImage photo = decoder.decodeSampled(fitted - QSize(margin, margin));
+    for (int i = 0; i < turns; ++i)
+        photo = QuarterTurnClockwise(photo);
+
+    QImage canvas;
+    if (margin == 0) {
+        canvas = photo; // the photo covers the whole canvas
+    } else {
+        canvas = QImage(sideways ? fitted.transposed() : fitted, QImage::Format_RGB888);
+        requireImage(canvas, destinationPath);
+        canvas.fill(colorFromColorValue(background));
+        QPainter painter(&canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), photo);
+        painter.end();
+        DrawShadowEdge(canvas, background, kShadowWidth);
+    }
+    photo = QImage();
+
+    if (quarterTurns != -1 && album.Watermark) {
+        const QRect photoRect(0, 0, canvas.width() - margin, canvas.height() - margin);
+        DrawWatermarkText(canvas, photoRect, album.WatermarkText, album.Font, album.WatermarkAlign);
+    }
+    if (album.Style == int(AlbumStyle::SlideShow)) {
+        canvas = PlaceOnSlideCanvas(canvas, boxWidth, boxHeight, background);
+        requireImage(canvas, destinationPath);
+    }
+    writeJpeg(canvas, album.Quality, destination);
 }
 
 QImage QuarterTurnClockwise(const QImage& image)

@@ -10,9 +10,8 @@
 // a progressive JPEG. quarterTurns -1 means the source is an earlier output: no turn and no
 // watermark. The watermark, style and quality come from `album`. Throws AlbumError naming the
 // file on any failure. An empty source path does nothing.
-void RenderOutputImage(const QString& sourcePath, const QString& destinationPath, int boxWidth,
-                       int boxHeight, int quarterTurns, ColorValue background, bool shadow,
-                       const AlbumSettings& album);
+void RenderOutputImage(const QString& sourcePath, const QString& destinationPath, int boxWidth, int boxHeight,
+                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album);
 
 // Turns an image 90 degrees clockwise; the result is Format_RGB888.
 QImage QuarterTurnClockwise(const QImage& image);

@@ -1,14 +1,867 @@
 #include "settings_ui/SettingsPanel.h"
 
+#include "album/AlbumError.h"
+#include "album/HtmlColor.h"
+#include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
+#include "app/AppInfo.h"
+#include "settings_ui/DropDownComboBox.h"
+#include "settings_ui/PanelIcons.h"
+#include "settings_ui/SpinButtons.h"
+#include "settings_ui/WatermarkDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The group number of a control of GroupBox1, by which the style switch shows and hides it:
+// 1 thumbnail size, 2 columns and rows, 3 full view, 4 slide-show interval, 0 everything else.
+const char* const kGroupProperty = "group";
+
+const QString kStyleNames[4] = {QStringLiteral("Contact Sheet"), QStringLiteral("Frame"),
+                                QStringLiteral("Photo Stack"), QStringLiteral("SlideShow")};
+const QString kDefaultFontFace = QStringLiteral("Default");
+const QString kWhite = QStringLiteral("#FFFFFF");
+// Reset's page colours: text, links, visited links, active links, background.
+const QString kDefaultColors[5] = {QStringLiteral("#000000"), QStringLiteral("#000000"),
+                                   QStringLiteral("#000099"), QStringLiteral("#000066"), kWhite};
+
+// Where each numeric field sits in m_numeric, in the order the page creates them.
+enum NumericIndex
+{
+    kThumbWidth = 0,
+    kThumbHeight,
+    kCols,
+    kRows,
+    kFullWidth,
+    kFullHeight,
+    kDelay
+};
+
+const QString kCleanUpWarning =
+    QStringLiteral("Selecting this option will send to the Recycle Bin delete all of the \"extra\" files\r\n"
+                   "located in your OUTPUT FOLDER.\r\n\r\n"
+                   "\"Extra Files\" would be any file not directly used by this specific album.");
+
+void tag(QWidget* widget, int group)
+{
+    widget->setProperty(kGroupProperty, group);
+    // A hidden group keeps its room, so that switching styles never shifts the rows below it.
+    if (group != 0) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
+}
+
+void paintBlue(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    widget->setPalette(palette);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int group = 0)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    tag(label, group);
+    return label;
+}
+
+QLabel* makeHeading(QWidget* parent, const char* name, const QString& caption)
+{
+    QLabel* label = makeLabel(parent, name, caption);
+    paintBlue(label);
+    return label;
+}
+
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* box = new QGroupBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QFrame* makeSeparator(QWidget* parent, int number)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("Separator%1").arg(number));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    tag(line, 0);
+    return line;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked,
+                        const QString& hint = QString())
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(checked);
+    box->setToolTip(hint);
+    tag(box, 0);
+    return box;
+}
+
+QToolButton* makeGlyphButton(QWidget* parent, const char* name, const QIcon& icon,
+                             const QString& accessibleName, const QString& hint = QString())
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(icon);
+    button->setAutoRaise(true);
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(hint);
+    tag(button, 0);
+    return button;
+}
+
+// A key press that types a character into a field, as opposed to moving the focus or the caret.
+bool typesCharacter(const QKeyEvent* event)
+{
+    return !event->text().isEmpty() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab &&
+           event->key() != Qt::Key_Delete;
+}
+
+bool isPassingFocus(const QFocusEvent* event)
+{
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
 
 SettingsPanel::SettingsPanel(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
     : QWidget(parent), m_album(album), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("TabSheet2"));
+    m_numeric.reserve(7);
+
+    buildGroupBox1();
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    buildGroupBox2();
+    buildGroupBox3();
+    right->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox2")));
+    right->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox3")));
+    right->addStretch(1);
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->setSpacing(6);
+    page->addWidget(m_groupBox1);
+    page->addLayout(right, 1);
+
+    connect(&m_album, &PhotoAlbum::settingsChanged, this, &SettingsPanel::settingsChanged);
+    connect(&m_album, &PhotoAlbum::runOptionsChanged, this, &SettingsPanel::runOptionsChanged);
+    settingsChanged();
+    runOptionsChanged();
 }
 
-void SettingsPanel::btnResetClick() {}
+SettingsPanel::NumericField& SettingsPanel::addNumericField(QGridLayout* grid, int row, int column,
+                                                            const char* labelName, const QString& caption,
+                                                            const char* editName, const char* spinnerName,
+                                                            int maximum, int group,
+                                                            QString AlbumSettings::*setting, bool digitsOnly,
+                                                            const QString& accessibleName)
+{
+    QWidget* box = grid->parentWidget();
+    NumericField field;
+    field.label = makeLabel(box, labelName, caption, group);
+    field.edit = new QLineEdit(box);
+    field.edit->setObjectName(QLatin1String(editName));
+    field.edit->setAccessibleName(accessibleName);
+    field.edit->setFixedWidth(field.edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    field.label->setBuddy(field.edit);
+    tag(field.edit, group);
+    field.spinner = new SpinButtons(box);
+    field.spinner->setObjectName(QLatin1String(spinnerName));
+    field.spinner->setAccessibleName(accessibleName + QStringLiteral(" spinner"));
+    field.spinner->setRange(1, maximum);
+    field.spinner->setFixedHeight(field.edit->sizeHint().height());
+    tag(field.spinner, group);
+    field.setting = setting;
+    field.digitsOnly = digitsOnly;
+    field.edit->installEventFilter(this);
 
-void SettingsPanel::txtFolderExit() {}
+    grid->addWidget(field.label, row, column);
+    grid->addWidget(field.edit, row, column + 1);
+    grid->addWidget(field.spinner, row, column + 2);
+
+    m_numeric.append(field);
+    NumericField& stored = m_numeric.last();
+    bindText(stored.edit, setting, &SettingsPanel::txtThumbWidthChange);
+    const int index = int(m_numeric.size()) - 1;
+    connect(stored.spinner, &SpinButtons::clicked, this,
+            [this, index] { UpDown1Click(m_numeric.at(index)); });
+    return stored;
+}
+
+void SettingsPanel::buildGroupBox1()
+{
+    m_groupBox1 = makeGroupBox(this, "GroupBox1", QStringLiteral("Album style and image sizes"));
+    auto* grid = new QGridLayout(m_groupBox1);
+    m_grid1 = grid;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(5);
+    QWidget* box = m_groupBox1;
+    constexpr int kAll = 8; // columns: label, field, spinner, "x", label, field, spinner, rest
+
+    QLabel* styleHeading = makeHeading(box, "Label4", QStringLiteral("Album Style"));
+    grid->addWidget(styleHeading, 0, 0, 1, kAll);
+    m_style = new QComboBox(box);
+    m_style->setObjectName(QStringLiteral("ComboBox1"));
+    m_style->setEditable(false);
+    m_style->setIconSize(QSize(16, 16));
+    for (int i = 0; i < 4; ++i)
+        m_style->addItem(PanelIcons::styleIcon(i), kStyleNames[i]);
+    styleHeading->setBuddy(m_style);
+    tag(m_style, 0);
+    grid->addWidget(m_style, 1, 0, 1, 7);
+    grid->addWidget(makeSeparator(box, 1), 2, 0, 1, kAll);
+
+    grid->addWidget(makeHeading(box, "Label17", QStringLiteral("Thumbnails")), 3, 0, 1, kAll);
+    addNumericField(grid, 4, 0, "lblTNwidth", QStringLiteral("Width"), "txtThumbWidth", "UpDown1", 640, 1,
+                    &AlbumSettings::ThumbWidth, true, QStringLiteral("Thumbnail width"));
+    grid->addWidget(makeLabel(box, "lblTNx", QStringLiteral("x"), 1), 4, 3);
+    addNumericField(grid, 4, 4, "lblTNHeight", QStringLiteral("Height"), "txtThumbHeight", "UpDown2", 480, 1,
+                    &AlbumSettings::ThumbHeight, true, QStringLiteral("Thumbnail height"));
+    m_colsRow = 5;
+    addNumericField(grid, m_colsRow, 0, "lblCols", QStringLiteral("Cols"), "txtCols", "UpDown5", 64, 2,
+                    &AlbumSettings::Cols, false, QStringLiteral("Columns"));
+    grid->addWidget(makeLabel(box, "lblColRowsX", QStringLiteral("x"), 2), m_colsRow, 3);
+    addNumericField(grid, m_colsRow, 4, "lblRows", QStringLiteral("Rows"), "txtRows", "UpDown6", 64, 2,
+                    &AlbumSettings::Rows, false, QStringLiteral("Rows"));
+    grid->addWidget(makeSeparator(box, 2), 6, 0, 1, kAll);
+
+    m_omit = makeCheckBox(box, "chkOmit", QStringLiteral("Full View Scaling"), true,
+                          QStringLiteral("Creates a scaled full view image in the output folder."));
+    paintBlue(m_omit);
+    tag(m_omit, 3);
+    grid->addWidget(m_omit, 7, 0, 1, kAll);
+    NumericField& fullWidth =
+        addNumericField(grid, 8, 0, "lblFVWidth", QStringLiteral("Width"), "txtFullWidth", "UpDown3", 1024, 3,
+                        &AlbumSettings::FullWidth, true, QStringLiteral("Full view width"));
+    m_fullWidthLabel = fullWidth.label;
+    grid->addWidget(makeLabel(box, "lblFVx", QStringLiteral("x"), 3), 8, 3);
+    NumericField& fullHeight =
+        addNumericField(grid, 8, 4, "lblFVHeight", QStringLiteral("Height"), "txtFullHeight", "UpDown4", 768,
+                        3, &AlbumSettings::FullHeight, true, QStringLiteral("Full view height"));
+    m_fullHeightLabel = fullHeight.label;
+    grid->addWidget(makeSeparator(box, 3), 9, 0, 1, kAll);
+
+    const QString watermarkHint = QStringLiteral("Print your text or copyright on each image");
+    QToolButton* watermarkButton = makeGlyphButton(box, "SpeedButton2", PanelIcons::watermarkIcon(),
+                                                   QStringLiteral("Watermark settings"), watermarkHint);
+    QCheckBox* watermark =
+        makeCheckBox(box, "chkWatermark", QStringLiteral("Watermark Text"), false, watermarkHint);
+    auto* watermarkRow = new QHBoxLayout;
+    watermarkRow->setSpacing(4);
+    watermarkRow->addWidget(watermark);
+    watermarkRow->addWidget(watermarkButton);
+    watermarkRow->addStretch(1);
+    grid->addLayout(watermarkRow, 10, 0, 1, kAll);
+    m_borders = makeCheckBox(box, "chkBorders", QStringLiteral("Thumbnail Shadows"), false);
+    grid->addWidget(m_borders, 11, 0, 1, kAll);
+    grid->addWidget(makeSeparator(box, 4), 12, 0, 1, kAll);
+
+    m_qualityLabel = makeLabel(box, "Label19", QStringLiteral("Image Quality:  90%"));
+    grid->addWidget(m_qualityLabel, 13, 0, 1, kAll);
+    m_quality = new QSlider(Qt::Horizontal, box);
+    m_quality->setObjectName(QStringLiteral("QualityTrack"));
+    m_quality->setRange(10, 100);
+    m_quality->setTickPosition(QSlider::TicksBelow);
+    m_quality->setTickInterval(10);
+    m_quality->setPageStep(10);
+    m_quality->setValue(90);
+    m_quality->setToolTip(QStringLiteral("Trades image quality for file size"));
+    m_quality->setAccessibleName(QStringLiteral("Image Quality"));
+    m_qualityLabel->setBuddy(m_quality);
+    tag(m_quality, 0);
+    grid->addWidget(m_quality, 14, 0, 1, 7);
+    grid->addWidget(makeSeparator(box, 5), 15, 0, 1, kAll);
+
+    // The interval row starts below everything, hidden; the SlideShow style moves it up into the
+    // row of the columns and rows, which that style hides.
+    NumericField& delay =
+        addNumericField(grid, 16, 0, "lblDelay", QStringLiteral("Interval (Seconds)"), "txtDelay", "UpDown7",
+                        59, 4, &AlbumSettings::SlideshowDelay, true, QStringLiteral("Interval (Seconds)"));
+    grid->removeWidget(delay.label);
+    grid->addWidget(delay.label, 16, 0, 1, 5);
+    grid->removeWidget(delay.edit);
+    grid->addWidget(delay.edit, 16, 5);
+    delay.label->hide();
+    delay.edit->hide();
+    delay.spinner->hide();
+    grid->setRowStretch(17, 1);
+    grid->setColumnStretch(7, 1);
+
+    connect(m_style, &QComboBox::activated, this, [this] { ComboBox1Click(true); });
+    bindCheck(watermark, &AlbumSettings::Watermark);
+    bindCheck(m_borders, &AlbumSettings::PicBorder);
+    connect(m_omit, &QCheckBox::toggled, this, [this](bool checked) {
+        chkOmitClick();
+        editRunOptions([checked](RunOptions& options) { options.FullViewScaling = checked; });
+    });
+    connect(m_quality, &QSlider::valueChanged, this, &SettingsPanel::QualityTrackChange);
+    connect(watermarkButton, &QToolButton::clicked, this, &SettingsPanel::SpeedButton2Click);
+}
+
+void SettingsPanel::buildGroupBox2()
+{
+    QGroupBox* box = makeGroupBox(this, "GroupBox2", QStringLiteral("Page title, font and colours"));
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(4);
+
+    QLabel* titleCaption = makeHeading(box, "Label18", QStringLiteral("HTML Page Title"));
+    grid->addWidget(titleCaption, 0, 0, 1, 3);
+    m_title = new QLineEdit(QStringLiteral("Photo Album Title"), box);
+    m_title->setObjectName(QStringLiteral("txtTitle"));
+    m_title->setToolTip(QStringLiteral("This title will appear on the top of each html page output"));
+    titleCaption->setBuddy(m_title);
+    m_title->installEventFilter(this);
+    grid->addWidget(m_title, 1, 0, 1, 3);
+    bindText(m_title, &AlbumSettings::Title, nullptr);
+    // Any edit of the title, also with Delete or a paste, must not be lost silently on closing.
+    connect(m_title, &QLineEdit::textEdited, this, &SettingsPanel::txtTitleKeyPress);
+
+    QCheckBox* captions = makeCheckBox(box, "chkCaptions", QStringLiteral("Use thumbnail captions"), true);
+    grid->addWidget(captions, 2, 0, 1, 3);
+    bindCheck(captions, &AlbumSettings::Captions);
+
+    QLabel* fontCaption = makeLabel(box, "Label14", QStringLiteral("Font Face"));
+    grid->addWidget(fontCaption, 3, 0, 1, 3);
+    m_font = new DropDownComboBox(box);
+    m_font->setObjectName(QStringLiteral("fontCombo"));
+    m_font->setEditable(true);
+    m_font->setInsertPolicy(QComboBox::NoInsert);
+    m_font->setEditText(kDefaultFontFace);
+    fontCaption->setBuddy(m_font);
+    grid->addWidget(m_font, 4, 0, 1, 3);
+    connect(m_font, &DropDownComboBox::dropDown, this, &SettingsPanel::fontComboDropDown);
+    connect(m_font, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        m_album.editSettings([&text](AlbumSettings& s) { s.FontName = text; });
+    });
+
+    struct ColorRow
+    {
+        const char* label;
+        const char* edit;
+        const char* button;
+        QString caption;
+        QString AlbumSettings::*setting;
+    };
+    const ColorRow rows[5] = {
+        {"Label13", "Edit1", "ColorDrop1", QStringLiteral("Text Color"), &AlbumSettings::TextColor},
+        {"Label12", "Edit2", "ColorDrop2", QStringLiteral("Links Color"), &AlbumSettings::LinkColor},
+        {"Label15", "Edit3", "ColorDrop3", QStringLiteral("Visited Links Color"),
+         &AlbumSettings::VisitedColor},
+        {"Label16", "Edit4", "ColorDrop4", QStringLiteral("Active Links Color"), &AlbumSettings::ActiveColor},
+        {"Label5", "Edit5", "ColorDrop5", QStringLiteral("Page Background"), &AlbumSettings::BackColor},
+    };
+    for (int i = 0; i < 5; ++i) {
+        QLabel* caption = makeLabel(box, rows[i].label, rows[i].caption);
+        auto* edit = new QLineEdit(kDefaultColors[i], box);
+        edit->setObjectName(QLatin1String(rows[i].edit));
+        edit->setReadOnly(true);
+        edit->setFrame(false);
+        edit->setAutoFillBackground(true);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDDD")) + 8);
+        caption->setBuddy(edit);
+        m_colors[i] = edit;
+        m_colorButtons[i] = makeGlyphButton(box, rows[i].button, PanelIcons::colorButtonIcon(),
+                                            QStringLiteral("Choose ") + rows[i].caption);
+        grid->addWidget(caption, 5 + i, 0);
+        grid->addWidget(edit, 5 + i, 1);
+        grid->addWidget(m_colorButtons[i], 5 + i, 2);
+        QToolButton* button = m_colorButtons[i];
+        connect(button, &QToolButton::clicked, this, [this, button] { ColorDrop1Click(button); });
+        bindText(edit, rows[i].setting, i < 4 ? &SettingsPanel::Edit1Change : &SettingsPanel::Edit5Change);
+    }
+    grid->setColumnStretch(0, 1);
+    // The designed colours: each field shows its text in its own colour on the page background.
+    for (int i = 0; i < 4; ++i)
+        Edit1Change(m_colors[i]);
+    Edit5Change(m_colors[4]);
+}
+
+void SettingsPanel::buildGroupBox3()
+{
+    QGroupBox* box = makeGroupBox(this, "GroupBox3", QStringLiteral("Output"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(4);
+
+    QLabel* folderCaption = makeHeading(box, "lblFolder", QStringLiteral("Output Folder"));
+    layout->addWidget(folderCaption);
+    m_folder = new QLineEdit(box);
+    m_folder->setObjectName(QStringLiteral("txtFolder"));
+    m_folder->setToolTip(QStringLiteral("Specify the folder to save html output"));
+    folderCaption->setBuddy(m_folder);
+    m_folder->installEventFilter(this);
+    m_browse = makeGlyphButton(box, "SpeedButton1", style()->standardIcon(QStyle::SP_DirOpenIcon),
+                               QStringLiteral("Browse folders"), QStringLiteral("Browse folders"));
+    auto* folderRow = new QHBoxLayout;
+    folderRow->setSpacing(2);
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(m_browse);
+    layout->addLayout(folderRow);
+    connect(m_browse, &QToolButton::clicked, this, &SettingsPanel::SpeedButton1Click);
+    connect(m_folder, &QLineEdit::textEdited, this, &SettingsPanel::txtFolderKeyPress);
+
+    m_delete = makeCheckBox(box, "chkDelete", QStringLiteral("Delete unused files in output folder "), false,
+                            QStringLiteral("This will DELETE ALL OTHER files in the output folder !"));
+    m_delete->installEventFilter(this);
+    layout->addWidget(m_delete);
+    bindCheck(m_delete, &AlbumSettings::CleanOutputFolder);
+
+    const char* names[3] = {"RadioButton1", "RadioButton2", "RadioButton3"};
+    const QString captions[3] = {QStringLiteral("&Overwrite existing files"), QStringLiteral("&No"),
+                                 QStringLiteral("&Ask")};
+    auto* policyRow = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_policy[i] = new QRadioButton(captions[i], box);
+        m_policy[i]->setObjectName(QLatin1String(names[i]));
+        policyRow->addWidget(m_policy[i]);
+        connect(m_policy[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+            if (checked)
+                editRunOptions([i](RunOptions& options) { options.Policy = OverwritePolicy(i); });
+        });
+    }
+    m_policy[0]->setChecked(true);
+    policyRow->addStretch(1);
+    layout->addLayout(policyRow);
+
+    m_review = makeCheckBox(box, "CheckBox1", QStringLiteral("Review output in browser"), true,
+                            QStringLiteral("launch web browser to review output"));
+    layout->addWidget(m_review);
+    connect(m_review, &QCheckBox::toggled, this, [this](bool checked) {
+        editRunOptions([checked](RunOptions& options) { options.ReviewInBrowser = checked; });
+    });
+}
+
+void SettingsPanel::bindText(QLineEdit* edit, QString AlbumSettings::*setting,
+                             void (SettingsPanel::*handler)(QLineEdit*))
+{
+    m_texts.append({edit, setting});
+    connect(edit, &QLineEdit::textChanged, this, [this, edit, setting, handler] {
+        if (handler)
+            (this->*handler)(edit);
+        // Read afresh: the handler may have replaced the text (an empty background).
+        const QString text = edit->text();
+        m_album.editSettings([&](AlbumSettings& s) { s.*setting = text; });
+    });
+}
+
+void SettingsPanel::bindCheck(QCheckBox* box, bool AlbumSettings::*setting)
+{
+    m_checks.append({box, setting});
+    connect(box, &QCheckBox::toggled, this, [this, setting](bool checked) {
+        m_album.editSettings([&](AlbumSettings& s) { s.*setting = checked; });
+    });
+}
+
+void SettingsPanel::settingsChanged()
+{
+    // A reference, not a copy: a control may write back a normalised value (an empty background
+    // becomes white) while this runs, and the rest must compare against that.
+    const AlbumSettings& s = m_album.settings();
+    for (const TextBinding& binding : std::as_const(m_texts))
+        setFieldText(binding.edit, s.*binding.setting);
+    for (const CheckBinding& binding : std::as_const(m_checks))
+        if (binding.box->isChecked() != s.*binding.setting)
+            binding.box->setChecked(s.*binding.setting);
+    if (m_font->currentText() != s.FontName)
+        m_font->setEditText(s.FontName);
+    if (m_quality->value() != s.Quality)
+        m_quality->setValue(s.Quality);
+    if (s.OutputFolder != m_shownFolder)
+        showOutputFolder();
+    if (s.Style != m_appliedStyle)
+        RecallStyle();
+}
+
+void SettingsPanel::runOptionsChanged()
+{
+    const RunOptions& options = m_album.runOptions();
+    if (m_omit->isChecked() != options.FullViewScaling)
+        m_omit->setChecked(options.FullViewScaling);
+    QRadioButton* policy = m_policy[std::clamp(int(options.Policy), 0, 2)];
+    if (!policy->isChecked())
+        policy->setChecked(true);
+    if (m_review->isChecked() != options.ReviewInBrowser)
+        m_review->setChecked(options.ReviewInBrowser);
+}
+
+void SettingsPanel::editRunOptions(const std::function<void(RunOptions&)>& edit)
+{
+    RunOptions options = m_album.runOptions();
+    edit(options);
+    m_album.setRunOptions(options);
+}
+
+void SettingsPanel::setFieldText(QLineEdit* edit, const QString& text)
+{
+    // Only a text that differs runs the field's change handling, as a user's edit would.
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void SettingsPanel::RecallStyle()
+{
+    const int style = m_album.settings().Style;
+    m_appliedStyle = style;
+    m_style->setCurrentIndex(style >= 0 && style < m_style->count() ? style : -1);
+    ComboBox1Click(false);
+}
+
+void SettingsPanel::ComboBox1Click(bool senderIsStyleList)
+{
+    const int index = m_style->currentIndex();
+    if (index < 0 || index > 3)
+        return;
+    m_appliedStyle = index;
+    m_album.editSettings([index](AlbumSettings& s) { s.Style = index; });
+
+    const auto style = AlbumStyle(index);
+    if (style == AlbumStyle::PhotoStack || style == AlbumStyle::SlideShow)
+        m_omit->setChecked(true);
+    if (style == AlbumStyle::SlideShow)
+        moveIntervalRow();
+    const bool shown[5] = {true, true, style == AlbumStyle::ContactSheet,
+                           style == AlbumStyle::ContactSheet || style == AlbumStyle::Frame,
+                           style == AlbumStyle::SlideShow};
+    const QList<QWidget*> controls = m_groupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+        const int group = control->property(kGroupProperty).toInt();
+        if (group >= 1 && group <= 4)
+            control->setVisible(shown[group]);
+    }
+
+    if (!senderIsStyleList)
+        return;
+    const bool small = style == AlbumStyle::ContactSheet || style == AlbumStyle::Frame;
+    const QString widths[4] = {QStringLiteral("200"), QStringLiteral("128"), QStringLiteral("500"),
+                               QStringLiteral("500")};
+    const QString heights[4] = {QStringLiteral("150"), QStringLiteral("96"), QStringLiteral("300"),
+                                QStringLiteral("300")};
+    setFieldText(m_numeric[kThumbWidth].edit, widths[index]);
+    setFieldText(m_numeric[kThumbHeight].edit, heights[index]);
+    if (small)
+        m_omit->setChecked(true);
+    if (style == AlbumStyle::SlideShow)
+        m_borders->setChecked(true);
+}
+
+void SettingsPanel::moveIntervalRow()
+{
+    // Once up, the row stays there: the columns and rows take the same place whenever they show,
+    // and the two rows never show together.
+    if (m_intervalMoved)
+        return;
+    m_intervalMoved = true;
+    const NumericField& delay = m_numeric[kDelay];
+    for (QWidget* control : {static_cast<QWidget*>(delay.label), static_cast<QWidget*>(delay.edit),
+                             static_cast<QWidget*>(delay.spinner)})
+        m_grid1->removeWidget(control);
+    m_grid1->addWidget(delay.label, m_colsRow, 0, 1, 5);
+    m_grid1->addWidget(delay.edit, m_colsRow, 5);
+    m_grid1->addWidget(delay.spinner, m_colsRow, 6);
+}
+
+SettingsPanel::NumericField* SettingsPanel::numericFieldOf(QObject* edit)
+{
+    for (NumericField& field : m_numeric)
+        if (field.edit == edit)
+            return &field;
+    return nullptr;
+}
+
+void SettingsPanel::txtThumbWidthChange(QLineEdit* sender)
+{
+    NumericField* field = numericFieldOf(sender);
+    if (!field)
+        return;
+    // A text that is not a whole number leaves the spinner where it was, without a word.
+    try {
+        field->spinner->setPosition(textToInt(sender->text()));
+    } catch (const AlbumError&) {
+    }
+}
+
+void SettingsPanel::UpDown1Click(const NumericField& field)
+{
+    setFieldText(field.edit, QString::number(field.spinner->position()));
+}
+
+bool SettingsPanel::txtThumbWidthKeyPress(QLineEdit* sender, QKeyEvent* event)
+{
+    Q_UNUSED(sender);
+    // Shortcuts (copy, paste, select all) and keys that type nothing are not characters here.
+    if (!typesCharacter(event) ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))
+        return false;
+    m_prompts.beep();
+    return true;
+}
+
+void SettingsPanel::chkOmitClick()
+{
+    const bool enabled = m_omit->isChecked();
+    m_numeric[kFullWidth].edit->setEnabled(enabled);
+    m_numeric[kFullHeight].edit->setEnabled(enabled);
+    m_fullWidthLabel->setEnabled(enabled);
+    m_fullHeightLabel->setEnabled(enabled);
+}
+
+void SettingsPanel::ColorDrop1Click(QToolButton* sender)
+{
+    const std::optional<QColor> chosen = m_prompts.pickColor(m_lastDialogColor);
+    if (!chosen)
+        return;
+    m_lastDialogColor = *chosen;
+    QLineEdit* target = m_colors[4];
+    for (int i = 0; i < 4; ++i)
+        if (sender == m_colorButtons[i])
+            target = m_colors[i];
+    setFieldText(target, ColorToHtmlColor(colorValueFromColor(*chosen)));
+}
+
+std::optional<QColor> SettingsPanel::colorOfField(const QLineEdit* edit)
+{
+    // A text that is not a colour can only come from an album file; the field keeps its colours.
+    try {
+        return colorFromColorValue(HtmlColorToColor(edit->text()));
+    } catch (const AlbumError& error) {
+        reportLater(error.message());
+        return std::nullopt;
+    }
+}
+
+void SettingsPanel::Edit1Change(QLineEdit* sender)
+{
+    const std::optional<QColor> color = colorOfField(sender);
+    if (!color)
+        return;
+    QPalette palette = sender->palette();
+    palette.setColor(QPalette::Text, *color);
+    sender->setPalette(palette);
+}
+
+void SettingsPanel::Edit5Change(QLineEdit* sender)
+{
+    if (sender->text().isEmpty()) {
+        sender->setText(kWhite); // runs this handling again with the new text
+        return;
+    }
+    const std::optional<QColor> fill = colorOfField(sender);
+    if (!fill)
+        return;
+    for (QLineEdit* edit : m_colors) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, *fill);
+        palette.setColor(QPalette::Window, *fill);
+        edit->setPalette(palette);
+        edit->update();
+    }
+}
+
+void SettingsPanel::reportLater(const QString& message)
+{
+    // Shown once the change that brought the text (an album load) has finished.
+    QMetaObject::invokeMethod(
+        this, [this, message] { m_prompts.showError(message); }, Qt::QueuedConnection);
+}
+
+void SettingsPanel::fontComboDropDown()
+{
+    QStringList names = QFontDatabase::families();
+    names.prepend(kDefaultFontFace);
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    names.removeDuplicates();
+    {
+        const QSignalBlocker blocker(m_font);
+        m_font->clear();
+        m_font->addItems(names);
+        m_font->setCurrentIndex(-1);
+        m_font->clearEditText();
+    }
+    // The list was refilled and the field emptied: until the user picks or types, no face is set.
+    m_album.editSettings([this](AlbumSettings& s) { s.FontName = m_font->currentText(); });
+}
+
+void SettingsPanel::QualityTrackChange()
+{
+    const int position = m_quality->value();
+    m_qualityLabel->setText(QStringLiteral("Image Quality:   %1%").arg(position));
+    m_album.editSettings([position](AlbumSettings& s) { s.Quality = position; });
+}
+
+void SettingsPanel::txtTitleKeyPress()
+{
+    m_album.setChanged(true);
+}
+
+void SettingsPanel::SpeedButton2Click()
+{
+    WatermarkDialog dialog(WatermarkSettings::fromAlbum(m_album.settings()), m_prompts, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const WatermarkSettings result = dialog.result();
+    m_album.editSettings([&result](AlbumSettings& s) { result.applyTo(s); });
+}
+
+void SettingsPanel::btnResetClick()
+{
+    m_font->setEditText(kDefaultFontFace);
+    // Emptying first makes each field derive its display colours afresh, even when its text
+    // already is the default.
+    for (int i = 0; i < 5; ++i) {
+        m_colors[i]->clear();
+        m_colors[i]->setText(kDefaultColors[i]);
+    }
+    m_omit->setChecked(true);
+    m_policy[0]->setChecked(true);
+    m_review->setChecked(true);
+    m_borders->setChecked(true);
+    findChild<QCheckBox*>(QStringLiteral("chkCaptions"))->setChecked(true);
+    ComboBox1Click(true);
+}
+
+void SettingsPanel::setRunning(bool running)
+{
+    m_folder->setEnabled(!running);
+    m_browse->setEnabled(!running);
+}
+
+int SettingsPanel::folderTextWidth() const
+{
+    // The room for text inside the field: its width less the frame and the field's own margins.
+    const int frame = m_folder->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_folder);
+    const QMargins margins = m_folder->textMargins();
+    return std::max(0, m_folder->width() - 2 * frame - 4 - margins.left() - margins.right());
+}
+
+void SettingsPanel::showOutputFolder()
+{
+    m_shownFolder = m_album.settings().OutputFolder;
+    m_folderDisplay = AppInfo::ShortenPathForDisplay(m_shownFolder, folderTextWidth(), m_folder->font());
+    m_folder->setText(m_folderDisplay);
+}
+
+void SettingsPanel::txtFolderEnter()
+{
+    m_folder->setText(m_album.settings().OutputFolder);
+}
+
+void SettingsPanel::txtFolderClick()
+{
+    m_folder->selectAll();
+    m_folder->setCursorPosition(std::min(255, int(m_folder->text().size())));
+}
+
+void SettingsPanel::txtFolderKeyPress()
+{
+    m_album.setChanged(true);
+}
+
+void SettingsPanel::txtFolderExit()
+{
+    const QString text = m_folder->text();
+    // A text with "..." is taken for the shortened display form: the folder stays as it was.
+    if (text.contains(QLatin1String("...")))
+        return;
+    // An emptied field would leave the album without a folder to write to: the folder it had
+    // stays and shows again.
+    if (!text.trimmed().isEmpty()) {
+        const QString folder = Paths::AddTrailingBackslash(text);
+        m_album.editSettings([&folder](AlbumSettings& s) { s.OutputFolder = folder; });
+    }
+    showOutputFolder();
+}
+
+void SettingsPanel::SpeedButton1Click()
+{
+    const QString chosen = m_prompts.pickFolder(QStringLiteral("Select Folder"));
+    if (chosen.isEmpty())
+        return;
+    const QString folder = Paths::AddTrailingBackslash(chosen);
+    m_album.editSettings([&folder](AlbumSettings& s) { s.OutputFolder = folder; });
+    showOutputFolder();
+    m_album.setChanged(true);
+}
+
+void SettingsPanel::chkDeleteMouseUp()
+{
+    if (m_delete->isChecked())
+        m_prompts.notify(kCleanUpWarning);
+}
+
+bool SettingsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (NumericField* field = numericFieldOf(watched)) {
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+                field->spinner->stepBy(key->key() == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+            if (field->digitsOnly)
+                return txtThumbWidthKeyPress(field->edit, key);
+        } else if (watched == m_title && typesCharacter(key)) {
+            txtTitleKeyPress();
+        } else if (watched == m_folder && typesCharacter(key)) {
+            txtFolderKeyPress();
+        }
+        break;
+    }
+    // Focus that goes to a context menu or another window and comes back never left the field.
+    case QEvent::FocusIn:
+        if (watched == m_folder && !isPassingFocus(static_cast<QFocusEvent*>(event)))
+            txtFolderEnter();
+        break;
+    case QEvent::FocusOut:
+        if (watched == m_folder && !isPassingFocus(static_cast<QFocusEvent*>(event)))
+            txtFolderExit();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_folder)
+            txtFolderClick();
+        else if (watched == m_delete)
+            // Looked at once the box has taken the click, so that the tick it just got counts.
+            QMetaObject::invokeMethod(this, &SettingsPanel::chkDeleteMouseUp, Qt::QueuedConnection);
+        break;
+    case QEvent::Resize:
+        // The shortened display depends on the field's width; a typed path is left alone.
+        if (watched == m_folder && !m_folder->hasFocus() && m_folder->text() == m_folderDisplay)
+            showOutputFolder();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -60,8 +60,8 @@ private slots:
         QVERIFY(albumNames().isEmpty());
 
         const QString folder = env.programFolder();
-        for (const char* name : {"x.korvel.korvel", "b.korvel", "A.korvel", "Sample Photo Album.korvel", ".h.korvel",
-                                 "c.KORVEL", "notes.txt", "korvel", ".korvel", "a.korvel.bak"})
+        for (const char* name : {"x.korvel.korvel", "b.korvel", "A.korvel", "Sample Photo Album.korvel",
+                                 ".h.korvel", "c.KORVEL", "notes.txt", "korvel", ".korvel", "a.korvel.bak"})
             QVERIFY(writeFileBytes(folder + QLatin1String(name), "x"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("folder.korvel")));
         QFile::setPermissions(folder + QStringLiteral("b.korvel"), QFileDevice::ReadOwner);
@@ -206,7 +206,8 @@ private slots:
         const auto restore = qScopeGuard([&] {
             if (immutable)
                 QProcess::execute("chattr", {"-i", file});
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         });
         if (geteuid() == 0 && !immutable)
             QSKIP("no way to make a file undeletable for root here");

@@ -203,6 +203,40 @@ private slots:
         QVERIFY(window->isStopRequested());
     }
 
+    void newAndDeleteAlbumFromTheMenus()
+    {
+        AlbumSettings settings;
+        settings.Style = 1;
+        settings.ThumbWidth = QStringLiteral("128");
+        settings.TextColor = QStringLiteral("#123456");
+        settings.Title = QStringLiteral("Harbour");
+        saveAlbumFile(QStringLiteral("Harbour"), settings);
+        WriteSetting(kProgramKey, QStringLiteral("Last Album"), QStringLiteral("Harbour"));
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        window->album().setChanged(true);
+
+        prompts.expectAsk(QStringLiteral("Create new Photo Album?"), Answer::No);
+        action(*window, "mnuNew")->trigger();
+        QCOMPARE(window->album().name(), QStringLiteral("Harbour"));
+
+        prompts.expectAsk(QStringLiteral("Create new Photo Album?"), Answer::Yes);
+        window->findChild<QToolButton*>(QStringLiteral("btnNewList"))->click();
+        QVERIFY(window->album().name().isEmpty());
+        QVERIFY(!window->album().isChanged());
+        QVERIFY(window->album().settings().Title.isEmpty());
+        QCOMPARE(window->album().settings().Style, 1);
+        QCOMPARE(window->album().settings().ThumbWidth, QStringLiteral("128"));
+        QCOMPARE(window->album().settings().TextColor, QStringLiteral("#123456"));
+
+        window->album().setName(QStringLiteral("Harbour"));
+        prompts.expectAsk(QStringLiteral("Do you really want to delete Harbour?"), Answer::Yes);
+        action(*window, "mnuDelete")->trigger();
+        QVERIFY(!QFile::exists(Paths::albumFilePath(QStringLiteral("Harbour"))));
+        QVERIFY(window->album().name().isEmpty());
+        QVERIFY(prompts.verifyDone());
+    }
+
     void helpOpensTheHelpFileFromMenuAndF1()
     {
         ScriptedPrompts prompts;

@@ -28,14 +28,30 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("remove middle") << "abcd" << "abd" << "removed 2-2";
-        QTest::newRow("remove first") << "abc" << "bc" << "removed 0-0";
-        QTest::newRow("fill placeholder") << "-" << "a" << "changed 0-0";
-        QTest::newRow("append two") << "ab" << "abcd" << "inserted 2-3";
-        QTest::newRow("swap") << "abcd" << "acbd" << "changed 1-2";
-        QTest::newRow("drop duplicates") << "aaab" << "ab" << "removed 1-2";
-        QTest::newRow("to placeholder") << "a" << "-" << "changed 0-0";
-        QTest::newRow("replace all") << "abc" << "xy" << "removed 2-2 changed 0-1";
+        QTest::newRow("remove middle") << "abcd"
+                                       << "abd"
+                                       << "removed 2-2";
+        QTest::newRow("remove first") << "abc"
+                                      << "bc"
+                                      << "removed 0-0";
+        QTest::newRow("fill placeholder") << "-"
+                                          << "a"
+                                          << "changed 0-0";
+        QTest::newRow("append two") << "ab"
+                                    << "abcd"
+                                    << "inserted 2-3";
+        QTest::newRow("swap") << "abcd"
+                              << "acbd"
+                              << "changed 1-2";
+        QTest::newRow("drop duplicates") << "aaab"
+                                         << "ab"
+                                         << "removed 1-2";
+        QTest::newRow("to placeholder") << "a"
+                                        << "-"
+                                        << "changed 0-0";
+        QTest::newRow("replace all") << "abc"
+                                     << "xy"
+                                     << "removed 2-2 changed 0-1";
     }
     void announcesOnlyTheRowsThatChanged()
     {
@@ -46,13 +62,17 @@ private slots:
         album.setPhotos(rowsOf(before));
         PhotoGridModel model(album);
         QStringList seen;
-        connect(&model, &QAbstractItemModel::rowsRemoved, this,
-                [&](const QModelIndex&, int first, int last) { seen << QStringLiteral("removed %1-%2").arg(first).arg(last); });
-        connect(&model, &QAbstractItemModel::rowsInserted, this,
-                [&](const QModelIndex&, int first, int last) { seen << QStringLiteral("inserted %1-%2").arg(first).arg(last); });
-        connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& from, const QModelIndex& to) {
-            seen << QStringLiteral("changed %1-%2").arg(from.row()).arg(to.row());
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int first, int last) {
+            seen << QStringLiteral("removed %1-%2").arg(first).arg(last);
         });
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex&, int first, int last) {
+                    seen << QStringLiteral("inserted %1-%2").arg(first).arg(last);
+                });
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex& to) {
+                    seen << QStringLiteral("changed %1-%2").arg(from.row()).arg(to.row());
+                });
 
         album.setPhotos(rowsOf(after));
         QCOMPARE(seen.join(QLatin1Char(' ')), expected);

@@ -70,7 +70,8 @@ private slots:
 
         AddTo_PlayList(album, QStringLiteral("/photos/Beach Day.JPG"));
         QCOMPARE(album.rowCount(), 1);
-        QCOMPARE(album.photo(0), photo(QStringLiteral("/photos/Beach Day.JPG"), QStringLiteral("Beach Day.JPG")));
+        QCOMPARE(album.photo(0),
+                 photo(QStringLiteral("/photos/Beach Day.JPG"), QStringLiteral("Beach Day.JPG")));
         QVERIFY(album.isChanged());
 
         AddTo_PlayList(album, QStringLiteral("/photos/Beach Day.JPG"));
@@ -130,8 +131,8 @@ private slots:
 
         PhotoAlbum album;
         ScriptedPrompts prompts;
-        prompts.expectNotify(kRefusedIntro + folder + QStringLiteral("caf\uFFFD.jpg\n") + folder
-                             + QStringLiteral("bad\\nname.jpg\n") + folder + QStringLiteral("cr\\r.jpg"));
+        prompts.expectNotify(kRefusedIntro + folder + QStringLiteral("caf\uFFFD.jpg\n") + folder +
+                             QStringLiteral("bad\\nname.jpg\n") + folder + QStringLiteral("cr\\r.jpg"));
         QCOMPARE(addPhotoFolder(album, folder, prompts), 2);
         QVERIFY(prompts.verifyDone());
         QCOMPARE(titles(album), (QStringList{QStringLiteral("good.jpg"), QStringLiteral("\uFFFD real.jpg")}));
@@ -144,8 +145,9 @@ private slots:
         QVERIFY(other.isEmpty());
         QVERIFY(!other.isChanged());
         prompts.expectNotify(kRefusedIntro + QStringLiteral("/c\\r.jpg"));
-        QCOMPARE(addPhotoFiles(other, {QStringLiteral("/b.jpg"), QStringLiteral("/c\r.jpg"), QString(),
-                                       QStringLiteral("/d.jpg")},
+        QCOMPARE(addPhotoFiles(other,
+                               {QStringLiteral("/b.jpg"), QStringLiteral("/c\r.jpg"), QString(),
+                                QStringLiteral("/d.jpg")},
                                prompts),
                  2);
         QCOMPARE(paths(other), (QStringList{"/b.jpg", "/d.jpg"}));
@@ -268,7 +270,8 @@ private slots:
     void sortKeepsTheOrderOfEqualTitles()
     {
         PhotoAlbum album;
-        fill(album, {photo("/1", "m"), photo("/2", "z"), photo("/3", "m"), photo("/4", "a"), photo("/5", "m")}, 4);
+        fill(album,
+             {photo("/1", "m"), photo("/2", "z"), photo("/3", "m"), photo("/4", "a"), photo("/5", "m")}, 4);
         sortByTitle(album, SortOrder::Ascending);
         QCOMPARE(paths(album), (QStringList{"/4", "/1", "/3", "/5", "/2"}));
         QCOMPARE(album.currentRow(), 3);
@@ -285,11 +288,12 @@ private slots:
     {
         PhotoAlbum album;
         fill(album,
-             {photo("/a.jpg", "first", "2"), photo("/a.jpg", "second"), photo("/a.jpg", "third"), photo("/b.jpg"),
-              photo("/A.jpg"), photo("/a.jpg", "last", "1"), photo("/b.jpg")},
+             {photo("/a.jpg", "first", "2"), photo("/a.jpg", "second"), photo("/a.jpg", "third"),
+              photo("/b.jpg"), photo("/A.jpg"), photo("/a.jpg", "last", "1"), photo("/b.jpg")},
              5);
         QCOMPARE(removeDuplicatePhotos(album), 4);
-        QCOMPARE(album.photos(), (QVector<PhotoEntry>{photo("/a.jpg", "first", "2"), photo("/b.jpg"), photo("/A.jpg")}));
+        QCOMPARE(album.photos(),
+                 (QVector<PhotoEntry>{photo("/a.jpg", "first", "2"), photo("/b.jpg"), photo("/A.jpg")}));
         QCOMPARE(album.currentRow(), 0);
         QVERIFY(album.isChanged());
 
@@ -302,7 +306,8 @@ private slots:
     {
         // Rows without a path (from an album file) are not photos and never duplicates.
         PhotoAlbum album;
-        fill(album, {photo("/a.jpg"), PhotoEntry{{}, {}, "x", {}}, PhotoEntry{{}, {}, "y", {}}, photo("/a.jpg")}, 0);
+        fill(album,
+             {photo("/a.jpg"), PhotoEntry{{}, {}, "x", {}}, PhotoEntry{{}, {}, "y", {}}, photo("/a.jpg")}, 0);
         QCOMPARE(removeDuplicatePhotos(album), 1);
         QCOMPARE(titles(album), (QStringList{"a.jpg", "x", "y"}));
     }

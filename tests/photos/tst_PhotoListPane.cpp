@@ -49,7 +49,9 @@ struct Fixture
     {
         QVector<PhotoEntry> photos;
         for (int i = 0; i < count; ++i)
-            photos.append(PhotoEntry{QStringLiteral("/p/%1.jpg").arg(i), {}, QStringLiteral("%1.jpg").arg(i),
+            photos.append(PhotoEntry{QStringLiteral("/p/%1.jpg").arg(i),
+                                     {},
+                                     QStringLiteral("%1.jpg").arg(i),
                                      i == 1 ? QStringLiteral("3") : QString()});
         album.setPhotos(photos);
         album.setCurrentRow(0);
@@ -91,9 +93,9 @@ private slots:
         QVERIFY(f.grid()->isColumnHidden(3));
         QCOMPARE(f.pane.findChild<QWidget*>(QStringLiteral("toolbarAlbum"))->width(), 25);
         const QList<std::pair<const char*, QString>> buttons{{"btnUp", "Move up"},
-                                                              {"btnDown", "Move down"},
-                                                              {"btnDelGridItem", "Remove photo from album"},
-                                                              {"btnRename", "RETITLE Photo"}};
+                                                             {"btnDown", "Move down"},
+                                                             {"btnDelGridItem", "Remove photo from album"},
+                                                             {"btnRename", "RETITLE Photo"}};
         int lastY = -1;
         for (const auto& [name, hint] : buttons) {
             QToolButton* button = f.button(name);
@@ -312,8 +314,8 @@ private slots:
         f.album.setPhotos({PhotoEntry{"/p/a.jpg", {}, "a", {}}, PhotoEntry{"/p/a.jpg", {}, "b", {}}});
         f.album.setCurrentRow(1);
         f.album.setChanged(false);
-        f.prompts.expectInput(QStringLiteral("Retitle Photo"), QStringLiteral("Please name the current photo"),
-                              QStringLiteral("beach"));
+        f.prompts.expectInput(QStringLiteral("Retitle Photo"),
+                              QStringLiteral("Please name the current photo"), QStringLiteral("beach"));
         f.button("btnRename")->click();
         QCOMPARE(f.album.photo(1).Title, QStringLiteral("beach"));
         QCOMPARE(f.grid()->model()->index(1, 2).data().toString(), QStringLiteral("beach"));
@@ -377,10 +379,13 @@ private slots:
         QCOMPARE(chosen.first().first().toString(), QStringLiteral("Zoo"));
         QCOMPARE(f.album.name(), QStringLiteral("Zoo"));
 
-        // Return after typing the name of an existing album only names the album shown.
+        // Typing the name of a listed album, then Return or leaving the box, only names the
+        // album shown.
         box->lineEdit()->clear();
         QTest::keyClicks(box, QStringLiteral("Trip"));
         QTest::keyClick(box, Qt::Key_Return);
+        f.grid()->setFocus();
+        QVERIFY(!box->hasFocus());
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(f.album.name(), QStringLiteral("Trip"));
     }

@@ -1,0 +1,77 @@
+// Times the renderer and the preview decode on one source photo. Used by
+// scripts/bench-render.sh, which also measures peak memory and compares with djpeg.
+//
+//   render_bench MODE SOURCE OUTPUT_FOLDER ITERATIONS
+//
+// MODE: full (640 x 480 full view), thumb (200 x 150 thumbnail with shadow, from the source),
+// thumb-from-full (the thumbnail from a full view, as the run makes it), preview-best,
+// preview-medium, preview-low (a 334 pixel square). Prints the milliseconds per call.
+
+#include "album/AlbumError.h"
+#include "album/AlbumSettings.h"
+#include "render/PreviewPicture.h"
+#include "render/RenderOutputImage.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: render_bench MODE SOURCE OUTPUT_FOLDER ITERATIONS\n");
+        return 2;
+    }
+    const QString mode = args[1];
+    const QString source = args[2];
+    const QString folder = args[3] + QLatin1Char('/');
+    const int iterations = args[4].toInt();
+
+    AlbumSettings album;
+    album.Quality = 90;
+    album.Watermark = true;
+    album.WatermarkText = QStringLiteral("Korvels html");
+    album.Font.name = QStringLiteral("Liberation Sans");
+    album.Font.size = 14;
+    album.Font.style = FontBold;
+    album.Font.color = 0xFFFFFF;
+    const ColorValue background = 0xFFFFFF;
+    const QString fullView = folder + QStringLiteral("bench_full.jpg");
+    const QString thumbnail = folder + QStringLiteral("bench_tn.jpg");
+
+    try {
+        if (mode == QLatin1String("thumb-from-full"))
+            RenderOutputImage(source, fullView, 640, 480, 0, background, false, album);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < iterations; ++i) {
+            if (mode == QLatin1String("full"))
+                RenderOutputImage(source, fullView, 640, 480, 0, background, false, album);
+            else if (mode == QLatin1String("thumb"))
+                RenderOutputImage(source, thumbnail, 200, 150, 0, background, true, album);
+            else if (mode == QLatin1String("thumb-from-full"))
+                RenderOutputImage(fullView, thumbnail, 200, 150, -1, background, true, album);
+            else if (mode.startsWith(QLatin1String("preview-")))
+                decodePreviewPicture(source,
+                                     mode.endsWith(QLatin1String("best"))     ? 0
+                                     : mode.endsWith(QLatin1String("medium")) ? 1
+                                                                              : 2,
+                                     334);
+            else {
+                std::fprintf(stderr, "render_bench: unknown mode %s\n", qPrintable(mode));
+                return 2;
+            }
+        }
+        const double ms = iterations > 0 ? double(timer.nsecsElapsed()) / 1e6 / iterations : 0.0;
+        std::printf("%.1f\n", ms);
+    } catch (const AlbumError& error) {
+        std::fprintf(stderr, "render_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "settings_ui/DropDownComboBox.h"
+
+void DropDownComboBox::showPopup()
+{
+    emit dropDown();
+    QComboBox::showPopup();
+}

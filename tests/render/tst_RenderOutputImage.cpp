@@ -1,0 +1,331 @@
+#include "album/AlbumError.h"
+#include "render/RenderOutputImage.h"
+#include "render/RenderTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const ColorValue kWhite = 0xFFFFFF;
+
+AlbumSettings plainAlbum()
+{
+    AlbumSettings album;
+    album.Quality = 100;
+    album.Style = int(AlbumStyle::ContactSheet);
+    album.Watermark = false;
+    return album;
+}
+
+AlbumSettings watermarkedAlbum()
+{
+    AlbumSettings album = plainAlbum();
+    album.Watermark = true;
+    album.WatermarkText = QStringLiteral("WWWWWWWWWW");
+    album.WatermarkAlign = 0;
+    album.Font.name = QStringLiteral("Liberation Sans");
+    album.Font.size = 30;
+    album.Font.style = FontBold;
+    album.Font.color = 0; // black
+    return album;
+}
+
+QRgb grey(int level)
+{
+    return qRgb(level, level, level);
+}
+
+int darkPixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += qRed(image.pixel(x, y)) < 60 ? 1 : 0;
+    }
+    return count;
+}
+
+// The luminance table of the usual JPEG tables scaled to quality q, each entry capped at 255
+// (baseline-compatible), in the zigzag order of the stream.
+QByteArray expectedLuminanceTable(int quality)
+{
+    static const int base[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                 14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                 18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    static const int zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                   12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                   35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                   58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
+    QByteArray table;
+    for (int i = 0; i < 64; ++i)
+        table.append(char(std::clamp((base[zigzag[i]] * scale + 50) / 100, 1, 255)));
+    return table;
+}
+
+} // namespace
+
+class TestRenderOutputImage : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_env;
+
+    // A flat grey photo (no chroma to blur at the edges) with a black top-left quarter, to show
+    // which way it was turned.
+    QString photo(int width, int height, int level = 200)
+    {
+        const QString path =
+            m_env.root() + QStringLiteral("photo_%1x%2_%3.jpg").arg(width).arg(height).arg(level);
+        if (!QFile::exists(path)) {
+            QImage image(width, height, QImage::Format_RGB888);
+            image.fill(grey(level));
+            for (int y = 0; y < height / 2; ++y) {
+                for (int x = 0; x < width / 2; ++x)
+                    image.setPixel(x, y, grey(0));
+            }
+            image.save(path, "JPEG", 100);
+        }
+        return path;
+    }
+
+    QString output(const QString& name = QStringLiteral("out.jpg")) { return m_env.root() + name; }
+
+    QImage render(const QString& source, int boxWidth, int boxHeight, int turns, bool shadow,
+                  const AlbumSettings& album, ColorValue background = kWhite)
+    {
+        RenderOutputImage(source, output(), boxWidth, boxHeight, turns, background, shadow, album);
+        return QImage(output());
+    }
+
+private slots:
+    void outputSizes_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<bool>("shadow");
+        QTest::addColumn<QSize>("written");
+        QTest::newRow("landscape") << QSize(1600, 1200) << QSize(640, 480) << 0 << false << QSize(640, 480);
+        QTest::newRow("portrait") << QSize(1200, 1600) << QSize(640, 480) << 0 << false << QSize(360, 480);
+        QTest::newRow("one turn") << QSize(1600, 1200) << QSize(640, 480) << 1 << false << QSize(360, 480);
+        QTest::newRow("three turns") << QSize(1600, 1200) << QSize(640, 480) << 3 << false << QSize(360, 480);
+        QTest::newRow("two turns") << QSize(1600, 1200) << QSize(640, 480) << 2 << false << QSize(640, 480);
+        // 150 x 0.75 is exactly 112.5: the even neighbour.
+        QTest::newRow("earlier output: no exchange")
+            << QSize(360, 480) << QSize(200, 150) << -1 << false << QSize(112, 150);
+        QTest::newRow("small stays") << QSize(400, 300) << QSize(640, 480) << 0 << false << QSize(400, 300);
+        QTest::newRow("639 x 10 stretched")
+            << QSize(639, 10) << QSize(640, 480) << 0 << false << QSize(640, 10);
+        QTest::newRow("square in 200 x 150")
+            << QSize(300, 300) << QSize(200, 150) << 0 << false << QSize(150, 150);
+        QTest::newRow("square in 150 x 200")
+            << QSize(300, 300) << QSize(150, 200) << 0 << false << QSize(150, 150);
+        QTest::newRow("5:4") << QSize(500, 400) << QSize(200, 150) << 0 << true << QSize(190, 150);
+        QTest::newRow("1920 x 1080: extended tie")
+            << QSize(1920, 1080) << QSize(200, 150) << 0 << true << QSize(200, 113);
+        QTest::newRow("1 x 3000 keeps a column")
+            << QSize(1, 3000) << QSize(200, 150) << 0 << true << QSize(1, 150);
+        QTest::newRow("3000 x 1 keeps a row")
+            << QSize(3000, 1) << QSize(200, 150) << 0 << true << QSize(200, 1);
+        QTest::newRow("3000 x 1 turned") << QSize(3000, 1) << QSize(200, 150) << 1 << false << QSize(1, 150);
+    }
+    void outputSizes()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(QSize, box);
+        QFETCH(int, turns);
+        QFETCH(bool, shadow);
+        QFETCH(QSize, written);
+        const QImage image = render(this->photo(photo.width(), photo.height()), box.width(), box.height(),
+                                    turns, shadow, plainAlbum());
+        QCOMPARE(image.size(), written);
+    }
+
+    void thinPhotoWithShadowKeepsItsPixels()
+    {
+        // Too thin for the 7-pixel band: the sliver is written without a shadow, not as grey.
+        const QImage image = render(photo(1, 3000, 0), 200, 150, 0, true, plainAlbum());
+        QCOMPARE(image.size(), QSize(1, 150));
+        QVERIFY(near(image.pixel(0, 75), grey(0), 12));
+        QVERIFY(near(image.pixel(0, 149), grey(0), 12));
+    }
+
+    void turnedPhotoWithShadow()
+    {
+        // 400 x 300 fitted into the exchanged box 150 x 200 is 150 x 113 (150 / r lies just above
+        // 112.5); the photo takes 143 x 106, is turned to 106 x 143, and the canvas is 113 x 150.
+        const QImage image = render(photo(400, 300), 200, 150, 1, true, plainAlbum());
+        QCOMPARE(image.size(), QSize(113, 150));
+        // Turned clockwise: the black top-left quarter is now at the top right of the photo.
+        QVERIFY(near(image.pixel(90, 20), grey(0)));
+        QVERIFY(near(image.pixel(20, 20), grey(200)));
+        QVERIFY(near(image.pixel(20, 120), grey(200)));
+        // The band shades from mid-grey at the photo towards white, 7 pixels in from the left
+        // and from the top; the corner squares keep the background.
+        const int levels[7] = {128, 146, 164, 182, 200, 218, 236};
+        for (int d = 0; d < 7; ++d) {
+            QVERIFY2(near(image.pixel(50, 143 + d), grey(levels[d])), qPrintable(QString::number(d)));
+            QVERIFY2(near(image.pixel(106 + d, 70), grey(levels[d])), qPrintable(QString::number(d)));
+        }
+        QVERIFY(near(image.pixel(110, 2), grey(255)));
+        QVERIFY(near(image.pixel(2, 147), grey(255)));
+    }
+
+    void shadowOnBlack()
+    {
+        const QImage image = render(photo(400, 300), 200, 150, 0, true, plainAlbum(), 0);
+        const int levels[7] = {128, 110, 92, 74, 56, 38, 20};
+        for (int d = 0; d < 7; ++d)
+            QVERIFY2(near(image.pixel(100, 143 + d), grey(levels[d])), qPrintable(QString::number(d)));
+    }
+
+    void watermarkOnlyOnTurnedPhotos_data()
+    {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<bool>("watermarked");
+        QTest::newRow("no turn") << 0 << true;
+        QTest::newRow("one turn") << 1 << true;
+        QTest::newRow("earlier output") << -1 << false;
+    }
+    void watermarkOnlyOnTurnedPhotos()
+    {
+        QFETCH(int, turns);
+        QFETCH(bool, watermarked);
+        // A white photo: dark pixels in its top band can only be the black watermark text.
+        const QImage image = render(photo(800, 600, 255), 400, 400, turns, false, watermarkedAlbum());
+        // The text starts at the top left; look where the photo's black quarter is not.
+        const QRect clear = turns == 1 ? QRect(0, 0, 60, 30) : QRect(image.width() / 2 + 4, 0, 60, 30);
+        QCOMPARE(darkPixels(image, clear) > 20, watermarked);
+    }
+
+    void watermarkSwitchedOffDrawsNothing()
+    {
+        AlbumSettings album = watermarkedAlbum();
+        album.Watermark = false;
+        const QImage image = render(photo(800, 600, 255), 400, 400, 0, false, album);
+        QCOMPARE(darkPixels(image, QRect(image.width() / 2 + 4, 0, 60, 30)), 0);
+    }
+
+    void slideShowCanvas_data()
+    {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<bool>("shadow");
+        QTest::addColumn<int>("photoWidth");
+        QTest::newRow("turned photo") << 1 << false << 360;
+        QTest::newRow("earlier output, shadow") << -1 << true << 360;
+    }
+    void slideShowCanvas()
+    {
+        QFETCH(int, turns);
+        QFETCH(bool, shadow);
+        QFETCH(int, photoWidth);
+        AlbumSettings album = plainAlbum();
+        album.Style = int(AlbumStyle::SlideShow);
+        const ColorValue blue = 255 * 65536;
+        const QString source = turns == 1 ? photo(1600, 1200) : photo(360, 480);
+        const QImage slide = render(source, 640, 480, turns, shadow, album, blue);
+        QCOMPARE(slide.size(), QSize(640, 480));
+        const int left = (640 - photoWidth) / 2;
+        QVERIFY(near(slide.pixel(left - 3, 240), qRgb(0, 0, 255), 12));
+        QVERIFY(near(slide.pixel(left + photoWidth + 2, 240), qRgb(0, 0, 255), 12));
+        QVERIFY(near(slide.pixel(left + 20, 400), grey(200), 12));
+        QVERIFY(near(slide.pixel(left + 20, 3), turns == 1 ? grey(200) : grey(0), 12));
+        if (shadow)
+            QVERIFY(near(slide.pixel(left + 100, 480 - 7), grey(128), 12)); // the band's first line
+    }
+
+    void outputStream_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<bool>("greySource");
+        QTest::newRow("q10: tables capped at 255") << 10 << false;
+        QTest::newRow("q50") << 50 << true;
+        QTest::newRow("q90") << 90 << false;
+        QTest::newRow("q100") << 100 << false;
+    }
+    void outputStream()
+    {
+        QFETCH(int, quality);
+        QFETCH(bool, greySource);
+        QString source = photo(64, 48);
+        if (greySource) {
+            source = m_env.root() + QStringLiteral("grey.jpg");
+            QImage(64, 48, QImage::Format_Grayscale8).save(source, "JPEG", 90);
+        }
+        AlbumSettings album = plainAlbum();
+        album.Quality = quality;
+        RenderOutputImage(source, output(), 640, 480, 0, kWhite, false, album);
+        const QByteArray bytes = readFileBytes(output());
+        QVERIFY(bytes.startsWith("\xFF\xD8\xFF\xE0"));
+        QCOMPARE(bytes.mid(6, 5), QByteArray("JFIF\0", 5));
+        QCOMPARE(markerAt(bytes, 0xC0), qsizetype(-1));
+        const qsizetype sof = markerAt(bytes, 0xC2); // progressive
+        QVERIFY(sof > 0);
+        QCOMPARE(int(uchar(bytes[sof + 9])), 3);     // three components, also for a grey source
+        QCOMPARE(int(uchar(bytes[sof + 11])), 0x22); // luminance sampled 2 x 2 against chroma
+        QCOMPARE(int(uchar(bytes[sof + 14])), 0x11);
+        const qsizetype dqt = markerAt(bytes, 0xDB);
+        QCOMPARE(int(uchar(bytes[dqt + 4])), 0); // table 0, 8-bit entries
+        QCOMPARE(bytes.mid(dqt + 5, 64), expectedLuminanceTable(quality));
+        QVERIFY(bytes.count("\xFF\xDA") > 1); // several scans
+    }
+
+    void emptySourceDoesNothing()
+    {
+        const QString destination = output(QStringLiteral("never.jpg"));
+        RenderOutputImage(QString(), destination, 640, 480, 0, kWhite, false, plainAlbum());
+        QVERIFY(!QFile::exists(destination));
+    }
+
+    void missingSourceCreatesNothing()
+    {
+        const QString source = m_env.root() + QStringLiteral("missing.jpg");
+        const QString destination = output(QStringLiteral("missing_out.jpg"));
+        try {
+            RenderOutputImage(source, destination, 640, 480, 0, kWhite, false, plainAlbum());
+            QFAIL("rendered a missing file");
+        } catch (const AlbumError& error) {
+            QCOMPARE(error.message(), source + QStringLiteral(": No such file or directory"));
+        }
+        QVERIFY(!QFile::exists(destination));
+    }
+
+    void undecodableSourceLeavesAnEmptyDestination()
+    {
+        const QString source = m_env.root() + QStringLiteral("not_a_photo.jpg");
+        writeFileBytes(source, QByteArray("plain text, not a photo"));
+        const QString destination = output(QStringLiteral("failed.jpg"));
+        writeFileBytes(destination, QByteArray("an earlier output"));
+        const int filesBefore = int(QDir(QStringLiteral("/proc/self/fd")).count());
+        try {
+            RenderOutputImage(source, destination, 640, 480, 0, kWhite, false, plainAlbum());
+            QFAIL("rendered a file that is not a JPEG");
+        } catch (const AlbumError& error) {
+            QVERIFY2(error.message().startsWith(source + QStringLiteral(": Not a JPEG file")),
+                     qPrintable(error.message()));
+        }
+        QVERIFY(QFile::exists(destination));
+        QCOMPARE(QFileInfo(destination).size(), qint64(0));
+        QCOMPARE(int(QDir(QStringLiteral("/proc/self/fd")).count()), filesBefore); // both files closed
+    }
+
+    void unwritableDestinationNamesIt()
+    {
+        const QString destination = m_env.root() + QStringLiteral("no/such/folder/out.jpg");
+        try {
+            RenderOutputImage(photo(64, 48), destination, 640, 480, 0, kWhite, false, plainAlbum());
+            QFAIL("wrote into a missing folder");
+        } catch (const AlbumError& error) {
+            QCOMPARE(error.message(), destination + QStringLiteral(": No such file or directory"));
+        }
+    }
+};
+
+QTEST_MAIN(TestRenderOutputImage)
+#include "tst_RenderOutputImage.moc"
