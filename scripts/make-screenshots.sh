@@ -41,7 +41,7 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
 convert "$work/window.png" -strip docs/images/main-window.png
 
 "$bin/korvels-album" generate "Sample Photo Album" --output-folder "$work/site/"
-chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1000,760 \
+chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking --disable-component-update --disable-sync --user-data-dir="$work/chromium" --hide-scrollbars --window-size=1000,760 \
     --screenshot="$work/page.png" "file://$work/site/index.htm" 2>/dev/null
 convert "$work/page.png" -strip docs/images/sample-album.png
 echo "wrote docs/images/main-window.png and docs/images/sample-album.png"
