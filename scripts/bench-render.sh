@@ -48,8 +48,8 @@ djpeg_ms() {
 }
 
 printf '%-16s %-18s %10s %14s\n' source what "ms/photo" "peak MB"
-for spec in "12MP 4000 3000" "24MP 6000 4000"; do
-    read -r name width height <<<"$spec"
+for sample in "12MP 4000 3000" "24MP 6000 4000"; do
+    read -r name width height <<<"$sample"
     source=$(make_source "$name" "$width" "$height")
     printf '%-16s %-18s %10s %14s\n' "$name" "djpeg -dct float" "$(djpeg_ms "$source")" \
         "$(peak_mb djpeg -dct float -outfile /dev/null "$source")"
@@ -80,8 +80,8 @@ open(path, "wb").write(data)
 PY
     echo "$file"
 }
-for spec in "bomb-65500 -strip 65500 65500" "bomb-progressive -interlace,JPEG 17000 17000"; do
-    read -r name options width height <<<"$spec"
+for sample in "bomb-65500 -strip 65500 65500" "bomb-progressive -interlace,JPEG 17000 17000"; do
+    read -r name options width height <<<"$sample"
     bomb=$(make_bomb "$name" "${options//,/ }" "$width" "$height")
     printf '%-16s %-18s %10s %14s   %s\n' "$name" full "-" "$(peak_mb "$bench" full "$bomb" "$work" 1)" \
         "$("$bench" full "$bomb" "$work" 1 2>&1 | sed "s|^render_bench: $bomb: ||")"
