@@ -48,8 +48,8 @@ WatermarkFont WatermarkFont::fromQFont(const QFont& font, ColorValue color)
     result.name = font.family();
     result.size = font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF());
     result.color = color;
-    result.style = (font.bold() ? FontBold : 0) | (font.italic() ? FontItalic : 0)
-                   | (font.underline() ? FontUnderline : 0) | (font.strikeOut() ? FontStrikeOut : 0);
+    result.style = (font.bold() ? FontBold : 0) | (font.italic() ? FontItalic : 0) |
+                   (font.underline() ? FontUnderline : 0) | (font.strikeOut() ? FontStrikeOut : 0);
     return result;
 }
 
@@ -74,15 +74,15 @@ void AlbumSettings::applyBeforeLoadValues()
 
 bool operator==(const AlbumSettings& a, const AlbumSettings& b)
 {
-    return a.ThumbWidth == b.ThumbWidth && a.ThumbHeight == b.ThumbHeight && a.FullWidth == b.FullWidth
-           && a.FullHeight == b.FullHeight && a.Cols == b.Cols && a.Rows == b.Rows && a.Title == b.Title
-           && a.OutputFolder == b.OutputFolder && a.TextColor == b.TextColor && a.LinkColor == b.LinkColor
-           && a.VisitedColor == b.VisitedColor && a.ActiveColor == b.ActiveColor
-           && a.BackColor == b.BackColor && a.FontName == b.FontName && a.PicBorder == b.PicBorder
-           && a.CleanOutputFolder == b.CleanOutputFolder && a.Captions == b.Captions
-           && a.Quality == b.Quality && a.Watermark == b.Watermark && a.WatermarkText == b.WatermarkText
-           && a.WatermarkAlign == b.WatermarkAlign && a.Font == b.Font && a.Style == b.Style
-           && a.SlideshowDelay == b.SlideshowDelay;
+    return a.ThumbWidth == b.ThumbWidth && a.ThumbHeight == b.ThumbHeight && a.FullWidth == b.FullWidth &&
+           a.FullHeight == b.FullHeight && a.Cols == b.Cols && a.Rows == b.Rows && a.Title == b.Title &&
+           a.OutputFolder == b.OutputFolder && a.TextColor == b.TextColor && a.LinkColor == b.LinkColor &&
+           a.VisitedColor == b.VisitedColor && a.ActiveColor == b.ActiveColor && a.BackColor == b.BackColor &&
+           a.FontName == b.FontName && a.PicBorder == b.PicBorder &&
+           a.CleanOutputFolder == b.CleanOutputFolder && a.Captions == b.Captions && a.Quality == b.Quality &&
+           a.Watermark == b.Watermark && a.WatermarkText == b.WatermarkText &&
+           a.WatermarkAlign == b.WatermarkAlign && a.Font == b.Font && a.Style == b.Style &&
+           a.SlideshowDelay == b.SlideshowDelay;
 }
 
 QString FontStyleToText(int style)

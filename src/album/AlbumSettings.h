@@ -5,12 +5,29 @@
 #include <QFont>
 #include <QString>
 
-enum class AlbumStyle : int { ContactSheet = 0, Frame = 1, PhotoStack = 2, SlideShow = 3 };
+enum class AlbumStyle : int
+{
+    ContactSheet = 0,
+    Frame = 1,
+    PhotoStack = 2,
+    SlideShow = 3
+};
 
-enum class WatermarkAlignment : int { Top = 0, Middle = 1, Bottom = 2 };
+enum class WatermarkAlignment : int
+{
+    Top = 0,
+    Middle = 1,
+    Bottom = 2
+};
 
 // Style bits of a font as the album file stores them.
-enum FontStyleBit : int { FontBold = 1, FontItalic = 2, FontUnderline = 4, FontStrikeOut = 8 };
+enum FontStyleBit : int
+{
+    FontBold = 1,
+    FontItalic = 2,
+    FontUnderline = 4,
+    FontStrikeOut = 8
+};
 
 struct WatermarkFont
 {

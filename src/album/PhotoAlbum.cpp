@@ -54,7 +54,8 @@ void PhotoAlbum::setPhoto(int row, const PhotoEntry& entry)
 
 int PhotoAlbum::photoCount() const
 {
-    return int(std::count_if(m_photos.begin(), m_photos.end(), [](const PhotoEntry& e) { return e.isPhoto(); }));
+    return int(
+        std::count_if(m_photos.begin(), m_photos.end(), [](const PhotoEntry& e) { return e.isPhoto(); }));
 }
 
 void PhotoAlbum::setCurrentRow(int row)

@@ -14,8 +14,8 @@ struct PhotoEntry
     bool isPhoto() const { return !SourcePath.isEmpty(); }
     friend bool operator==(const PhotoEntry& a, const PhotoEntry& b)
     {
-        return a.SourcePath == b.SourcePath && a.Marker == b.Marker && a.Title == b.Title
-               && a.QuarterTurns == b.QuarterTurns;
+        return a.SourcePath == b.SourcePath && a.Marker == b.Marker && a.Title == b.Title &&
+               a.QuarterTurns == b.QuarterTurns;
     }
     friend bool operator!=(const PhotoEntry& a, const PhotoEntry& b) { return !(a == b); }
 };

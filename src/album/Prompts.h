@@ -8,8 +8,19 @@
 
 #include <optional>
 
-enum class Answer { Yes, No, Cancel, Ok };
-enum class Buttons { YesNo, YesNoCancel, OkCancel };
+enum class Answer
+{
+    Yes,
+    No,
+    Cancel,
+    Ok
+};
+enum class Buttons
+{
+    YesNo,
+    YesNoCancel,
+    OkCancel
+};
 
 // Everything the program asks of the person in front of it. The GUI answers with dialogs, the
 // command line from its flags, tests with scripted answers. Core code never shows a dialog.

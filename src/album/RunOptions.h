@@ -1,6 +1,11 @@
 #pragma once
 
-enum class OverwritePolicy : int { Overwrite = 0, No = 1, Ask = 2 };
+enum class OverwritePolicy : int
+{
+    Overwrite = 0,
+    No = 1,
+    Ask = 2
+};
 
 // Output choices of the settings panel that are not part of the album: they are never stored
 // and keep their values while albums change.
@@ -12,7 +17,7 @@ struct RunOptions
 
     friend bool operator==(const RunOptions& a, const RunOptions& b)
     {
-        return a.FullViewScaling == b.FullViewScaling && a.Policy == b.Policy
-               && a.ReviewInBrowser == b.ReviewInBrowser;
+        return a.FullViewScaling == b.FullViewScaling && a.Policy == b.Policy &&
+               a.ReviewInBrowser == b.ReviewInBrowser;
     }
 };

@@ -35,6 +35,24 @@
 
 using namespace SettingsStore;
 
+namespace {
+
+const QString kPreviewQuality = QStringLiteral("Preview Quality");
+const QString kSplitterLeft = QStringLiteral("Splitter Left");
+const QString kLastAlbum = QStringLiteral("Last Album");
+const QString kCloseQuestion =
+    QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
+
+// A stored number, or `fallback` when the text is not a whole number.
+int storedInt(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
 MainWindow::MainWindow(Prompts& prompts, Desktop& desktop, QWidget* parent)
     : QMainWindow(parent), m_prompts(prompts), m_desktop(desktop)
 {
@@ -167,12 +185,14 @@ void MainWindow::buildCentralArea()
         m_album.setName(name);
         cboFileNameClick();
     });
-    m_photoList->setPhotoLoader([this](const QString& path, int turns) { return m_preview->LoadJPG(path, turns); });
-    connect(m_preview, &PreviewPage::statusTextChanged, this, [this](const QString& size, const QString& path) {
-        m_statusPanels[1]->setText(size);
-        m_statusPanels[1]->setMinimumWidth(100);
-        m_statusPanels[2]->setText(path);
-    });
+    m_photoList->setPhotoLoader(
+        [this](const QString& path, int turns) { return m_preview->LoadJPG(path, turns); });
+    connect(m_preview, &PreviewPage::statusTextChanged, this,
+            [this](const QString& size, const QString& path) {
+                m_statusPanels[1]->setText(size);
+                m_statusPanels[1]->setMinimumWidth(100);
+                m_statusPanels[2]->setText(path);
+            });
 }
 
 void MainWindow::buildStatusBar()
@@ -226,7 +246,8 @@ void MainWindow::buildMenus()
     edit->setObjectName(QStringLiteral("mnuEdit"));
     QAction* mnuAddPhotos = addMenuAction(edit, "mnuAddPhotos", QStringLiteral("&Add Photo(s)"));
     QAction* mnuRename = addMenuAction(edit, "mnuRename", QStringLiteral("Re&title Photo"));
-    QAction* duplicates = addMenuAction(edit, "DeleteDuplicatePhotos1", QStringLiteral("Remove Duplicate Ph&otos"));
+    QAction* duplicates =
+        addMenuAction(edit, "DeleteDuplicatePhotos1", QStringLiteral("Remove Duplicate Ph&otos"));
     edit->addSeparator();
     QAction* sortAlpha = addMenuAction(edit, "mnuSortAlpha", QStringLiteral("&Sort Alphabetically"));
     QAction* sortReverse = addMenuAction(edit, "SortReverse1", QStringLiteral("Sort Reverse"));
@@ -245,16 +266,15 @@ void MainWindow::buildMenus()
     connect(help2, &QAction::triggered, this, [this] { TfrmAbout::showHelp(m_desktop); });
     connect(about, &QAction::triggered, this, [this] { TfrmAbout::showAbout(m_desktop, this); });
 
-    auto button = [this](const char* name) { return findChild<QToolButton*>(QLatin1String(name)); };
     auto onSave = [this] { btnSaveListClick(); };
     connect(mnuSave, &QAction::triggered, this, onSave);
-    connect(button("btnSaveList"), &QToolButton::clicked, this, onSave);
+    connect(toolButton("btnSaveList"), &QToolButton::clicked, this, onSave);
     connect(exit, &QAction::triggered, this, &MainWindow::Exit1Click);
 
     PhotoListPane* list = m_photoList;
     connect(mnuAddPhotos, &QAction::triggered, list, &PhotoListPane::imgBrowseClick);
-    connect(button("imgBrowse"), &QToolButton::clicked, list, &PhotoListPane::imgBrowseClick);
-    connect(button("btnFldrBrowse"), &QToolButton::clicked, list, &PhotoListPane::btnFldrBrowseClick);
+    connect(toolButton("imgBrowse"), &QToolButton::clicked, list, &PhotoListPane::imgBrowseClick);
+    connect(toolButton("btnFldrBrowse"), &QToolButton::clicked, list, &PhotoListPane::btnFldrBrowseClick);
     connect(mnuRename, &QAction::triggered, list, &PhotoListPane::btnRenameClick);
     connect(duplicates, &QAction::triggered, list, &PhotoListPane::DeleteDuplicatePhotos1Click);
     connect(sortAlpha, &QAction::triggered, list, &PhotoListPane::mnuSortAlphaClick);
@@ -263,35 +283,17 @@ void MainWindow::buildMenus()
     connect(mnuDown, &QAction::triggered, list, &PhotoListPane::btnUpClick);
     connect(mnuDeletePhoto, &QAction::triggered, list, &PhotoListPane::btnDelGridItemClick);
 
-    connect(button("btnRotate"), &QToolButton::clicked, m_preview, &PreviewPage::btnRotateClick);
-    connect(button("btnRefresh"), &QToolButton::clicked, m_preview, &PreviewPage::btnRefreshClick);
-    connect(button("btnReset"), &QToolButton::clicked, m_settings, &SettingsPanel::btnResetClick);
+    connect(toolButton("btnRotate"), &QToolButton::clicked, m_preview, &PreviewPage::btnRotateClick);
+    connect(toolButton("btnRefresh"), &QToolButton::clicked, m_preview, &PreviewPage::btnRefreshClick);
+    connect(toolButton("btnReset"), &QToolButton::clicked, m_settings, &SettingsPanel::btnResetClick);
 
     m_go = new GoCommand(*this);
-    connect(button("btnHtmlGo"), &QToolButton::clicked, m_go, &GoCommand::btnHtmlGoClick);
+    connect(toolButton("btnHtmlGo"), &QToolButton::clicked, m_go, &GoCommand::btnHtmlGoClick);
 
     connect(mnuNew, &QAction::triggered, this, [this] { btnNewListClick(true); });
-    connect(button("btnNewList"), &QToolButton::clicked, this, [this] { btnNewListClick(true); });
+    connect(toolButton("btnNewList"), &QToolButton::clicked, this, [this] { btnNewListClick(true); });
     connect(mnuDelete, &QAction::triggered, this, &MainWindow::mnuDeleteClick);
 }
-
-namespace {
-
-const QString kPreviewQuality = QStringLiteral("Preview Quality");
-const QString kSplitterLeft = QStringLiteral("Splitter Left");
-const QString kLastAlbum = QStringLiteral("Last Album");
-const QString kCloseQuestion =
-    QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
-
-// A stored number, or `fallback` when the text is not a whole number.
-int storedInt(const QString& text, int fallback)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : fallback;
-}
-
-} // namespace
 
 void MainWindow::FormCreate()
 {
@@ -365,7 +367,8 @@ bool MainWindow::RestoreWindowPlacement()
 {
     const bool stored = SettingsKeyExists(kWindowKey);
     const QRect bounds = placement();
-    const int state = storedInt(ReadSetting(kWindowKey, QStringLiteral("WindowState"), QStringLiteral("0")), 0);
+    const int state =
+        storedInt(ReadSetting(kWindowKey, QStringLiteral("WindowState"), QStringLiteral("0")), 0);
     if (state == 2) {
         setWindowState(Qt::WindowMaximized);
         return stored;

@@ -50,7 +50,8 @@ bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
         const QString sizeText = QStringLiteral("%1 x %2")
                                      .arg(factor * decoded.decodedSize.width())
                                      .arg(factor * decoded.decodedSize.height());
-        emit statusTextChanged(sizeText, AppInfo::ShortenPathForDisplay(m_previewPath, m_image->width(), font()));
+        emit statusTextChanged(sizeText,
+                               AppInfo::ShortenPathForDisplay(m_previewPath, m_image->width(), font()));
         return true;
     } catch (const AlbumError& error) {
         m_prompts.showError(error.message());

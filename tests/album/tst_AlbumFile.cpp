@@ -47,20 +47,20 @@ QVector<PhotoEntry> threePhotos()
 {
     return {
         {QStringLiteral("/photos/Beach Day.JPG"), QString(), QStringLiteral("Beach Day.JPG"), QString()},
-        {QStringLiteral("/photos/Caf\u00e9.jpg"), QString(), QStringLiteral("Caf\u00e9"), QStringLiteral("1")},
+        {QStringLiteral("/photos/Caf\u00e9.jpg"), QString(), QStringLiteral("Caf\u00e9"),
+         QStringLiteral("1")},
         {QStringLiteral("/photos/x.jpg"), QString(), QString(), QStringLiteral("0")},
     };
 }
 
 QByteArray fixture(const char* name)
 {
-    return readFileBytes(qEnvironmentVariable("KORVELS_SOURCE_DIR") + QStringLiteral("/tests/fixtures/album/")
-                         + QLatin1String(name));
+    return readFileBytes(qEnvironmentVariable("KORVELS_SOURCE_DIR") +
+                         QStringLiteral("/tests/fixtures/album/") + QLatin1String(name));
 }
 
 // A byte array of a literal that holds NULs, without its terminating NUL.
-template <std::size_t N>
-QByteArray raw(const char (&literal)[N])
+template <std::size_t N> QByteArray raw(const char (&literal)[N])
 {
     return QByteArray(literal, N - 1);
 }
@@ -74,10 +74,7 @@ class TestAlbumFile : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_env = std::make_unique<TestEnvironment>();
-    }
+    void init() { m_env = std::make_unique<TestEnvironment>(); }
 
     void savesEverySettingAndPhotoByteForByte()
     {
@@ -122,7 +119,8 @@ private slots:
         PhotoAlbum album;
         album.setName(QStringLiteral("\u65c5\u884c"));
         album.editSettings([](AlbumSettings& s) { s.Title = QStringLiteral("\u65c5\u884c \u00e9t\u00e9"); });
-        album.setPhotos({{QStringLiteral("/p/\u5199\u771f.jpg"), QString(), QStringLiteral("\u5199\u771f"), QString()}});
+        album.setPhotos(
+            {{QStringLiteral("/p/\u5199\u771f.jpg"), QString(), QStringLiteral("\u5199\u771f"), QString()}});
         ScriptedPrompts prompts;
         QVERIFY(AlbumFile::saveAlbum(album, prompts));
 
@@ -137,7 +135,8 @@ private slots:
     {
         PhotoAlbum album;
         ScriptedPrompts prompts;
-        prompts.expectInput(QStringLiteral("Save Photo Album"), QStringLiteral("Please name the \"Current Photo Album\""),
+        prompts.expectInput(QStringLiteral("Save Photo Album"),
+                            QStringLiteral("Please name the \"Current Photo Album\""),
                             QStringLiteral("Trip"));
         QVERIFY(AlbumFile::saveAlbum(album, prompts));
         QCOMPARE(album.name(), QStringLiteral("Trip"));
@@ -163,9 +162,10 @@ private slots:
         ScriptedPrompts prompts;
         prompts.expectInput(AlbumFile::kSaveCaption, AlbumFile::kSavePrompt, answer);
         if (refused)
-            prompts.expectNotify(QStringLiteral("\"%1\" cannot be used as an album name: an album name is a plain "
-                                                "file name, without \"/\".")
-                                     .arg(*answer));
+            prompts.expectNotify(
+                QStringLiteral("\"%1\" cannot be used as an album name: an album name is a plain "
+                               "file name, without \"/\".")
+                    .arg(*answer));
         QVERIFY(!AlbumFile::saveAlbum(album, prompts));
         QVERIFY(album.isChanged());
         QVERIFY(album.name().isEmpty());
@@ -233,14 +233,16 @@ private slots:
     {
         PhotoAlbum album;
         album.setName(Paths::kSampleAlbumName);
-        album.setPhotos({{QStringLiteral("/anywhere/Samples/lake.jpg"), QString(), QStringLiteral("Lake"), QString()},
-                         {QStringLiteral("/else/hill.jpg"), QString(), QStringLiteral("Hill"), QStringLiteral("2")}});
+        album.setPhotos(
+            {{QStringLiteral("/anywhere/Samples/lake.jpg"), QString(), QStringLiteral("Lake"), QString()},
+             {QStringLiteral("/else/hill.jpg"), QString(), QStringLiteral("Hill"), QStringLiteral("2")}});
         ScriptedPrompts prompts;
         QVERIFY(AlbumFile::saveAlbum(album, prompts));
         QCOMPARE(album.photo(0).SourcePath, QStringLiteral("Samples/lake.jpg"));
         const QByteArray bytes = readFileBytes(Paths::albumFilePath(Paths::kSampleAlbumName));
         QVERIFY(bytes.endsWith(raw("sample:\0Samples/lake.jpg\0\0Lake\0\0\r\n"
-                                          "sample:\0Samples/hill.jpg\0\0Hill\0" "2\0\r\n")));
+                                   "sample:\0Samples/hill.jpg\0\0Hill\0"
+                                   "2\0\r\n")));
 
         PhotoAlbum loaded;
         loaded.setName(Paths::kSampleAlbumName);
@@ -262,9 +264,7 @@ private slots:
                                kHeader + raw("title:\0Only\0\r\n")));
         PhotoAlbum album;
         album.setName(QStringLiteral("Sparse"));
-        album.editSettings([](AlbumSettings& s) {
-            s = fullSettings();
-        });
+        album.editSettings([](AlbumSettings& s) { s = fullSettings(); });
         album.setPhotos(threePhotos());
         album.setCurrentRow(2);
         album.setChanged(true);
@@ -282,38 +282,39 @@ private slots:
     void readerSurvivesBadInput_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("error");   // empty: no error expected
-        QTest::addColumn<QString>("title");   // the title after the load
+        QTest::addColumn<QString>("error"); // empty: no error expected
+        QTest::addColumn<QString>("title"); // the title after the load
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("style");
 
         const QByteArray photo = raw("data:\0/p/a.jpg\0\0A\0\0\r\n");
         QTest::newRow("empty file") << QByteArray() << QString() << QString() << 1 << 0;
         QTest::newRow("only NULs") << QByteArray(4096, '\0') << QString() << QString() << 1 << 0;
-        QTest::newRow("no NUL lines") << QByteArray("title\r\nstyle:3\r\n") << QString() << QString() << 1 << 0;
+        QTest::newRow("no NUL lines")
+            << QByteArray("title\r\nstyle:3\r\n") << QString() << QString() << 1 << 0;
         QTest::newRow("LF only") << raw("title:\0T\0\ndata:\0/p/a.jpg\0\0A\0\0\n") << QString()
                                  << QStringLiteral("T") << 1 << 0;
-        QTest::newRow("CR only") << raw("title:\0T\0\rstyle:\0" "3\0\r") << QString() << QString() << 1
-                                 << 0;
-        QTest::newRow("two values ignored") << raw("title:\0T\0U\0\r\n") << QString() << QString() << 1
-                                            << 0;
-        QTest::newRow("text after last NUL") << raw("title:\0T\0junk\r\n") << QString()
-                                             << QStringLiteral("T") << 1 << 0;
-        QTest::newRow("style out of range") << raw("style:\0" "7\0\r\n") << QString() << QString() << 1
-                                            << -1;
+        QTest::newRow("CR only") << raw("title:\0T\0\rstyle:\0"
+                                        "3\0\r")
+                                 << QString() << QString() << 1 << 0;
+        QTest::newRow("two values ignored") << raw("title:\0T\0U\0\r\n") << QString() << QString() << 1 << 0;
+        QTest::newRow("text after last NUL")
+            << raw("title:\0T\0junk\r\n") << QString() << QStringLiteral("T") << 1 << 0;
+        QTest::newRow("style out of range") << raw("style:\0"
+                                                   "7\0\r\n")
+                                            << QString() << QString() << 1 << -1;
         QTest::newRow("bad integer stops the load")
             << raw("title:\0T\0\r\nquality:\0high\0\r\ntitle:\0Later\0\r\n")
             << QStringLiteral("'high' is not a valid integer value") << QStringLiteral("T") << 1 << 0;
-        QTest::newRow("binary garbage") << raw("\xff\xfe\x00\x01\x02\r\n\x00\x00\x80\x81\n\x00")
-                                        << QString() << QString() << 1 << 0;
+        QTest::newRow("binary garbage")
+            << raw("\xff\xfe\x00\x01\x02\r\n\x00\x00\x80\x81\n\x00") << QString() << QString() << 1 << 0;
         QTest::newRow("10 MB line") << raw("title:\0") + QByteArray(10 << 20, 'x') + raw("\0\r\n")
                                     << QString() << QString(10 << 20, QLatin1Char('x')) << 1 << 0;
         QByteArray many;
         for (int i = 0; i < 5000; ++i)
             many += photo;
         QTest::newRow("thousands of photos") << many << QString() << QString() << 5000 << 0;
-        QTest::newRow("short photo line") << raw("data:\0/p/a.jpg\0\r\n") << QString() << QString() << 1
-                                          << 0;
+        QTest::newRow("short photo line") << raw("data:\0/p/a.jpg\0\r\n") << QString() << QString() << 1 << 0;
     }
     void readerSurvivesBadInput()
     {
@@ -354,9 +355,12 @@ private slots:
 
     void laterLinesWinButSwitchesOnlyTurnAway()
     {
-        const QByteArray content = kHeader
-                                   + raw("title:\0A\0\r\ntitle:\0B\0\r\npicborder:\0" "1\0\r\npicborder:\0" "0\0\r\n"
-                                                "captions:\0" "0\0\r\ncaptions:\0" "1\0\r\n");
+        const QByteArray content = kHeader + raw("title:\0A\0\r\ntitle:\0B\0\r\npicborder:\0"
+                                                 "1\0\r\npicborder:\0"
+                                                 "0\0\r\n"
+                                                 "captions:\0"
+                                                 "0\0\r\ncaptions:\0"
+                                                 "1\0\r\n");
         QVERIFY(writeFileBytes(Paths::albumFilePath(QStringLiteral("Twice")), content));
         PhotoAlbum album;
         album.setName(QStringLiteral("Twice"));

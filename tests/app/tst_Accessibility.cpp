@@ -55,16 +55,18 @@ private slots:
         for (QWidget* w : widgets) {
             if (qtParts.contains(QLatin1String(w->metaObject()->className())))
                 continue;
-            const bool isField = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
-                                 || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QSlider*>(w)
-                                 || qobject_cast<QAbstractItemView*>(w);
+            const bool isField = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                                 qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QSlider*>(w) ||
+                                 qobject_cast<QAbstractItemView*>(w);
             if (isField && !isNamed(w, buddies))
-                unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+                unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(),
+                                                         QLatin1String(w->metaObject()->className()));
             // A button that shows only a glyph is known by its hint or accessible name.
             if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-                if (button->text().isEmpty() && button->accessibleName().isEmpty() && button->toolTip().isEmpty()
-                    && !button->objectName().startsWith(QLatin1String("qt_")))
-                    unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+                if (button->text().isEmpty() && button->accessibleName().isEmpty() &&
+                    button->toolTip().isEmpty() && !button->objectName().startsWith(QLatin1String("qt_")))
+                    unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(),
+                                                             QLatin1String(w->metaObject()->className()));
             }
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));

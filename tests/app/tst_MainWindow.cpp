@@ -32,8 +32,14 @@ private:
         return std::make_unique<MainWindow>(prompts, m_desktop);
     }
 
-    static QAction* action(MainWindow& w, const char* name) { return w.findChild<QAction*>(QLatin1String(name)); }
-    static int paneWidth(MainWindow& w) { return w.findChild<QSplitter*>(QStringLiteral("Splitter1"))->sizes().value(0); }
+    static QAction* action(MainWindow& w, const char* name)
+    {
+        return w.findChild<QAction*>(QLatin1String(name));
+    }
+    static int paneWidth(MainWindow& w)
+    {
+        return w.findChild<QSplitter*>(QStringLiteral("Splitter1"))->sizes().value(0);
+    }
 
     void saveAlbumFile(const QString& name, const AlbumSettings& settings)
     {
@@ -56,12 +62,14 @@ private slots:
         QCOMPARE(QRect(window->pos(), window->size()), QRect(0, 0, 640, 480));
         QVERIFY(action(*window, "mnuQualityMedium")->isChecked());
         QCOMPARE(paneWidth(*window), 185);
-        QCOMPARE(window->album().settings().OutputFolder, m_env->documentsFolder() + QStringLiteral("Korvels/"));
+        QCOMPARE(window->album().settings().OutputFolder,
+                 m_env->documentsFolder() + QStringLiteral("Korvels/"));
         QVERIFY(window->album().name().isEmpty());
         QVERIFY(window->album().isEmpty());
         QVERIFY(SettingsKeyExists(kProgramKey));
         QVERIFY(SettingsKeyExists(kWindowKey));
-        QCOMPARE(ReadSetting(kWindowKey, QStringLiteral("Left"), QStringLiteral("none")), QStringLiteral("none"));
+        QCOMPARE(ReadSetting(kWindowKey, QStringLiteral("Left"), QStringLiteral("none")),
+                 QStringLiteral("none"));
     }
 
     void secondStartRestoresWhatTheFirstCloseStored()
@@ -152,8 +160,9 @@ private slots:
         window->album().setName(QStringLiteral("Trip"));
         window->album().setChanged(true);
         window->move(20, 30);
-        prompts.expectAsk(QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?"),
-                          Answer(answer));
+        prompts.expectAsk(
+            QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?"),
+            Answer(answer));
         QCOMPARE(window->close(), closes);
         QCOMPARE(QFile::exists(Paths::albumFilePath(QStringLiteral("Trip"))), saved);
         // The placement and the last album are stored in every case, Cancel included.
@@ -184,12 +193,14 @@ private slots:
         window->album().setChanged(true);
         // A folder where the album file should be makes the save fail.
         QVERIFY(QDir().mkpath(Paths::albumFilePath(QStringLiteral("Trip"))));
-        prompts.expectAsk(QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?"),
-                          Answer::Yes);
+        prompts.expectAsk(
+            QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?"),
+            Answer::Yes);
         prompts.expectError(QString());
         QVERIFY(!window->close());
         QVERIFY(window->album().isChanged());
-        QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Last Album"), QStringLiteral("unset")), QStringLiteral("unset"));
+        QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Last Album"), QStringLiteral("unset")),
+                 QStringLiteral("unset"));
         QVERIFY(prompts.verifyDone());
         window->album().setChanged(false);
     }

@@ -49,12 +49,17 @@ private slots:
         QTest::addColumn<QSize>("shown");
         QTest::addColumn<QString>("sizeText");
         // 334 / r lies just above 250.5 in extended precision: 251, where doubles would give 250.
-        QTest::newRow("worked example") << 1600 << 1200 << 1 << 0 << QSize(334, 251) << QStringLiteral("1600 x 1200");
-        QTest::newRow("one turn") << 1600 << 1200 << 1 << 1 << QSize(251, 334) << QStringLiteral("1600 x 1200");
-        QTest::newRow("odd size at Medium") << 1001 << 751 << 1 << 0 << QSize(334, 251) << QStringLiteral("1002 x 752");
-        QTest::newRow("small photo enlarged") << 100 << 50 << 0 << 0 << QSize(334, 167) << QStringLiteral("100 x 50");
+        QTest::newRow("worked example")
+            << 1600 << 1200 << 1 << 0 << QSize(334, 251) << QStringLiteral("1600 x 1200");
+        QTest::newRow("one turn") << 1600 << 1200 << 1 << 1 << QSize(251, 334)
+                                  << QStringLiteral("1600 x 1200");
+        QTest::newRow("odd size at Medium")
+            << 1001 << 751 << 1 << 0 << QSize(334, 251) << QStringLiteral("1002 x 752");
+        QTest::newRow("small photo enlarged")
+            << 100 << 50 << 0 << 0 << QSize(334, 167) << QStringLiteral("100 x 50");
         QTest::newRow("square") << 64 << 64 << 2 << 0 << QSize(334, 334) << QStringLiteral("64 x 64");
-        QTest::newRow("portrait tie goes to even") << 300 << 400 << 0 << 0 << QSize(250, 334) << QStringLiteral("300 x 400");
+        QTest::newRow("portrait tie goes to even")
+            << 300 << 400 << 0 << 0 << QSize(250, 334) << QStringLiteral("300 x 400");
     }
     void fitsThePhotoIntoTheSquare()
     {
@@ -74,9 +79,11 @@ private slots:
     void rotateTurnsTheShownPictureAndRecordsTheTurns()
     {
         Fixture f;
-        f.album.setPhotos({{photo(QStringLiteral("r.jpg"), 1600, 1200), QString(), QStringLiteral("r"), QString()}});
+        f.album.setPhotos(
+            {{photo(QStringLiteral("r.jpg"), 1600, 1200), QString(), QStringLiteral("r"), QString()}});
         QVERIFY(f.page.LoadJPG(f.album.photo(0).SourcePath, 0));
-        const QStringList stored = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0")};
+        const QStringList stored = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                    QStringLiteral("0")};
         for (const QString& turns : stored) {
             f.page.btnRotateClick();
             QCOMPARE(f.album.photo(0).QuarterTurns, turns);

@@ -28,7 +28,8 @@ void ScriptedPrompts::expectError(const QString& text)
     m_expected.append({QStringLiteral("error"), text, std::monostate{}});
 }
 
-void ScriptedPrompts::expectInput(const QString& caption, const QString& prompt, std::optional<QString> answer)
+void ScriptedPrompts::expectInput(const QString& caption, const QString& prompt,
+                                  std::optional<QString> answer)
 {
     m_expected.append({QStringLiteral("input"), caption + QLatin1Char('|') + prompt, answer});
 }
@@ -67,16 +68,17 @@ bool ScriptedPrompts::verifyDone()
 ScriptedPrompts::Expected ScriptedPrompts::take(const QString& kind, const QString& text)
 {
     m_log.append(kind + QStringLiteral(": ") + text);
-    const bool anyError = kind == QLatin1String("error") && !m_expected.isEmpty()
-                          && m_expected.first().kind == kind && m_expected.first().text.isEmpty();
-    if (m_expected.isEmpty() || m_expected.first().kind != kind
-        || (!anyError && m_expected.first().text != text)) {
+    const bool anyError = kind == QLatin1String("error") && !m_expected.isEmpty() &&
+                          m_expected.first().kind == kind && m_expected.first().text.isEmpty();
+    if (m_expected.isEmpty() || m_expected.first().kind != kind ||
+        (!anyError && m_expected.first().text != text)) {
         m_failed = true;
         const QString wanted = m_expected.isEmpty()
                                    ? QStringLiteral("nothing")
                                    : m_expected.first().kind + QStringLiteral(": ") + m_expected.first().text;
-        QTest::qFail(qPrintable(QStringLiteral("unexpected prompt %1: %2 (expected %3)").arg(kind, text, wanted)),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("unexpected prompt %1: %2 (expected %3)").arg(kind, text, wanted)),
+            __FILE__, __LINE__);
         return {kind, text, std::monostate{}};
     }
     return m_expected.takeFirst();

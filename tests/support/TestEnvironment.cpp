@@ -26,7 +26,8 @@ QString TestEnvironment::makeFolder(const QString& relative) const
     return folder;
 }
 
-bool writeTestJpeg(const QString& path, int width, int height, const QColor& color, bool gradient, int quality)
+bool writeTestJpeg(const QString& path, int width, int height, const QColor& color, bool gradient,
+                   int quality)
 {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(color);
