@@ -14,8 +14,8 @@ QString keyFile(const QString& keyPath)
 {
     QString relative = keyPath;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-           + relative + QStringLiteral(".ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           relative + QStringLiteral(".ini");
 }
 
 QString createKey(const QString& keyPath)
@@ -25,7 +25,8 @@ QString createKey(const QString& keyPath)
         QDir().mkpath(QFileInfo(file).absolutePath());
         QFile create(file);
         if (!create.open(QIODevice::WriteOnly))
-            throw AlbumError(QStringLiteral("Cannot create settings file %1: %2").arg(file, create.errorString()));
+            throw AlbumError(
+                QStringLiteral("Cannot create settings file %1: %2").arg(file, create.errorString()));
     }
     return file;
 }

@@ -23,8 +23,11 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << QStringLiteral("Trip") << QByteArray("Trip");
         QTest::newRow("cafe") << QStringLiteral("Caf\u00e9") << QByteArray("Caf\xE9");
-        QTest::newRow("euro") << QStringLiteral("\u20ac5") << QByteArray("\x80" "5");
-        QTest::newRow("cjk") << QStringLiteral("\u65c5\u884c") << QByteArray("\xEF\xBB\xBF\xE6\x97\x85\xE8\xA1\x8C");
+        QTest::newRow("euro") << QStringLiteral("\u20ac5")
+                              << QByteArray("\x80"
+                                            "5");
+        QTest::newRow("cjk") << QStringLiteral("\u65c5\u884c")
+                             << QByteArray("\xEF\xBB\xBF\xE6\x97\x85\xE8\xA1\x8C");
         QTest::newRow("empty") << QString() << QByteArray();
     }
     void albumFields()
