@@ -50,13 +50,9 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     std::atomic<bool> release{false};
     auto* go = window.findChild<GoCommand*>();
     QVERIFY(go);
-    go->setOptions({1, [&](const QString&, const QString& destination, int, int, int, ColorValue, bool,
-                           const AlbumSettings&) {
+    go->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&) {
                         while (!release)
                             QThread::msleep(5);
-                        QFile file(destination);
-                        if (!file.open(QIODevice::WriteOnly))
-                            throw AlbumError(QStringLiteral("cannot write"));
                     }});
 
     auto* goButton = window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"));
