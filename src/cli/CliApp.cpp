@@ -290,13 +290,16 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     if (parser.isSet(QStringLiteral("jobs")))
         options.jobs = wholeNumber(QStringLiteral("jobs"), parser.value(QStringLiteral("jobs")), 1, 256);
 
+    const std::optional<QString> outputFolder =
+        parser.isSet(QStringLiteral("output-folder"))
+            ? std::optional(absoluteFolder(parser.value(QStringLiteral("output-folder"))))
+            : std::nullopt;
+
     PhotoAlbum album;
     openAlbum(album, positional.first());
     AlbumFile::loadAlbum(album);
-    if (parser.isSet(QStringLiteral("output-folder"))) {
-        const QString folder = absoluteFolder(parser.value(QStringLiteral("output-folder")));
-        album.editSettings([&](AlbumSettings& s) { s.OutputFolder = folder; });
-    }
+    if (outputFolder)
+        album.editSettings([&](AlbumSettings& s) { s.OutputFolder = *outputFolder; });
     RunOptions run;
     run.Policy =
         parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
