@@ -1,9 +1,9 @@
 #include "app/PreviewPage.h"
 
 #include "album/AlbumError.h"
+#include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
-#include "album/Paths.h"
 #include "app/AppInfo.h"
 #include "render/PreviewPicture.h"
 #include "render/RenderOutputImage.h"
