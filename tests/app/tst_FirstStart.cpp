@@ -104,14 +104,21 @@ private slots:
         const auto* left = panel->findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
         const auto* right = panel->findChild<QGroupBox*>(QStringLiteral("GroupBox2"));
         QCOMPARE(right->x() > left->geometry().right(), sideBySide);
-        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"}) {
+        // The fields stand in one column just right of the widest caption.
+        const char* const fields[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
+        int widestCaption = 0;
+        for (const char* name : fields)
+            widestCaption = std::max(
+                widestCaption,
+                captionOf(panel, panel->findChild<QLineEdit*>(QLatin1String(name)))->sizeHint().width());
+        for (const char* name : fields) {
             const auto* edit = panel->findChild<QLineEdit*>(QLatin1String(name));
             const QLabel* caption = captionOf(panel, edit);
-            QVERIFY(caption);
-            QVERIFY2(edit->x() - caption->geometry().right() < 40,
+            QVERIFY2(edit->x() - caption->x() <= widestCaption + 20,
                      qPrintable(QStringLiteral("%1 is %2 pixels right of its caption")
                                     .arg(QLatin1String(name))
-                                    .arg(edit->x() - caption->geometry().right())));
+                                    .arg(edit->x() - caption->x())));
+            QVERIFY(std::abs(edit->geometry().center().y() - caption->geometry().center().y()) <= 2);
             QVERIFY(edit->geometry().right() <= right->contentsRect().right());
         }
     }
