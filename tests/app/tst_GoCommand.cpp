@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +29,8 @@ class tst_GoCommand : public QObject
 
 private slots:
     void runShowsProgressAndStopsOnEsc();
+    void pageCommandsFollowThePageAfterARun();
+    void runPaintsWithTheBackgroundThePanelShows();
 };
 
 void tst_GoCommand::runShowsProgressAndStopsOnEsc()
@@ -93,6 +97,96 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     QCOMPARE(QDir(output).entryList(QDir::Files).size(), 2);
     QVERIFY(desktop.opened.isEmpty());
     QVERIFY(prompts.verifyDone());
+}
+
+// Rotate, Refresh and Reset are as the page shown says once a run ends, also when the page
+// changed while it worked.
+void tst_GoCommand::pageCommandsFollowThePageAfterARun()
+{
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    RecordingDesktop desktop;
+    MainWindow window(prompts, desktop);
+    const QString photo = env.makeFolder(QStringLiteral("photos")) + QStringLiteral("p.jpg");
+    QVERIFY(writeTestJpeg(photo, 20, 20));
+    window.album().setPhotos({PhotoEntry{photo, QString(), QStringLiteral("P"), QString()}});
+    window.album().editSettings(
+        [&](AlbumSettings& s) { s.OutputFolder = env.makeFolder(QStringLiteral("web")); });
+    window.album().setRunOptions([] {
+        RunOptions options;
+        options.ReviewInBrowser = false;
+        return options;
+    }());
+    window.album().setChanged(false);
+
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("ctlPage"));
+    auto* rotate = window.findChild<QToolButton*>(QStringLiteral("btnRotate"));
+    auto* refresh = window.findChild<QToolButton*>(QStringLiteral("btnRefresh"));
+    auto* reset = window.findChild<QToolButton*>(QStringLiteral("btnReset"));
+    auto* go = window.findChild<GoCommand*>();
+    for (int startPage : {0, 1}) {
+        tabs->setCurrentIndex(startPage);
+        std::atomic<bool> switched{false};
+        // The page changes while the run works: Rotate stays off whatever the page.
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(!rotate->isEnabled());
+            tabs->setCurrentIndex(1 - startPage);
+            QVERIFY(!rotate->isEnabled());
+            switched = true;
+        });
+        go->setOptions({1, [&](const QString&, const QString& destination, int, int, int, ColorValue, bool,
+                               const AlbumSettings&) {
+                            while (!switched)
+                                QThread::msleep(5);
+                            QFile file(destination);
+                            if (!file.open(QIODevice::WriteOnly))
+                                throw AlbumError(QStringLiteral("cannot write"));
+                        }});
+        window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"))->click();
+        QVERIFY(switched);
+        const bool settingsPage = tabs->currentIndex() == 1;
+        QCOMPARE(rotate->isEnabled(), !settingsPage);
+        QCOMPARE(refresh->isEnabled(), !settingsPage);
+        QCOMPARE(reset->isEnabled(), settingsPage);
+    }
+    QVERIFY(prompts.verifyDone());
+}
+
+// A background text with a pair that is not hexadecimal leaves the fill the settings page shows,
+// and the run paints with that fill instead of failing.
+void tst_GoCommand::runPaintsWithTheBackgroundThePanelShows()
+{
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    RecordingDesktop desktop;
+    MainWindow window(prompts, desktop);
+    const QString photo = env.makeFolder(QStringLiteral("photos")) + QStringLiteral("p.jpg");
+    QVERIFY(writeTestJpeg(photo, 20, 20));
+    window.album().setPhotos({PhotoEntry{photo, QString(), QStringLiteral("P"), QString()}});
+    window.album().editSettings([&](AlbumSettings& s) {
+        s.OutputFolder = env.makeFolder(QStringLiteral("web"));
+        s.BackColor = QStringLiteral("#102030");
+    });
+    prompts.expectError(QStringLiteral("'$GG' is not a valid integer value"));
+    window.album().editSettings([](AlbumSettings& s) { s.BackColor = QStringLiteral("#GG0000"); });
+    QTRY_COMPARE(prompts.log().size(), 1);
+    const QColor shown =
+        window.findChild<QLineEdit*>(QStringLiteral("Edit5"))->palette().color(QPalette::Base);
+    QCOMPARE(shown, QColor(0x10, 0x20, 0x30));
+
+    QList<ColorValue> painted;
+    window.findChild<GoCommand*>()->setOptions(
+        {1, [&](const QString&, const QString& destination, int, int, int, ColorValue background, bool,
+                const AlbumSettings&) {
+             painted.append(background);
+             QFile file(destination);
+             if (!file.open(QIODevice::WriteOnly))
+                 throw AlbumError(QStringLiteral("cannot write"));
+         }});
+    window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"))->click();
+    QCOMPARE(painted, (QList<ColorValue>{0x302010, 0x302010}));
+    QVERIFY(prompts.verifyDone());
+    window.album().setChanged(false);
 }
 
 QTEST_MAIN(tst_GoCommand)
