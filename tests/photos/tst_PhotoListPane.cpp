@@ -195,7 +195,6 @@ private slots:
     void clickOnTheSelectedRowShowsItAgain()
     {
         Fixture f;
-        QCOMPARE(f.grid()->columnWidth(PhotoGridModel::MarkerColumn), 16);
         f.album.setPhotos({PhotoEntry{QStringLiteral("/p/first.jpg"), {}, QStringLiteral("first.jpg"), {}}});
         QCOMPARE(f.album.currentRow(), 0);
         QVERIFY(f.previewed.isEmpty());
@@ -216,6 +215,7 @@ private slots:
         f.clickRow(0);
         QCOMPARE(f.previewed.size(), 3);
         QCOMPARE(f.counts, QStringList{QStringLiteral("1 of 1")});
+        QCOMPARE(f.grid()->columnWidth(PhotoGridModel::MarkerColumn), 16);
     }
 
     void removingTheLastRowSelectsAndShowsTheNewLast()
