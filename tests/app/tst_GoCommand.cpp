@@ -23,6 +23,47 @@
 
 #include <atomic>
 
+namespace {
+
+// A main window on a private program folder whose album lists `count` small photos and writes
+// into a folder of its own.
+struct Scene
+{
+    explicit Scene(int count)
+    {
+        const QString sources = env.makeFolder(QStringLiteral("photos"));
+        output = env.makeFolder(QStringLiteral("web"));
+        for (int i = 1; i <= count; ++i) {
+            const QString path = sources + QStringLiteral("p%1.jpg").arg(i);
+            writeTestJpeg(path, 20, 20);
+            photos.append(PhotoEntry{path, QString(), QStringLiteral("P%1").arg(i), QString()});
+        }
+        window.album().setPhotos(photos);
+        window.album().editSettings([this](AlbumSettings& s) { s.OutputFolder = output; });
+    }
+    ~Scene() { window.album().setChanged(false); }
+
+    GoCommand* go() { return window.findChild<GoCommand*>(); }
+    void pressGo() { window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"))->click(); }
+
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    RecordingDesktop desktop;
+    MainWindow window{prompts, desktop};
+    QString output;
+    QVector<PhotoEntry> photos;
+};
+
+// What a renderer leaves behind: an empty file under the destination's name.
+void writeEmpty(const QString& destination)
+{
+    QFile file(destination);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AlbumError(QStringLiteral("cannot write"));
+}
+
+} // namespace
+
 class tst_GoCommand : public QObject
 {
     Q_OBJECT
@@ -35,20 +76,12 @@ private slots:
 
 void tst_GoCommand::runShowsProgressAndStopsOnEsc()
 {
-    TestEnvironment env;
-    ScriptedPrompts prompts;
-    RecordingDesktop desktop;
-    MainWindow window(prompts, desktop);
-    const QString sources = env.makeFolder(QStringLiteral("photos"));
-    const QString output = env.makeFolder(QStringLiteral("web"));
-    QVector<PhotoEntry> photos;
-    for (int i = 1; i <= 3; ++i) {
-        const QString path = sources + QStringLiteral("p%1.jpg").arg(i);
-        writeTestJpeg(path, 20, 20);
-        photos.append(PhotoEntry{path, QString(), QStringLiteral("P%1").arg(i), QString()});
-    }
-    window.album().setPhotos(photos);
-    window.album().editSettings([&](AlbumSettings& s) { s.OutputFolder = output; });
+    Scene scene(3);
+    ScriptedPrompts& prompts = scene.prompts;
+    RecordingDesktop& desktop = scene.desktop;
+    MainWindow& window = scene.window;
+    const QString& output = scene.output;
+    const QVector<PhotoEntry>& photos = scene.photos;
 
     // The first image waits until the test lets it go; meanwhile the window must stay live.
     std::atomic<bool> release{false};
@@ -58,9 +91,7 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
                            const AlbumSettings&) {
                         while (!release)
                             QThread::msleep(5);
-                        QFile file(destination);
-                        if (!file.open(QIODevice::WriteOnly))
-                            throw AlbumError(QStringLiteral("cannot write"));
+                        writeEmpty(destination);
                     }});
 
     auto* goButton = window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"));
@@ -103,27 +134,16 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
 // changed while it worked.
 void tst_GoCommand::pageCommandsFollowThePageAfterARun()
 {
-    TestEnvironment env;
-    ScriptedPrompts prompts;
-    RecordingDesktop desktop;
-    MainWindow window(prompts, desktop);
-    const QString photo = env.makeFolder(QStringLiteral("photos")) + QStringLiteral("p.jpg");
-    QVERIFY(writeTestJpeg(photo, 20, 20));
-    window.album().setPhotos({PhotoEntry{photo, QString(), QStringLiteral("P"), QString()}});
-    window.album().editSettings(
-        [&](AlbumSettings& s) { s.OutputFolder = env.makeFolder(QStringLiteral("web")); });
-    window.album().setRunOptions([] {
+    Scene scene(1);
+    scene.window.album().setRunOptions([] {
         RunOptions options;
         options.ReviewInBrowser = false;
         return options;
     }());
-    window.album().setChanged(false);
-
-    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("ctlPage"));
-    auto* rotate = window.findChild<QToolButton*>(QStringLiteral("btnRotate"));
-    auto* refresh = window.findChild<QToolButton*>(QStringLiteral("btnRefresh"));
-    auto* reset = window.findChild<QToolButton*>(QStringLiteral("btnReset"));
-    auto* go = window.findChild<GoCommand*>();
+    auto* tabs = scene.window.findChild<QTabWidget*>(QStringLiteral("ctlPage"));
+    auto* rotate = scene.window.findChild<QToolButton*>(QStringLiteral("btnRotate"));
+    auto* refresh = scene.window.findChild<QToolButton*>(QStringLiteral("btnRefresh"));
+    auto* reset = scene.window.findChild<QToolButton*>(QStringLiteral("btnReset"));
     for (int startPage : {0, 1}) {
         tabs->setCurrentIndex(startPage);
         std::atomic<bool> switched{false};
@@ -134,59 +154,42 @@ void tst_GoCommand::pageCommandsFollowThePageAfterARun()
             QVERIFY(!rotate->isEnabled());
             switched = true;
         });
-        go->setOptions({1, [&](const QString&, const QString& destination, int, int, int, ColorValue, bool,
-                               const AlbumSettings&) {
-                            while (!switched)
-                                QThread::msleep(5);
-                            QFile file(destination);
-                            if (!file.open(QIODevice::WriteOnly))
-                                throw AlbumError(QStringLiteral("cannot write"));
-                        }});
-        window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"))->click();
+        scene.go()->setOptions({1, [&](const QString&, const QString& destination, int, int, int, ColorValue,
+                                       bool, const AlbumSettings&) {
+                                    while (!switched)
+                                        QThread::msleep(5);
+                                    writeEmpty(destination);
+                                }});
+        scene.pressGo();
         QVERIFY(switched);
         const bool settingsPage = tabs->currentIndex() == 1;
         QCOMPARE(rotate->isEnabled(), !settingsPage);
         QCOMPARE(refresh->isEnabled(), !settingsPage);
         QCOMPARE(reset->isEnabled(), settingsPage);
     }
-    QVERIFY(prompts.verifyDone());
+    QVERIFY(scene.prompts.verifyDone());
 }
 
-// A background text with a pair that is not hexadecimal leaves the fill the settings page shows,
-// and the run paints with that fill instead of failing.
 void tst_GoCommand::runPaintsWithTheBackgroundThePanelShows()
 {
-    TestEnvironment env;
-    ScriptedPrompts prompts;
-    RecordingDesktop desktop;
-    MainWindow window(prompts, desktop);
-    const QString photo = env.makeFolder(QStringLiteral("photos")) + QStringLiteral("p.jpg");
-    QVERIFY(writeTestJpeg(photo, 20, 20));
-    window.album().setPhotos({PhotoEntry{photo, QString(), QStringLiteral("P"), QString()}});
-    window.album().editSettings([&](AlbumSettings& s) {
-        s.OutputFolder = env.makeFolder(QStringLiteral("web"));
-        s.BackColor = QStringLiteral("#102030");
-    });
-    prompts.expectError(QStringLiteral("'$GG' is not a valid integer value"));
-    window.album().editSettings([](AlbumSettings& s) { s.BackColor = QStringLiteral("#GG0000"); });
-    QTRY_COMPARE(prompts.log().size(), 1);
+    Scene scene(1);
+    scene.window.album().editSettings([](AlbumSettings& s) { s.BackColor = QStringLiteral("#102030"); });
+    scene.prompts.expectError(QStringLiteral("'$GG' is not a valid integer value"));
+    scene.window.album().editSettings([](AlbumSettings& s) { s.BackColor = QStringLiteral("#GG0000"); });
+    QTRY_COMPARE(scene.prompts.log().size(), 1);
     const QColor shown =
-        window.findChild<QLineEdit*>(QStringLiteral("Edit5"))->palette().color(QPalette::Base);
+        scene.window.findChild<QLineEdit*>(QStringLiteral("Edit5"))->palette().color(QPalette::Base);
     QCOMPARE(shown, QColor(0x10, 0x20, 0x30));
 
     QList<ColorValue> painted;
-    window.findChild<GoCommand*>()->setOptions(
-        {1, [&](const QString&, const QString& destination, int, int, int, ColorValue background, bool,
-                const AlbumSettings&) {
-             painted.append(background);
-             QFile file(destination);
-             if (!file.open(QIODevice::WriteOnly))
-                 throw AlbumError(QStringLiteral("cannot write"));
-         }});
-    window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"))->click();
+    scene.go()->setOptions({1, [&](const QString&, const QString& destination, int, int, int,
+                                   ColorValue background, bool, const AlbumSettings&) {
+                                painted.append(background);
+                                writeEmpty(destination);
+                            }});
+    scene.pressGo();
     QCOMPARE(painted, (QList<ColorValue>{0x302010, 0x302010}));
-    QVERIFY(prompts.verifyDone());
-    window.album().setChanged(false);
+    QVERIFY(scene.prompts.verifyDone());
 }
 
 QTEST_MAIN(tst_GoCommand)
