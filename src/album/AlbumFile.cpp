@@ -1,6 +1,7 @@
 #include "album/AlbumFile.h"
 
 #include "album/AlbumError.h"
+#include "album/AlbumFolder.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
@@ -193,12 +194,8 @@ bool saveAlbum(PhotoAlbum& album, Prompts& prompts)
 {
     if (album.name().isEmpty()) {
         const QString name = prompts.inputText(kSaveCaption, kSavePrompt, QString()).value_or(QString());
-        if (!name.isEmpty() && !Paths::isPlainAlbumName(name)) {
-            try {
-                checkAlbumName(name);
-            } catch (const AlbumError& error) {
-                prompts.notify(error.message());
-            }
+        if (!name.isEmpty() && !AlbumFolder::isAcceptedNewAlbumName(name)) {
+            prompts.notify(AlbumFolder::refusedNewAlbumNameMessage(name));
             return false;
         }
         album.setName(name);

@@ -19,7 +19,7 @@ QByteArray albumFileBytes(const PhotoAlbum& album);
 bool IsFileReadOnly(const QString& path);
 
 // Save (btnSaveListClick, after the output-folder field was committed): asks for a name when
-// the album has none, refuses a name that is not a plain file name and a read-only file with a
+// the album has none, refuses a name the album box would not take and a read-only file with a
 // notice, and writes the file through a temporary file that replaces the old one only once it
 // is complete. Clears the changed flag. Returns false when nothing was written (no name given,
 // name refused, read-only file). Throws AlbumError with the system's message when writing fails;

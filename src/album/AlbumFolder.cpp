@@ -45,6 +45,19 @@ bool isRefusedAlbumNameCharacter(QChar c)
     return QStringView(u"\"*./:<>?\\").contains(c);
 }
 
+bool isAcceptedNewAlbumName(const QString& name)
+{
+    return Paths::isPlainAlbumName(name) &&
+           std::none_of(name.begin(), name.end(), isRefusedAlbumNameCharacter);
+}
+
+QString refusedNewAlbumNameMessage(const QString& name)
+{
+    return QStringLiteral("\"%1\" cannot be used as an album name: an album name cannot hold any of "
+                          "the characters \" * . / : < > ? \\")
+        .arg(name);
+}
+
 void newAlbum(PhotoAlbum& album)
 {
     album.setPhotos({PhotoEntry{}});

@@ -23,6 +23,12 @@ QStringList albumNames();
 // cboFileNameKeyPress: characters that cannot stand in an album name typed into the album box.
 bool isRefusedAlbumNameCharacter(QChar c);
 
+// A name given in Save's naming prompt follows the album box's rule: none of its refused
+// characters (so "x.korvel" never becomes "x.korvel.korvel", listed as an album "x" that does
+// not exist) and no NUL.
+bool isAcceptedNewAlbumName(const QString& name);
+QString refusedNewAlbumNameMessage(const QString& name);
+
 // The model part of New Album (btnNewListClick without its question): one empty row, no name,
 // the default output folder, the new-album settings, and no unsaved changes. All other
 // settings keep the values of the album shown before.

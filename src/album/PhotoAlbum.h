@@ -24,9 +24,16 @@ public:
     void setName(const QString& name);
 
     const AlbumSettings& settings() const { return m_settings; }
-    void setSettings(const AlbumSettings& settings);
+    // Every stored text has CR, LF and NUL replaced by a space here (the album file cannot hold
+    // them), whichever way it arrives: the setters below, editSettings, the album file reader.
+    void setSettings(AlbumSettings settings);
     // Changes settings in place and emits settingsChanged once when anything differs.
     void editSettings(const std::function<void(AlbumSettings&)>& edit);
+
+    // The page background as a colour value: BackColor's colour, white for an empty text, and
+    // the colour it last had while BackColor holds a pair that is not hexadecimal. The settings
+    // page fills its colour fields with it and the generation run paints with it.
+    ColorValue backgroundFill() const { return m_backgroundFill; }
 
     const RunOptions& runOptions() const { return m_runOptions; }
     void setRunOptions(const RunOptions& options);
@@ -36,7 +43,7 @@ public:
     int rowCount() const { return int(m_photos.size()); }
     const PhotoEntry& photo(int row) const { return m_photos.at(row); }
     void setPhotos(QVector<PhotoEntry> photos);
-    void setPhoto(int row, const PhotoEntry& entry);
+    void setPhoto(int row, PhotoEntry entry);
     bool isEmpty() const { return !m_photos.first().isPhoto(); }
     // Number of rows holding a photo.
     int photoCount() const;
@@ -60,6 +67,7 @@ signals:
 private:
     QString m_name;
     AlbumSettings m_settings;
+    ColorValue m_backgroundFill = kWhiteColor;
     RunOptions m_runOptions;
     QVector<PhotoEntry> m_photos{PhotoEntry{}};
     int m_currentRow = 0;

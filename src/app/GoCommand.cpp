@@ -69,8 +69,8 @@ void GoCommand::workStarted()
 void GoCommand::photoStarted(int position, int photoCount, const QString& outputName)
 {
     m_window.progressBar()->setValue(position);
-    m_window.statusPanel(0)->setText(QStringLiteral("%1 of %2").arg(position).arg(photoCount));
-    m_window.statusPanel(2)->setText(outputName);
+    m_window.setStatusText(0, QStringLiteral("%1 of %2").arg(position).arg(photoCount));
+    m_window.setStatusText(2, outputName);
 }
 
 void GoCommand::keepResponsive()
@@ -113,6 +113,9 @@ void GoCommand::clearStopRequest()
 
 void GoCommand::setEditingLocked(bool locked)
 {
+    m_editingLocked = locked;
+    // Rotate follows the page as well as the lock: the page may change while the run works.
+    m_window.showPageCommands();
     if (!locked) {
         for (const auto& widget : std::as_const(m_lockedWidgets)) {
             if (widget)
@@ -128,7 +131,7 @@ void GoCommand::setEditingLocked(bool locked)
     }
     // Everything that would change the photo list, load or replace the album, or change the
     // output folder, and Go itself. Only what is enabled now is locked and later released.
-    const char* widgets[] = {"btnNewList", "imgBrowse", "btnFldrBrowse", "btnRotate",
+    const char* widgets[] = {"btnNewList", "imgBrowse", "btnFldrBrowse",
                              "btnHtmlGo",  "txtFolder", "SpeedButton1"};
     QList<QWidget*> candidates{m_window.photoListPane()};
     for (const char* name : widgets)

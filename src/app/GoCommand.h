@@ -23,6 +23,8 @@ public:
     explicit GoCommand(MainWindow& window);
 
     bool isRunning() const { return m_running; }
+    // The photo list, the album and the output folder are closed to edits (a run is working).
+    bool isEditingLocked() const { return m_editingLocked; }
     // Tests give their own renderer and number of workers.
     void setOptions(GenerationOptions options) { m_options = std::move(options); }
 
@@ -50,6 +52,7 @@ private:
     GenerationOptions m_options;
     bool m_running = false;
     bool m_busyCursor = false;
+    bool m_editingLocked = false;
     QList<QPointer<QWidget>> m_lockedWidgets;
     QList<QPointer<QAction>> m_lockedActions;
 };

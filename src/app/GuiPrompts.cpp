@@ -1,6 +1,10 @@
 #include "app/GuiPrompts.h"
 
+#include "album/AlbumError.h"
 #include "album/HtmlColor.h"
+#include "app/AnyLengthText.h"
+#include "app/AppInfo.h"
+#include "render/PreviewPicture.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -10,10 +14,42 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardPaths>
+
+void GuiPrompts::addPicturePreview(QFileDialog& dialog)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    constexpr int kSide = 160;
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("picturePreview"));
+    preview->setAccessibleName(QStringLiteral("Picture preview"));
+    preview->setFixedSize(kSide + 8, kSide + 8);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), 1, 1, Qt::AlignTop);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+        preview->clear();
+        if (!QFileInfo(path).isFile())
+            return;
+        // The preview's own decoder at its lowest quality: quick, and with its size limits.
+        try {
+            preview->setPixmap(QPixmap::fromImage(decodePreviewPicture(path, 2, kSide).image));
+        } catch (const AlbumError&) {
+            preview->setText(QStringLiteral("(no preview)"));
+        }
+    });
+}
 
 Answer GuiPrompts::ask(const QString& question, Buttons buttons)
 {
@@ -42,27 +78,36 @@ Answer GuiPrompts::ask(const QString& question, Buttons buttons)
 
 void GuiPrompts::notify(const QString& text)
 {
-    QMessageBox::information(m_parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::information(m_parent, AppInfo::kApplicationTitle, text);
 }
 
 void GuiPrompts::showError(const QString& text)
 {
-    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(m_parent, AppInfo::kApplicationTitle, text);
 }
 
 std::optional<QString> GuiPrompts::inputText(const QString& caption, const QString& prompt,
                                              const QString& initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    // Before the text goes in: a title is not cut at the line edit's usual limit.
+    if (auto* line = dialog.findChild<QLineEdit*>())
+        takeAnyLength(line);
+    dialog.setTextValue(initial);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QStringList GuiPrompts::pickFiles(const QString& initialFolder)
 {
     QFileDialog dialog(m_parent);
+    // Qt's own dialog, so that a picture preview can stand beside its list.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    addPicturePreview(dialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDirectory(initialFolder);
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
@@ -76,7 +121,11 @@ QStringList GuiPrompts::pickFiles(const QString& initialFolder)
 
 QString GuiPrompts::pickFolder(const QString& title)
 {
-    return QFileDialog::getExistingDirectory(m_parent, title, QString(), QFileDialog::ShowDirsOnly);
+    // The browser starts at the desktop with nothing chosen, wherever the program was started.
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(start).isDir())
+        start = QDir::homePath();
+    return QFileDialog::getExistingDirectory(m_parent, title, start, QFileDialog::ShowDirsOnly);
 }
 
 std::optional<QColor> GuiPrompts::pickColor(const QColor& initial)

@@ -2,6 +2,7 @@
 
 #include "album/Prompts.h"
 
+class QFileDialog;
 class QWidget;
 
 // Prompts answered by the person through modal dialogs owned by a parent window.
@@ -20,6 +21,10 @@ public:
     std::optional<QColor> pickColor(const QColor& initial) override;
     std::optional<WatermarkFont> pickFont(const WatermarkFont& initial) override;
     void beep() override;
+
+    // Puts a picture preview beside the list of Qt's own file dialog: the photo under the cursor,
+    // fitted into a small square.
+    static void addPicturePreview(QFileDialog& dialog);
 
 private:
     QWidget* m_parent = nullptr;

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QShortcutEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -40,6 +41,8 @@ namespace {
 const QString kPreviewQuality = QStringLiteral("Preview Quality");
 const QString kSplitterLeft = QStringLiteral("Splitter Left");
 const QString kLastAlbum = QStringLiteral("Last Album");
+// The name a status panel is known by, before its text.
+const char* const kPanelNameProperty = "panelName";
 const QString kCloseQuestion =
     QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
 
@@ -90,6 +93,15 @@ bool MainWindow::runCommand(const std::function<void()>& command)
 QLabel* MainWindow::statusPanel(int index) const
 {
     return m_statusPanels[index];
+}
+
+void MainWindow::setStatusText(int index, const QString& text)
+{
+    QLabel* panel = m_statusPanels[index];
+    panel->setText(text);
+    // A label with an accessible name is read by that name alone, so the name carries the text.
+    const QString name = panel->property(kPanelNameProperty).toString();
+    panel->setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
 }
 
 QToolButton* MainWindow::addToolButton(const char* objectName, const QString& caption, const QString& hint)
@@ -178,7 +190,7 @@ void MainWindow::buildCentralArea()
 
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::ctlPageChange);
     connect(m_photoList, &PhotoListPane::countTextChanged, this, [this](const QString& text) {
-        m_statusPanels[0]->setText(text);
+        setStatusText(0, text);
         m_statusPanels[0]->setMinimumWidth(100);
     });
     connect(m_photoList, &PhotoListPane::albumChosen, this, [this](const QString& name) {
@@ -189,9 +201,9 @@ void MainWindow::buildCentralArea()
         [this](const QString& path, int turns) { return m_preview->LoadJPG(path, turns); });
     connect(m_preview, &PreviewPage::statusTextChanged, this,
             [this](const QString& size, const QString& path) {
-                m_statusPanels[1]->setText(size);
+                setStatusText(1, size);
                 m_statusPanels[1]->setMinimumWidth(100);
-                m_statusPanels[2]->setText(path);
+                setStatusText(2, path);
             });
 }
 
@@ -206,6 +218,7 @@ void MainWindow::buildStatusBar()
     for (int i = 0; i < 3; ++i) {
         m_statusPanels[i] = new QLabel(status);
         m_statusPanels[i]->setObjectName(QLatin1String(names[i]));
+        m_statusPanels[i]->setProperty(kPanelNameProperty, QLatin1String(accessible[i]));
         m_statusPanels[i]->setAccessibleName(QLatin1String(accessible[i]));
         m_statusPanels[i]->setMinimumWidth(widths[i]);
         status->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);
@@ -265,6 +278,14 @@ void MainWindow::buildMenus()
     QAction* about = addMenuAction(help, "About1", QStringLiteral("&About . . ."));
     connect(help2, &QAction::triggered, this, [this] { TfrmAbout::showHelp(m_desktop); });
     connect(about, &QAction::triggered, this, [this] { TfrmAbout::showAbout(m_desktop, this); });
+    // Alt+F presses "Add &Folder" (the tool bar comes before the menu bar); F10 opens the menu
+    // bar at "&File", so that every menu stays in reach of the keyboard.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuBarKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this,
+            [this, file] { menuBar()->setActiveAction(file->menuAction()); });
 
     auto onSave = [this] { btnSaveListClick(); };
     connect(mnuSave, &QAction::triggered, this, onSave);
@@ -342,7 +363,8 @@ bool MainWindow::FormClose()
     if (m_album.isChanged()) {
         switch (m_prompts.ask(kCloseQuestion, Buttons::YesNoCancel)) {
         case Answer::Yes:
-            // A save that fails keeps the window open, and nothing is stored.
+            // A save that wrote nothing (it failed, or its naming prompt got no usable name)
+            // keeps the window open, and nothing is stored.
             if (!btnSaveListClick())
                 return false;
             break;
@@ -418,12 +440,18 @@ QAction* MainWindow::qualityAction(int quality) const
     return findChild<QAction*>(QLatin1String(names[quality]));
 }
 
+void MainWindow::showPageCommands()
+{
+    const bool settingsPage = m_pages->currentIndex() == 1;
+    toolButton("btnRotate")->setEnabled(!settingsPage && !(m_go && m_go->isEditingLocked()));
+    toolButton("btnRefresh")->setEnabled(!settingsPage);
+    toolButton("btnReset")->setEnabled(settingsPage);
+}
+
 void MainWindow::ctlPageChange(int index)
 {
     const bool settingsPage = index == 1;
-    toolButton("btnRotate")->setEnabled(!settingsPage);
-    toolButton("btnRefresh")->setEnabled(!settingsPage);
-    toolButton("btnReset")->setEnabled(settingsPage);
+    showPageCommands();
     m_photoList->setPreviewSuppressed(settingsPage);
     if (!settingsPage)
         m_photoList->GridClick();
@@ -467,7 +495,9 @@ void MainWindow::Exit1Click()
 bool MainWindow::btnSaveListClick()
 {
     m_settings->txtFolderExit();
-    return runCommand([this] { AlbumFile::saveAlbum(m_album, m_prompts); });
+    bool written = false;
+    runCommand([this, &written] { written = AlbumFile::saveAlbum(m_album, m_prompts); });
+    return written;
 }
 
 void MainWindow::cboFileNameClick()
@@ -497,8 +527,50 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+bool MainWindow::pressMnemonic(const QKeySequence& key)
+{
+    auto takes = [this, &key](QAbstractButton* button) {
+        return button && QKeySequence::mnemonic(button->text()) == key && button->isVisibleTo(this) &&
+               button->isEnabled();
+    };
+    auto press = [](QAbstractButton* button) {
+        if (button->focusPolicy() != Qt::NoFocus)
+            button->setFocus(Qt::ShortcutFocusReason);
+        button->animateClick();
+        return true;
+    };
+    if (QWidget* page = m_pages->currentWidget()) {
+        const QList<QAbstractButton*> buttons = page->findChildren<QAbstractButton*>();
+        for (QAbstractButton* button : buttons)
+            if (takes(button))
+                return press(button);
+    }
+    auto* toolbar = findChild<QToolBar*>(QStringLiteral("toolbarImage"));
+    const QList<QAction*> tools = toolbar->actions();
+    for (QAction* tool : tools) {
+        auto* button = qobject_cast<QAbstractButton*>(toolbar->widgetForAction(tool));
+        if (takes(button))
+            return press(button);
+    }
+    const QList<QAction*> menus = menuBar()->actions();
+    for (QAction* menu : menus) {
+        if (QKeySequence::mnemonic(menu->text()) == key && menu->isVisible() && menu->isEnabled()) {
+            menuBar()->setActiveAction(menu);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Qt gives a mnemonic that several captions share to each in turn, and a button without
+    // focus does nothing with it: one rule decides instead.
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && pressMnemonic(static_cast<QShortcutEvent*>(event)->key()))
+            return true;
+    }
     // FormKeyPress: Esc anywhere in the window asks a running generation to stop; the key still
     // reaches the control.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -13,6 +13,7 @@ class PhotoListPane;
 class PreviewPage;
 class SettingsPanel;
 class QAction;
+class QKeySequence;
 class QLabel;
 class QProgressBar;
 class QSplitter;
@@ -45,13 +46,19 @@ public:
 
     // Status bar panels: 0 position count, 1 photo size, 2 path or output name.
     QLabel* statusPanel(int index) const;
+    // Sets a panel's text; screen readers get it with the panel's name ("Photo position: 1 of 3").
+    void setStatusText(int index, const QString& text);
+    // Enables the commands of the page shown: Rotate (unless a run locks editing) and Refresh on
+    // "Image Preview", Reset on "Output Settings".
+    void showPageCommands();
     QProgressBar* progressBar() const { return m_progressBar; }
 
     PhotoListPane* photoListPane() const { return m_photoList; }
     PreviewPage* previewPage() const { return m_preview; }
     SettingsPanel* settingsPanel() const { return m_settings; }
 
-    // Save: commits the output-folder field, then saves; false when the save failed.
+    // Save: commits the output-folder field, then saves; false when nothing was written (no name
+    // given, a refused name, a read-only file, an error).
     bool btnSaveListClick();
     void cboFileNameClick();
 
@@ -76,6 +83,9 @@ private:
     QAction* qualityAction(int quality) const;
     QToolButton* toolButton(const char* name) const;
     void Exit1Click();
+    // Alt + a letter that several captions underline: the visible page's control first, then the
+    // tool bar from left to right, then the menu bar. False when none of them can take it.
+    bool pressMnemonic(const QKeySequence& key);
     // New Album; Delete Album runs it without its question.
     void btnNewListClick(bool ask);
     void showNewAlbum();

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 PhotoGrid::PhotoGrid(QWidget* parent) : QTableView(parent)
 {
@@ -41,6 +42,16 @@ void PhotoGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     // GridSelectCell.
     m_titleEditing = false;
     QTableView::currentChanged(current, previous);
+}
+
+void PhotoGrid::mousePressEvent(QMouseEvent* event)
+{
+    const int rowBefore = currentIndex().row();
+    QTableView::mousePressEvent(event);
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && hit.isValid() && hit.row() == rowBefore &&
+        currentIndex().row() == rowBefore)
+        emit currentRowClicked();
 }
 
 void PhotoGrid::keyPressEvent(QKeyEvent* event)

@@ -18,11 +18,15 @@ public:
 signals:
     // GridKeyDown: Delete (with any modifiers) pressed while no title is being edited.
     void deletePressed();
+    // A row was clicked that already was the current row; a click on another row changes the
+    // current row instead. Either way the list was clicked.
+    void currentRowClicked();
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool m_titleEditing = false;

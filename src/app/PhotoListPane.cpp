@@ -110,7 +110,7 @@ PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     m_grid->setColumnHidden(PhotoGridModel::SourcePathColumn, true);
     m_grid->setColumnHidden(PhotoGridModel::QuarterTurnsColumn, true);
     m_grid->horizontalHeader()->setSectionResizeMode(PhotoGridModel::MarkerColumn, QHeaderView::Fixed);
-    m_grid->setColumnWidth(PhotoGridModel::MarkerColumn, 20);
+    m_grid->setColumnWidth(PhotoGridModel::MarkerColumn, 16);
 
     auto* gridRow = new QHBoxLayout;
     gridRow->setSpacing(1);
@@ -133,6 +133,9 @@ PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     connect(&m_album, &PhotoAlbum::currentRowChanged, this, &PhotoListPane::showCurrentRow);
     connect(&m_album, &PhotoAlbum::photosChanged, this, &PhotoListPane::showCurrentRow);
     connect(m_grid, &PhotoGrid::deletePressed, this, &PhotoListPane::btnDelGridItemClick);
+    // A click on the selected row shows its photo again: the first photo put into an empty list
+    // is previewed, and a photo that failed to decode is tried once more.
+    connect(m_grid, &PhotoGrid::currentRowClicked, this, &PhotoListPane::GridClick);
 
     connect(m_albumBox, &AlbumBox::dropDown, this, &PhotoListPane::cboFileNameDropDown);
     connect(m_albumBox, &QComboBox::editTextChanged, this, &PhotoListPane::albumNameEdited);

@@ -1,5 +1,7 @@
 #include "app/PhotoTitleDelegate.h"
 
+#include "app/AnyLengthText.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -7,8 +9,10 @@ QWidget* PhotoTitleDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                                           const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        takeAnyLength(line);
         connect(line, &QLineEdit::textEdited, this, &PhotoTitleDelegate::commitTypedText);
+    }
     return editor;
 }
 

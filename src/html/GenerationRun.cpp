@@ -132,8 +132,7 @@ RunEnding GenerationRun::run()
 
     const AlbumSettings start = m_album.settings();
     const bool shadows = start.PicBorder;
-    const ColorValue background =
-        HtmlColorToColor(start.BackColor.isEmpty() ? QStringLiteral("#FFFFFF") : start.BackColor);
+    const ColorValue background = m_album.backgroundFill();
     const QString face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
     QString sizeRefusal;
     const int fullWidth =

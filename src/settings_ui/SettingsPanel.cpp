@@ -5,6 +5,7 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
+#include "app/AnyLengthText.h"
 #include "app/AppInfo.h"
 #include "settings_ui/DropDownComboBox.h"
 #include "settings_ui/PanelIcons.h"
@@ -198,6 +199,7 @@ SettingsPanel::NumericField& SettingsPanel::addNumericField(QGridLayout* grid, i
     field.label = makeLabel(box, labelName, caption, group);
     field.edit = new QLineEdit(box);
     field.edit->setObjectName(QLatin1String(editName));
+    takeAnyLength(field.edit);
     field.edit->setAccessibleName(accessibleName);
     field.edit->setFixedWidth(field.edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     field.label->setBuddy(field.edit);
@@ -346,6 +348,7 @@ void SettingsPanel::buildGroupBox2()
     grid->addWidget(titleCaption, 0, 0, 1, 4);
     m_title = new QLineEdit(QStringLiteral("Photo Album Title"), box);
     m_title->setObjectName(QStringLiteral("txtTitle"));
+    takeAnyLength(m_title);
     m_title->setToolTip(QStringLiteral("This title will appear on the top of each html page output"));
     titleCaption->setBuddy(m_title);
     m_title->installEventFilter(this);
@@ -363,6 +366,7 @@ void SettingsPanel::buildGroupBox2()
     m_font = new DropDownComboBox(box);
     m_font->setObjectName(QStringLiteral("fontCombo"));
     m_font->setEditable(true);
+    takeAnyLength(m_font->lineEdit());
     m_font->setInsertPolicy(QComboBox::NoInsert);
     m_font->setEditText(kDefaultFontFace);
     fontCaption->setBuddy(m_font);
@@ -392,6 +396,7 @@ void SettingsPanel::buildGroupBox2()
         QLabel* caption = makeLabel(box, rows[i].label, rows[i].caption);
         auto* edit = new QLineEdit(kDefaultColors[i], box);
         edit->setObjectName(QLatin1String(rows[i].edit));
+        takeAnyLength(edit);
         edit->setReadOnly(true);
         edit->setFrame(false);
         edit->setAutoFillBackground(true);
@@ -414,6 +419,7 @@ void SettingsPanel::buildGroupBox2()
     for (int i = 0; i < 4; ++i)
         Edit1Change(m_colors[i]);
     Edit5Change(m_colors[4]);
+    showBackgroundFill();
 }
 
 void SettingsPanel::buildGroupBox3()
@@ -426,6 +432,7 @@ void SettingsPanel::buildGroupBox3()
     layout->addWidget(folderCaption);
     m_folder = new QLineEdit(box);
     m_folder->setObjectName(QStringLiteral("txtFolder"));
+    takeAnyLength(m_folder);
     m_folder->setToolTip(QStringLiteral("Specify the folder to save html output"));
     folderCaption->setBuddy(m_folder);
     m_folder->installEventFilter(this);
@@ -553,6 +560,7 @@ void SettingsPanel::settingsChanged()
             binding.box->setChecked(s.*binding.setting);
     if (m_font->currentText() != s.FontName)
         m_font->setEditText(s.FontName);
+    showBackgroundFill();
     if (m_quality->value() != s.Quality)
         m_quality->setValue(s.Quality);
     if (s.OutputFolder != m_shownFolder)
@@ -737,17 +745,25 @@ void SettingsPanel::Edit5Change(QLineEdit* sender)
         sender->setText(kWhite); // runs this handling again with the new text
         return;
     }
-    const std::optional<QColor> fill = colorOfField(sender);
-    if (!fill)
+    // A text that is not a colour is reported; the fill itself comes from the album, which keeps
+    // the colour it had (showBackgroundFill), so that the pages get the colour shown here.
+    colorOfField(sender);
+}
+
+void SettingsPanel::showBackgroundFill()
+{
+    const QColor fill = colorFromColorValue(m_album.backgroundFill());
+    if (fill == m_shownFill)
         return;
+    m_shownFill = fill;
     for (QLineEdit* edit : m_colors) {
         QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, *fill);
-        palette.setColor(QPalette::Window, *fill);
+        palette.setColor(QPalette::Base, fill);
+        palette.setColor(QPalette::Window, fill);
         // The background field's own text is no page colour: black, or white on a dark fill, so
         // that it stays readable whatever the desktop's scheme makes of field text.
-        if (edit == sender)
-            palette.setColor(QPalette::Text, fill->lightness() < 128 ? Qt::white : Qt::black);
+        if (edit == m_colors[4])
+            palette.setColor(QPalette::Text, fill.lightness() < 128 ? Qt::white : Qt::black);
         edit->setPalette(palette);
         edit->update();
     }

@@ -109,6 +109,7 @@ private:
     void ColorDrop1Click(QToolButton* sender);
     void Edit1Change(QLineEdit* sender);
     void Edit5Change(QLineEdit* sender);
+    void showBackgroundFill();
     void fontComboDropDown();
     void QualityTrackChange();
     void txtTitleKeyPress();
@@ -157,6 +158,7 @@ private:
 
     int m_appliedStyle = 0; // the style whose layout the page shows
     bool m_intervalMoved = false;
+    QColor m_shownFill;                   // the page background the colour fields are filled with
     QColor m_lastDialogColor = Qt::black; // the colour dialog opens on the last colour chosen
     QString m_shownFolder;                // the OutputFolder whose display form the field shows
     QString m_folderDisplay;              // that display form

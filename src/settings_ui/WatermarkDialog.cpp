@@ -2,6 +2,7 @@
 
 #include "album/HtmlColor.h"
 #include "album/Prompts.h"
+#include "app/AnyLengthText.h"
 #include "settings_ui/PanelIcons.h"
 
 #include <QComboBox>
@@ -41,6 +42,7 @@ WatermarkDialog::WatermarkDialog(const WatermarkSettings& settings, Prompts& pro
     caption->setObjectName(QStringLiteral("Label19"));
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("txtWatermark"));
+    takeAnyLength(m_text);
     caption->setBuddy(m_text);
 
     auto* alignCaption = new QLabel(QStringLiteral("Alignment on Image"), this);

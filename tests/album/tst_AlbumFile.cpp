@@ -152,6 +152,8 @@ private slots:
         QTest::newRow("empty") << std::optional<QString>(QString()) << false;
         QTest::newRow("slash") << std::optional<QString>(QStringLiteral("../evil")) << true;
         QTest::newRow("dotdot") << std::optional<QString>(QStringLiteral("..")) << true;
+        QTest::newRow("album extension") << std::optional<QString>(QStringLiteral("x.korvel")) << true;
+        QTest::newRow("colon") << std::optional<QString>(QStringLiteral("a:b")) << true;
     }
     void namingPromptCancelledOrRefusedWritesNothing()
     {
@@ -162,16 +164,58 @@ private slots:
         ScriptedPrompts prompts;
         prompts.expectInput(AlbumFile::kSaveCaption, AlbumFile::kSavePrompt, answer);
         if (refused)
-            prompts.expectNotify(
-                QStringLiteral("\"%1\" cannot be used as an album name: an album name is a plain "
-                               "file name, without \"/\".")
-                    .arg(*answer));
+            prompts.expectNotify(QStringLiteral("\"%1\" cannot be used as an album name: an album name "
+                                                "cannot hold any of the characters \" * . / : < > ? \\")
+                                     .arg(*answer));
         QVERIFY(!AlbumFile::saveAlbum(album, prompts));
         QVERIFY(album.isChanged());
         QVERIFY(album.name().isEmpty());
         QCOMPARE(QDir(m_env->programFolder()).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(m_env->root()).entryList({QStringLiteral("*.korvel")}, QDir::Files), QStringList());
         QVERIFY(prompts.verifyDone());
+    }
+
+    // The file cannot hold CR, LF or NUL in a field: every stored text has them replaced by a
+    // space when it enters the album, by any setter or by the reader, and reads back as saved.
+    void lineBreaksAndNulsBecomeSpaces()
+    {
+        const QString dirty = QStringLiteral("a\r\nb\rc\nd") + QChar(0) + QStringLiteral("e");
+        const QString clean = QStringLiteral("a  b c d e");
+        PhotoAlbum album;
+        album.setName(QStringLiteral("Dirty"));
+        album.editSettings([&](AlbumSettings& s) {
+            for (QString* text :
+                 {&s.ThumbWidth, &s.ThumbHeight, &s.FullWidth, &s.FullHeight, &s.Cols, &s.Rows, &s.Title,
+                  &s.OutputFolder, &s.TextColor, &s.LinkColor, &s.VisitedColor, &s.ActiveColor, &s.BackColor,
+                  &s.FontName, &s.WatermarkText, &s.Font.name, &s.SlideshowDelay})
+                *text = dirty;
+        });
+        album.setPhotos({PhotoEntry{dirty, dirty, dirty, QStringLiteral("1")},
+                         PhotoEntry{QStringLiteral("/p.jpg"), {}, QStringLiteral("p"), QStringLiteral("2")}});
+        album.setPhoto(1,
+                       PhotoEntry{QStringLiteral("/p.jpg"), {}, QStringLiteral("p\n"), QStringLiteral("2")});
+        const AlbumSettings& s = album.settings();
+        for (const QString* text : {&s.ThumbWidth, &s.Title, &s.OutputFolder, &s.BackColor, &s.FontName,
+                                    &s.WatermarkText, &s.Font.name, &s.SlideshowDelay})
+            QCOMPARE(*text, clean);
+        QCOMPARE(album.photo(0).SourcePath, clean);
+        QCOMPARE(album.photo(0).Title, clean);
+        QCOMPARE(album.photo(1).Title, QStringLiteral("p "));
+
+        ScriptedPrompts prompts;
+        QVERIFY(AlbumFile::saveAlbum(album, prompts));
+        PhotoAlbum loaded;
+        loaded.setName(QStringLiteral("Dirty"));
+        AlbumFile::loadAlbum(loaded);
+        QCOMPARE(loaded.settings(), album.settings());
+        QCOMPARE(loaded.photos(), album.photos());
+
+        // A lone CR inside a line of an older file stays in its field when read: it is replaced too.
+        QByteArray bytes = readFileBytes(Paths::albumFilePath(QStringLiteral("Dirty")));
+        bytes.replace(QByteArray("title:\0a  b", 11), QByteArray("title:\0a\rxb", 11));
+        QVERIFY(writeFileBytes(Paths::albumFilePath(QStringLiteral("Dirty")), bytes));
+        AlbumFile::loadAlbum(loaded);
+        QCOMPARE(loaded.settings().Title, QStringLiteral("a xb c d e"));
     }
 
     void readOnlyAlbumIsNotSavedAndLoadsWithTheDefaultFolder()

@@ -13,13 +13,48 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
+
+namespace {
+
+// A main window on a private program folder whose album lists `count` small photos and writes
+// into a folder of its own.
+struct Scene
+{
+    explicit Scene(int count)
+    {
+        const QString sources = env.makeFolder(QStringLiteral("photos"));
+        output = env.makeFolder(QStringLiteral("web"));
+        for (int i = 1; i <= count; ++i) {
+            const QString path = sources + QStringLiteral("p%1.jpg").arg(i);
+            writeTestJpeg(path, 20, 20);
+            photos.append(PhotoEntry{path, QString(), QStringLiteral("P%1").arg(i), QString()});
+        }
+        window.album().setPhotos(photos);
+        window.album().editSettings([this](AlbumSettings& s) { s.OutputFolder = output; });
+    }
+    ~Scene() { window.album().setChanged(false); }
+
+    GoCommand* go() { return window.findChild<GoCommand*>(); }
+    void pressGo() { window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"))->click(); }
+
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    RecordingDesktop desktop;
+    MainWindow window{prompts, desktop};
+    QString output;
+    QVector<PhotoEntry> photos;
+};
+
+} // namespace
 
 class tst_GoCommand : public QObject
 {
@@ -28,24 +63,18 @@ class tst_GoCommand : public QObject
 private slots:
     void runShowsProgressAndStopsOnEsc();
     void cleanUpCountShowsInTheStatusBar();
+    void pageCommandsFollowThePageAfterARun();
+    void runPaintsWithTheBackgroundThePanelShows();
 };
 
 void tst_GoCommand::runShowsProgressAndStopsOnEsc()
 {
-    TestEnvironment env;
-    ScriptedPrompts prompts;
-    RecordingDesktop desktop;
-    MainWindow window(prompts, desktop);
-    const QString sources = env.makeFolder(QStringLiteral("photos"));
-    const QString output = env.makeFolder(QStringLiteral("web"));
-    QVector<PhotoEntry> photos;
-    for (int i = 1; i <= 3; ++i) {
-        const QString path = sources + QStringLiteral("p%1.jpg").arg(i);
-        writeTestJpeg(path, 20, 20);
-        photos.append(PhotoEntry{path, QString(), QStringLiteral("P%1").arg(i), QString()});
-    }
-    window.album().setPhotos(photos);
-    window.album().editSettings([&](AlbumSettings& s) { s.OutputFolder = output; });
+    Scene scene(3);
+    ScriptedPrompts& prompts = scene.prompts;
+    RecordingDesktop& desktop = scene.desktop;
+    MainWindow& window = scene.window;
+    const QString& output = scene.output;
+    const QVector<PhotoEntry>& photos = scene.photos;
 
     // The first image waits until the test lets it go; meanwhile the window must stay live.
     std::atomic<bool> release{false};
@@ -114,6 +143,64 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
     QCOMPARE(desktop.trashed.size(), 2);
     QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 unused files moved to the trash"));
     QVERIFY(prompts.verifyDone());
+}
+
+// Rotate, Refresh and Reset are as the page shown says once a run ends, also when the page
+// changed while it worked.
+void tst_GoCommand::pageCommandsFollowThePageAfterARun()
+{
+    Scene scene(1);
+    scene.window.album().setRunOptions([] {
+        RunOptions options;
+        options.ReviewInBrowser = false;
+        return options;
+    }());
+    auto* tabs = scene.window.findChild<QTabWidget*>(QStringLiteral("ctlPage"));
+    auto* rotate = scene.window.findChild<QToolButton*>(QStringLiteral("btnRotate"));
+    auto* refresh = scene.window.findChild<QToolButton*>(QStringLiteral("btnRefresh"));
+    auto* reset = scene.window.findChild<QToolButton*>(QStringLiteral("btnReset"));
+    for (int startPage : {0, 1}) {
+        tabs->setCurrentIndex(startPage);
+        std::atomic<bool> switched{false};
+        // The page changes while the run works: Rotate stays off whatever the page.
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(!rotate->isEnabled());
+            tabs->setCurrentIndex(1 - startPage);
+            QVERIFY(!rotate->isEnabled());
+            switched = true;
+        });
+        scene.go()->setOptions(
+            {1, [&](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&) {
+                 while (!switched)
+                     QThread::msleep(5);
+             }});
+        scene.pressGo();
+        QVERIFY(switched);
+        const bool settingsPage = tabs->currentIndex() == 1;
+        QCOMPARE(rotate->isEnabled(), !settingsPage);
+        QCOMPARE(refresh->isEnabled(), !settingsPage);
+        QCOMPARE(reset->isEnabled(), settingsPage);
+    }
+    QVERIFY(scene.prompts.verifyDone());
+}
+
+void tst_GoCommand::runPaintsWithTheBackgroundThePanelShows()
+{
+    Scene scene(1);
+    scene.window.album().editSettings([](AlbumSettings& s) { s.BackColor = QStringLiteral("#102030"); });
+    scene.prompts.expectError(QStringLiteral("'$GG' is not a valid integer value"));
+    scene.window.album().editSettings([](AlbumSettings& s) { s.BackColor = QStringLiteral("#GG0000"); });
+    QTRY_COMPARE(scene.prompts.log().size(), 1);
+    const QColor shown =
+        scene.window.findChild<QLineEdit*>(QStringLiteral("Edit5"))->palette().color(QPalette::Base);
+    QCOMPARE(shown, QColor(0x10, 0x20, 0x30));
+
+    QList<ColorValue> painted;
+    scene.go()->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue background, bool,
+                                   const AlbumSettings&) { painted.append(background); }});
+    scene.pressGo();
+    QCOMPARE(painted, (QList<ColorValue>{0x302010, 0x302010}));
+    QVERIFY(scene.prompts.verifyDone());
 }
 
 QTEST_MAIN(tst_GoCommand)

@@ -1,17 +1,111 @@
+#include "app/AppInfo.h"
 #include "app/GuiPrompts.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+// Runs `inspect` on the modal dialog the next prompt opens, then closes it with `accept`.
+template <typename Dialog>
+void answerNextDialog(QObject* context, const std::function<void(Dialog*)>& inspect, bool accept = true)
+{
+    QTimer::singleShot(0, context, [inspect, accept] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        inspect(dialog);
+        const QString shots = qEnvironmentVariable("KORVELS_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            dialog->grab().save(shots + QLatin1Char('/') + dialog->metaObject()->className() +
+                                QStringLiteral(".png"));
+        static_cast<QDialog*>(dialog)->done(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+}
+
+} // namespace
 
 class TestGuiPrompts : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { AppInfo::setUpApplication(); }
+
+    // Qt appends an application display name to every window's caption; the captions are the
+    // program's own texts, so none is set. Notices carry the application title.
+    void captionsAreTheProgramsOwn()
+    {
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        GuiPrompts prompts;
+        QString caption;
+        answerNextDialog<QMessageBox>(this, [&](QMessageBox* box) { caption = box->windowTitle(); });
+        prompts.notify(QStringLiteral("Done."));
+        QCOMPARE(caption, QStringLiteral("Korvels html"));
+        answerNextDialog<QMessageBox>(this, [&](QMessageBox* box) { caption = box->windowTitle(); });
+        prompts.ask(QStringLiteral("Sure?"), Buttons::YesNo);
+        QCOMPARE(caption, QStringLiteral("Confirm"));
+    }
+
+    // The retitle prompt takes and gives back a title of any length.
+    void inputTakesAnyLength()
+    {
+        GuiPrompts prompts;
+        const QString longTitle(40000, QLatin1Char('t'));
+        answerNextDialog<QInputDialog>(this, [](QInputDialog* dialog) {
+            QLineEdit* line = dialog->findChild<QLineEdit*>();
+            QVERIFY(line);
+            line->end(false);
+            line->insert(QStringLiteral("!"));
+        });
+        const std::optional<QString> answer = prompts.inputText(
+            QStringLiteral("Retitle Photo"), QStringLiteral("Please name the current photo"), longTitle);
+        QVERIFY(answer);
+        QCOMPARE(answer->size(), longTitle.size() + 1);
+        QCOMPARE(*answer, longTitle + QLatin1Char('!'));
+    }
+
+    // The folder browser starts at the desktop, whatever the working folder; Add Photo's dialog
+    // previews the picture under the cursor.
+    void pickersStartAtTheDesktopAndPreviewPictures()
+    {
+        TestEnvironment env;
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        QVERIFY(QDir().mkpath(desktop));
+        GuiPrompts prompts;
+        QString shownFolder;
+        answerNextDialog<QFileDialog>(
+            this, [&](QFileDialog* dialog) { shownFolder = dialog->directory().absolutePath(); }, false);
+        QCOMPARE(prompts.pickFolder(QStringLiteral("Select Folder")), QString());
+        QCOMPARE(shownFolder, QDir(desktop).absolutePath());
+
+        const QString photos = env.makeFolder(QStringLiteral("photos"));
+        QVERIFY(writeTestJpeg(photos + QStringLiteral("wide.jpg"), 64, 32, Qt::blue, true));
+        QSize preview;
+        answerNextDialog<QFileDialog>(
+            this,
+            [&](QFileDialog* dialog) {
+                emit dialog->currentChanged(photos + QStringLiteral("wide.jpg"));
+                auto* label = dialog->findChild<QLabel*>(QStringLiteral("picturePreview"));
+                QVERIFY(label);
+                QVERIFY(!label->pixmap().isNull());
+                preview = label->pixmap().size();
+            },
+            false);
+        QVERIFY(prompts.pickFiles(photos).isEmpty());
+        QCOMPARE(preview, QSize(160, 80));
+    }
+
     // The watermark's font dialog offers its colour too, and keeps a desktop colour unless
     // another one is chosen.
     void fontDialogHasAColourButtonAndKeepsTheColour()

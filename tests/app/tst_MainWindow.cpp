@@ -6,12 +6,18 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QSplitter>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -203,6 +209,176 @@ private slots:
                  QStringLiteral("unset"));
         QVERIFY(prompts.verifyDone());
         window->album().setChanged(false);
+    }
+
+    // Every way Save can end without writing keeps the window open on Yes, and stores nothing.
+    void saveThatWritesNothingKeepsTheWindowOpen_data()
+    {
+        QTest::addColumn<std::optional<QString>>("name");
+        QTest::newRow("prompt cancelled") << std::optional<QString>();
+        QTest::newRow("no name typed") << std::optional<QString>(QString());
+        QTest::newRow("slash") << std::optional<QString>(QStringLiteral("a/b"));
+        QTest::newRow("album extension") << std::optional<QString>(QStringLiteral("x.korvel"));
+    }
+    void saveThatWritesNothingKeepsTheWindowOpen()
+    {
+        QFETCH(std::optional<QString>, name);
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        window->album().setChanged(true);
+        prompts.expectAsk(
+            QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?"),
+            Answer::Yes);
+        prompts.expectInput(QStringLiteral("Save Photo Album"),
+                            QStringLiteral("Please name the \"Current Photo Album\""), name);
+        if (name && !name->isEmpty())
+            prompts.expectNotify(
+                QStringLiteral("\"%1\" cannot be used as an album name: an album name cannot "
+                               "hold any of the characters \" * . / : < > ? \\")
+                    .arg(*name));
+        QVERIFY(!window->close());
+        QVERIFY(window->album().isChanged());
+        QCOMPARE(QDir(m_env->programFolder()).entryList({QStringLiteral("*.korvel")}, QDir::Files),
+                 QStringList());
+        QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Last Album"), QStringLiteral("unset")),
+                 QStringLiteral("unset"));
+        QVERIFY(prompts.verifyDone());
+        window->album().setChanged(false);
+    }
+
+    // A text longer than a line edit's usual limit loads whole and is saved whole.
+    void longAlbumTextsAreNotCut()
+    {
+        AlbumSettings settings;
+        settings.Title = QString(40000, QLatin1Char('t'));
+        settings.TextColor = QString(33000, QLatin1Char('c'));
+        settings.BackColor = QString(33000, QLatin1Char('b'));
+        settings.FontName = QString(33000, QLatin1Char('f'));
+        settings.ThumbWidth = QString(33000, QLatin1Char('9'));
+        settings.OutputFolder = QStringLiteral("/srv/") + QString(33000, QLatin1Char('o')) + QLatin1Char('/');
+        saveAlbumFile(QStringLiteral("Long"), settings);
+        WriteSetting(kProgramKey, QStringLiteral("Last Album"), QStringLiteral("Long"));
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // The output-folder field shows the whole folder while it has the focus, and applies its
+        // text when the focus leaves.
+        window->findChild<QLineEdit*>(QStringLiteral("txtFolder"))->setFocus();
+        window->findChild<QWidget*>(QStringLiteral("txtTitle"))->setFocus();
+        const AlbumSettings& loaded = window->album().settings();
+        QCOMPARE(loaded.Title, settings.Title);
+        QCOMPARE(loaded.TextColor, settings.TextColor);
+        QCOMPARE(loaded.BackColor, settings.BackColor);
+        QCOMPARE(loaded.FontName, settings.FontName);
+        QCOMPARE(loaded.ThumbWidth, settings.ThumbWidth);
+        QCOMPARE(loaded.OutputFolder, settings.OutputFolder);
+        QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->text(), settings.Title);
+        QVERIFY(window->btnSaveListClick());
+        PhotoAlbum reread;
+        reread.setName(QStringLiteral("Long"));
+        AlbumFile::loadAlbum(reread);
+        QCOMPARE(reread.settings().Title, settings.Title);
+        QCOMPARE(reread.settings().OutputFolder, settings.OutputFolder);
+    }
+
+    // A line break pasted into a field or given to Retitle becomes a space, so the album reads
+    // back with its titles and turns.
+    void pastedLineBreaksBecomeSpaces()
+    {
+        const QString jpeg = m_env->root() + QStringLiteral("a.jpg");
+        QVERIFY(writeTestJpeg(jpeg, 8, 8));
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        window->album().setPhotos({PhotoEntry{jpeg, {}, QStringLiteral("a.jpg"), QStringLiteral("1")}});
+        window->album().setName(QStringLiteral("Breaks"));
+        auto* title = window->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+        title->clear();
+        title->insert(QStringLiteral("Line one\r\nLine two"));
+        QCOMPARE(title->text(), QStringLiteral("Line one  Line two"));
+        prompts.expectInput(QStringLiteral("Retitle Photo"), QStringLiteral("Please name the current photo"),
+                            QStringLiteral("Pier\nat night") + QChar(0));
+        action(*window, "mnuRename")->trigger();
+        QVERIFY(window->btnSaveListClick());
+
+        PhotoAlbum reread;
+        reread.setName(QStringLiteral("Breaks"));
+        AlbumFile::loadAlbum(reread);
+        QCOMPARE(reread.settings().Title, QStringLiteral("Line one  Line two"));
+        QCOMPARE(reread.photo(0).Title, QStringLiteral("Pier at night "));
+        QCOMPARE(reread.photo(0).QuarterTurns, QStringLiteral("1"));
+        QVERIFY(prompts.verifyDone());
+    }
+
+    void statusPanelsAreReadWithTheirText()
+    {
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        QLabel* position = window->statusPanel(0);
+        QCOMPARE(position->accessibleName(), QStringLiteral("Photo position"));
+        QVector<PhotoEntry> photos;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+            const QString path = m_env->root() + QLatin1String(name);
+            QVERIFY(writeTestJpeg(path, 8, 8));
+            photos.append(PhotoEntry{path, {}, QLatin1String(name), {}});
+        }
+        window->album().setPhotos(photos);
+        window->photoListPane()->GridClick();
+        QCOMPARE(position->text(), QStringLiteral("1 of 3"));
+        QCOMPARE(position->accessibleName(), QStringLiteral("Photo position: 1 of 3"));
+        QCOMPARE(window->statusPanel(1)->accessibleName(), QStringLiteral("Photo size: 8 x 8"));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(position);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Photo position: 1 of 3"));
+        window->album().setPhotos({});
+        window->photoListPane()->UpdateItemCount(0);
+        QCOMPARE(position->accessibleName(), QStringLiteral("Photo position"));
+        window->album().setChanged(false);
+    }
+
+    // Alt + a letter that two captions share does one thing: the visible page's control first,
+    // then the tool bar from the left, then the menu bar.
+    void sharedAltLettersFollowOneRule()
+    {
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("ctlPage"));
+        auto* no = window->findChild<QRadioButton*>(QStringLiteral("RadioButton2"));
+
+        // " &New" and "&No": New on the preview page, where "&No" is hidden.
+        prompts.expectAsk(QStringLiteral("Create new Photo Album?"), Answer::No);
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(prompts.log().size(), 1);
+
+        // On the settings page both show: its own "&No" wins, twice in a row.
+        tabs->setCurrentIndex(1);
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(no->isChecked());
+        window->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->setChecked(true);
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(no->isChecked());
+
+        // "&Save" and "Re&set" are both tool buttons: the left one, Save, every time.
+        for (int i = 0; i < 2; ++i) {
+            prompts.expectInput(QStringLiteral("Save Photo Album"),
+                                QStringLiteral("Please name the \"Current Photo Album\""), std::nullopt);
+            QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
+            QTRY_COMPARE(prompts.log().size(), 2 + i);
+        }
+
+        // "&File" and "Add &Folder": the tool bar before the menu bar, every time.
+        for (int i = 0; i < 2; ++i) {
+            prompts.expectPickFolder(QStringLiteral("Select Folder"), QString());
+            QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+            QTRY_COMPARE(prompts.log().size(), 4 + i);
+        }
+        QVERIFY(!window->menuBar()->activeAction());
+        QTest::keyClick(window.get(), Qt::Key_F10);
+        QCOMPARE(window->menuBar()->activeAction(),
+                 window->findChild<QMenu*>(QStringLiteral("mnuFile"))->menuAction());
+        QVERIFY(prompts.verifyDone());
     }
 
     void escapeRequestsAStop()

@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -186,6 +188,34 @@ private slots:
         QCOMPARE(f.album.currentRow(), 0);
         QCOMPARE(f.grid()->currentIndex().column(), int(PhotoGridModel::TitleColumn));
         QCOMPARE(f.previewed.last(), QStringLiteral("/p/0.jpg@0"));
+    }
+
+    // A click on the row already selected shows its photo again: the first photo put into an
+    // empty list, and a photo whose decoding failed, which is then tried once more.
+    void clickOnTheSelectedRowShowsItAgain()
+    {
+        Fixture f;
+        f.album.setPhotos({PhotoEntry{QStringLiteral("/p/first.jpg"), {}, QStringLiteral("first.jpg"), {}}});
+        QCOMPARE(f.album.currentRow(), 0);
+        QVERIFY(f.previewed.isEmpty());
+        f.clickRow(0);
+        QCOMPARE(f.previewed, QStringList{QStringLiteral("/p/first.jpg@0")});
+        QCOMPARE(f.counts.last(), QStringLiteral("1 of 1"));
+
+        bool decodes = false;
+        f.pane.setPhotoLoader([&](const QString& path, int) {
+            f.previewed.append(path);
+            return decodes;
+        });
+        f.counts.clear();
+        f.clickRow(0);
+        QCOMPARE(f.previewed.size(), 2);
+        QVERIFY(f.counts.isEmpty());
+        decodes = true;
+        f.clickRow(0);
+        QCOMPARE(f.previewed.size(), 3);
+        QCOMPARE(f.counts, QStringList{QStringLiteral("1 of 1")});
+        QCOMPARE(f.grid()->columnWidth(PhotoGridModel::MarkerColumn), 16);
     }
 
     void removingTheLastRowSelectsAndShowsTheNewLast()
@@ -361,6 +391,40 @@ private slots:
         QCOMPARE(box->currentText(), QStringLiteral("abcdefg h"));
         QCOMPARE(f.album.name(), QStringLiteral("abcdefg h"));
         QCOMPARE(f.prompts.beeps(), 9);
+    }
+
+    // The closed box never steps to another album: not by the wheel (with or without the focus),
+    // not by the arrow keys, which open the list instead.
+    void albumBoxDoesNotStepToAnotherAlbum()
+    {
+        Fixture f;
+        for (const char* name : {"Trip.korvel", "Zoo.korvel"})
+            QVERIFY(writeFileBytes(f.env.programFolder() + QLatin1String(name), "x"));
+        QSignalSpy chosen(&f.pane, &PhotoListPane::albumChosen);
+        QComboBox* box = f.albumBox();
+        box->showPopup();
+        box->hidePopup();
+        box->setCurrentIndex(0);
+        f.album.setName(QStringLiteral("Trip"));
+        QCOMPARE(box->count(), 2);
+
+        for (bool focused : {false, true}) {
+            if (focused)
+                box->setFocus();
+            for (int delta : {-120, 120, -120}) {
+                QWheelEvent wheel(QPointF(10, 5), box->mapToGlobal(QPointF(10, 5)), QPoint(),
+                                  QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(box, &wheel);
+            }
+        }
+        QCOMPARE(chosen.size(), 0);
+        QCOMPARE(f.album.name(), QStringLiteral("Trip"));
+
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(chosen.size(), 0);
+        QCOMPARE(f.album.name(), QStringLiteral("Trip"));
+        QVERIFY(box->view()->isVisible());
+        box->hidePopup();
     }
 
     void onlyPickingFromTheListChoosesAnAlbum()
