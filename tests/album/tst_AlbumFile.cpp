@@ -189,15 +189,18 @@ private slots:
                   &s.OutputFolder, &s.TextColor, &s.LinkColor, &s.VisitedColor, &s.ActiveColor, &s.BackColor,
                   &s.FontName, &s.WatermarkText, &s.Font.name, &s.SlideshowDelay})
                 *text = dirty;
+            // A folder read from a file gains its trailing '/', so this one has it already.
+            s.OutputFolder = QLatin1Char('/') + dirty + QLatin1Char('/');
         });
         album.setPhotos({PhotoEntry{dirty, dirty, dirty, QStringLiteral("1")},
                          PhotoEntry{QStringLiteral("/p.jpg"), {}, QStringLiteral("p"), QStringLiteral("2")}});
         album.setPhoto(1,
                        PhotoEntry{QStringLiteral("/p.jpg"), {}, QStringLiteral("p\n"), QStringLiteral("2")});
         const AlbumSettings& s = album.settings();
-        for (const QString* text : {&s.ThumbWidth, &s.Title, &s.OutputFolder, &s.BackColor, &s.FontName,
-                                    &s.WatermarkText, &s.Font.name, &s.SlideshowDelay})
+        for (const QString* text : {&s.ThumbWidth, &s.Title, &s.BackColor, &s.FontName, &s.WatermarkText,
+                                    &s.Font.name, &s.SlideshowDelay})
             QCOMPARE(*text, clean);
+        QCOMPARE(s.OutputFolder, QLatin1Char('/') + clean + QLatin1Char('/'));
         QCOMPARE(album.photo(0).SourcePath, clean);
         QCOMPARE(album.photo(0).Title, clean);
         QCOMPARE(album.photo(1).Title, QStringLiteral("p "));
