@@ -40,6 +40,8 @@ namespace {
 const QString kPreviewQuality = QStringLiteral("Preview Quality");
 const QString kSplitterLeft = QStringLiteral("Splitter Left");
 const QString kLastAlbum = QStringLiteral("Last Album");
+const QString kCameraOrientation = QStringLiteral("Camera Orientation");
+const QString kSmoothScaling = QStringLiteral("Smooth Scaling");
 const QString kCloseQuestion =
     QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
 
@@ -239,6 +241,13 @@ void MainWindow::buildMenus()
             m_preview->btnRefreshClick();
         });
     }
+    QAction* orientation =
+        addMenuAction(file, "mnuCameraOrientation", QStringLiteral("Turn Photos by Camera Orientation"));
+    orientation->setCheckable(true);
+    connect(orientation, &QAction::triggered, this, &MainWindow::mnuCameraOrientationClick);
+    QAction* smooth = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
+    smooth->setCheckable(true);
+    connect(smooth, &QAction::triggered, this, &MainWindow::mnuSmoothScalingClick);
     file->addSeparator();
     QAction* exit = addMenuAction(file, "Exit1", QStringLiteral("E&xit"));
 
@@ -305,6 +314,10 @@ void MainWindow::FormCreate()
     const int qualityIndex = quality == QLatin1String("2") ? 2 : quality == QLatin1String("0") ? 0 : 1;
     m_preview->setQuality(qualityIndex);
     qualityAction(qualityIndex)->setChecked(true);
+
+    applyPictureSwitches(ReadSetting(kProgramKey, kCameraOrientation, QStringLiteral("1")) !=
+                             QLatin1String("0"),
+                         ReadSetting(kProgramKey, kSmoothScaling, QStringLiteral("0")) == QLatin1String("1"));
 
     m_pages->setCurrentIndex(0);
     const int paneWidth = storedInt(ReadSetting(kProgramKey, kSplitterLeft, QStringLiteral("185")), 185);
@@ -416,6 +429,36 @@ QAction* MainWindow::qualityAction(int quality) const
 {
     const char* names[3] = {"mnuQualityBest", "mnuQualityMedium", "mnuQualityLow"};
     return findChild<QAction*>(QLatin1String(names[quality]));
+}
+
+void MainWindow::applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling)
+{
+    findChild<QAction*>(QStringLiteral("mnuCameraOrientation"))->setChecked(turnByCameraOrientation);
+    findChild<QAction*>(QStringLiteral("mnuSmoothScaling"))->setChecked(smoothScaling);
+    m_photoList->setTurnByCameraOrientation(turnByCameraOrientation);
+    RunOptions options = m_album.runOptions();
+    options.SmoothScaling = smoothScaling;
+    m_album.setRunOptions(options);
+}
+
+void MainWindow::mnuCameraOrientationClick(bool checked)
+{
+    m_photoList->setTurnByCameraOrientation(checked);
+    runCommand([checked] {
+        WriteSetting(kProgramKey, kCameraOrientation, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
+void MainWindow::mnuSmoothScalingClick(bool checked)
+{
+    RunOptions options = m_album.runOptions();
+    options.SmoothScaling = checked;
+    m_album.setRunOptions(options);
+    runCommand([checked] {
+        WriteSetting(kProgramKey, kSmoothScaling, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    // The preview scales as the run will.
+    m_preview->btnRefreshClick();
 }
 
 void MainWindow::ctlPageChange(int index)

@@ -39,7 +39,9 @@ bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
     m_previewTurns = quarterTurns;
     const int square = std::min(m_image->width() - 10, m_image->height() - 10);
     try {
-        const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square);
+        RenderOptions options;
+        options.SmoothScaling = m_album.runOptions().SmoothScaling;
+        const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square, options);
         QImage picture = decoded.image;
         for (int turn = 0; turn < quarterTurns; ++turn)
             picture = QuarterTurnClockwise(picture);

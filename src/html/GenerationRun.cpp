@@ -255,6 +255,7 @@ RunEnding GenerationRun::run()
         work.thumbHeight = thumbHeight;
         work.background = background;
         work.shadows = shadows;
+        work.render.SmoothScaling = m_album.runOptions().SmoothScaling;
         if (!skipFull) {
             // Without full views the cell has no link; a skipped photo keeps its link.
             if (fullView == FullView::None)

@@ -81,7 +81,7 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const Work& work, const 
             job.fullWritten = QFile::copy(source, fullTemp);
         } else if (work.makeFull && work.fullView == FullView::Scaled) {
             renderer(source, fullTemp, work.fullWidth, work.fullHeight, turns, work.background, false,
-                     work.settings);
+                     work.settings, work.render);
             job.fullWritten = true;
             // The thumbnail comes from the full view just made: smaller, already turned and
             // watermarked.
@@ -90,7 +90,7 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const Work& work, const 
         }
         if (work.makeThumb) {
             renderer(source, thumbTemp, work.thumbWidth, work.thumbHeight, turns, work.background,
-                     work.shadows, work.settings);
+                     work.shadows, work.settings, work.render);
             job.thumbWritten = true;
         }
     } catch (const AlbumError& error) {

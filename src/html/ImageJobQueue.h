@@ -1,6 +1,7 @@
 #pragma once
 
 #include "album/AlbumSettings.h"
+#include "render/RenderOptions.h"
 
 #include <QList>
 #include <QString>
@@ -11,9 +12,10 @@
 #include <memory>
 
 // One call of the image renderer: source, destination, box width and height, quarter turns (-1:
-// the source is an earlier output), background colour value, shadow, and the album's settings.
+// the source is an earlier output), background colour value, shadow, the album's settings and
+// the scaling choices.
 using ImageRenderer = std::function<void(const QString&, const QString&, int, int, int, ColorValue, bool,
-                                         const AlbumSettings&)>;
+                                         const AlbumSettings&, const RenderOptions&)>;
 
 // The images of a run's photos, made on worker threads and put in place strictly in photo order.
 // Each photo's images are written under temporary names in the output folder and renamed to
@@ -47,6 +49,7 @@ public:
         ColorValue background = 0;
         bool shadows = false;
         AlbumSettings settings;
+        RenderOptions render;
     };
 
     // `jobs`: photos made at once (at least 1). `keepResponsive` runs while the queue waits.

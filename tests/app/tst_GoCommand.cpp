@@ -51,7 +51,7 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     auto* go = window.findChild<GoCommand*>();
     QVERIFY(go);
     go->setOptions({1, [&](const QString&, const QString& destination, int, int, int, ColorValue, bool,
-                           const AlbumSettings&) {
+                           const AlbumSettings&, const RenderOptions&) {
                         while (!release)
                             QThread::msleep(5);
                         QFile file(destination);

@@ -153,6 +153,15 @@ void tst_CliApp::createAddsPhotosAndFoldersInArgumentOrder()
              QStringList({"data: " + single + "\tsingle one.jpg\t", "data: " + folder + "a.jpg\ta.jpg\t",
                           "data: " + folder + "b.JPG\tb.JPG\t", "data: " + single + "\tsingle one.jpg\t"}));
 
+    // Photos are turned by their camera orientation unless --no-orientation is given.
+    const QString turned = env.root() + QStringLiteral("turned.jpg");
+    QVERIFY(
+        writeFileBytes(turned, withSegment(readFileBytes(single), 0xE1, exifOrientationPayload(8, true))));
+    QCOMPARE(runCli({"create", album, turned}).status, 0);
+    QCOMPARE(showLines(album).mid(27), QStringList({"data: " + turned + "\tturned.jpg\t3"}));
+    QCOMPARE(runCli({"create", album, "--no-orientation", turned}).status, 0);
+    QCOMPARE(showLines(album).mid(27), QStringList({"data: " + turned + "\tturned.jpg\t"}));
+
     const Result missing = runCli({"create", album, env.root() + "nothing.jpg"});
     QCOMPARE(missing.status, 1);
     QVERIFY(missing.err.contains(QStringLiteral("nothing.jpg")));

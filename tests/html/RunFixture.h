@@ -60,7 +60,7 @@ public:
     ImageRenderer renderer()
     {
         return [this](const QString& source, const QString& destination, int width, int height, int turns,
-                      ColorValue, bool shadow, const AlbumSettings&) {
+                      ColorValue, bool shadow, const AlbumSettings&, const RenderOptions&) {
             {
                 QMutexLocker lock(&m_mutex);
                 m_calls.append({source, destination, width, height, turns, shadow});
@@ -92,7 +92,7 @@ private:
 inline ImageRenderer solidJpegRenderer()
 {
     return [](const QString&, const QString& destination, int width, int height, int, ColorValue, bool,
-              const AlbumSettings&) {
+              const AlbumSettings&, const RenderOptions&) {
         QImage image(std::max(1, width / 4), std::max(1, height / 4), QImage::Format_RGB888);
         image.fill(Qt::darkCyan);
         if (!image.save(destination, "JPEG"))
