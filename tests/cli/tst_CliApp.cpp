@@ -242,6 +242,16 @@ void tst_CliApp::generateWritesTheSite()
              0);
     QCOMPARE(readFileBytes(site + first), QByteArray("kept"));
     QCOMPARE(readFileBytes(site + second), readFileBytes(pics + QStringLiteral("p2.jpg")));
+
+    // --smooth reaches every image; without it nothing is smoothed.
+    QVERIFY(!fake.calls().isEmpty());
+    for (const FakeRenderer::Call& call : fake.calls())
+        QVERIFY(!call.smooth);
+    FakeRenderer smooth;
+    QCOMPARE(runCli({"generate", album, "--output-folder", site, "--smooth"}, smooth.renderer()).status, 0);
+    QCOMPARE(smooth.calls().size(), 6);
+    for (const FakeRenderer::Call& call : smooth.calls())
+        QVERIFY(call.smooth);
 }
 
 void tst_CliApp::generateRefusals()

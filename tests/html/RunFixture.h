@@ -55,15 +55,16 @@ public:
         int height;
         int turns;
         bool shadow;
+        bool smooth;
     };
 
     ImageRenderer renderer()
     {
         return [this](const QString& source, const QString& destination, int width, int height, int turns,
-                      ColorValue, bool shadow, const AlbumSettings&, const RenderOptions&) {
+                      ColorValue, bool shadow, const AlbumSettings&, const RenderOptions& options) {
             {
                 QMutexLocker lock(&m_mutex);
-                m_calls.append({source, destination, width, height, turns, shadow});
+                m_calls.append({source, destination, width, height, turns, shadow, options.SmoothScaling});
             }
             if (failFor.contains(source))
                 throw AlbumError(QStringLiteral("Cannot open \"%1\"").arg(source));

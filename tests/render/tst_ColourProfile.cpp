@@ -277,6 +277,31 @@ private slots:
                                  RenderOutputImage(bare, output, 32, 16, 0, 0xFFFFFF, false, plainAlbum()));
     }
 
+    // libjpeg keeps every profile segment in memory until the header is read: a file that
+    // holds more of them than any profile needs is refused before it takes more memory.
+    void oversizedHeaderIsRefused()
+    {
+        QByteArray jpeg = flatJpeg(qRgb(1, 2, 3));
+        const QByteArray chunk = QByteArray("ICC_PROFILE\0", 12) + char(1) + char(1) + QByteArray(65000, 'x');
+        QByteArray segments;
+        for (int i = 0; i < 520; ++i) { // 520 x 65 KB: more than 32 MB
+            segments.append("\xFF\xE2", 2)
+                .append(char((chunk.size() + 2) >> 8))
+                .append(char((chunk.size() + 2) & 0xFF));
+            segments.append(chunk);
+        }
+        const QString source = m_env.root() + QStringLiteral("huge-header.jpg");
+        QVERIFY(writeFileBytes(source, jpeg.left(2) + segments + jpeg.mid(2)));
+        try {
+            RenderOutputImage(source, m_env.root() + QStringLiteral("huge-out.jpg"), 32, 24, 0, 0xFFFFFF,
+                              false, plainAlbum());
+            QFAIL("decoded");
+        } catch (const AlbumError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("header too large")),
+                     qPrintable(error.message()));
+        }
+    }
+
     // The transform is made once per profile and shared by the threads of a run.
     void transformsAreSharedBetweenThreads()
     {
