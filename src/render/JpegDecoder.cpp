@@ -339,6 +339,29 @@ struct JpegDecoder::Private
         std::vector<unsigned char> scratch;
     };
     RowSource startRows(Buffers& buffers, int targetWidth);
+
+    Target targetOf(QImage& image, Buffers& buffers)
+    {
+        return {image.width(),
+                image.height(),
+                image.bits(),
+                image.bytesPerLine(),
+                {transform.get(), adobeCmyk},
+                buffers.scratch.data()};
+    }
+
+    // Runs the row loop and the end of the decode in libjpeg's error frame; on success libjpeg
+    // is released. False when libjpeg failed.
+    template <typename ReadRows> bool readAllRows(ReadRows&& readRows)
+    {
+        const bool ok = errors.run([this, &readRows] {
+            readRows();
+            jpeg_finish_decompress(&cinfo);
+        });
+        if (ok)
+            destroy();
+        return ok;
+    }
 };
 
 RowSource JpegDecoder::Private::startRows(Buffers& buffers, int targetWidth)
@@ -493,19 +516,9 @@ QImage JpegDecoder::decodeSampled(QSize target)
         sourceOffsetOf[size_t(x)] = sampledIndex(x, targetWidth, int(p.cinfo.output_width)) * rows.components;
 
     const SamplingPlan plan{sourceRowOf.data(), sourceOffsetOf.data()};
-    const Target out{targetWidth,
-                     targetHeight,
-                     image.bits(),
-                     image.bytesPerLine(),
-                     {p.transform.get(), p.adobeCmyk},
-                     buffers.scratch.data()};
-    const bool ok = p.errors.run([&p, &plan, &rows, &out] {
-        readSampledRows(&p.cinfo, plan, rows, out);
-        jpeg_finish_decompress(&p.cinfo);
-    });
-    if (!ok)
+    const Target out = p.targetOf(image, buffers);
+    if (!p.readAllRows([&p, &plan, &rows, &out] { readSampledRows(&p.cinfo, plan, rows, out); }))
         fail(p.errors.message());
-    p.destroy();
     return image;
 }
 
@@ -544,18 +557,8 @@ QImage JpegDecoder::decodeSmooth(QSize target, int maxEighths)
     std::vector<float> accumulator(rowFloats);
 
     const SmoothPlan plan{&columns, &vertical, window.data(), windowRows, accumulator.data()};
-    const Target out{targetWidth,
-                     targetHeight,
-                     image.bits(),
-                     image.bytesPerLine(),
-                     {p.transform.get(), p.adobeCmyk},
-                     buffers.scratch.data()};
-    const bool ok = p.errors.run([&p, &plan, &rows, &out] {
-        readAveragedRows(&p.cinfo, plan, rows, out);
-        jpeg_finish_decompress(&p.cinfo);
-    });
-    if (!ok)
+    const Target out = p.targetOf(image, buffers);
+    if (!p.readAllRows([&p, &plan, &rows, &out] { readAveragedRows(&p.cinfo, plan, rows, out); }))
         fail(p.errors.message());
-    p.destroy();
     return image;
 }
