@@ -48,7 +48,9 @@ tagged_album="$work/bench-p3.korvel"
 "$cli" create "$tagged_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
     --output-folder "$work/site" "$work/tagged" >/dev/null
 
-printf '%-10s %-6s %-8s %10s %12s %10s\n' photos jobs scaling seconds photos/s "peak MB"
+# "cpu s" is the processor time of the run, which other work on a busy machine disturbs less
+# than the elapsed seconds.
+printf '%-10s %-6s %-8s %10s %12s %10s %10s\n' photos jobs scaling seconds photos/s "cpu s" "peak MB"
 for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact" "P3 2 smooth"; do
     read -r photos jobs scaling <<<"$run"
     rm -rf "$work/site"
@@ -57,9 +59,10 @@ for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact
     [ "$photos" = untagged ] || which="$tagged_album"
     smooth=()
     [ "$scaling" = exact ] || smooth=(--smooth)
-    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$cli" generate "$which" --jobs "$jobs" "${smooth[@]}" \
-        >/dev/null 2>&1
-    read -r seconds kb <"$work/time.txt"
-    awk -v p="$photos" -v j="$jobs" -v m="$scaling" -v s="$seconds" -v k="$kb" -v n="$count" \
-        'BEGIN { printf "%-10s %-6s %-8s %10.1f %12.2f %10.0f\n", p, j, m, s, n / s, k / 1024 }'
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$cli" generate "$which" --jobs "$jobs" \
+        "${smooth[@]}" >/dev/null 2>&1
+    read -r seconds user system kb <"$work/time.txt"
+    awk -v p="$photos" -v j="$jobs" -v m="$scaling" -v s="$seconds" -v c="$(echo "$user + $system" | bc)" \
+        -v k="$kb" -v n="$count" \
+        'BEGIN { printf "%-10s %-6s %-8s %10.1f %12.2f %10.1f %10.0f\n", p, j, m, s, n / s, c, k / 1024 }'
 done
