@@ -1,7 +1,9 @@
 #include "render/JpegDecoder.h"
 
 #include "album/AlbumError.h"
+#include "album/SourceFile.h"
 #include "render/ColourProfile.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
 
 #include <QFile>
@@ -303,6 +305,22 @@ void readAveragedRows(j_decompress_ptr cinfo, const SmoothPlan& plan, const RowS
     }
 }
 
+// What decoding the picture takes from the shared budget: the whole-image coefficient buffers a
+// progressive or multi-scan file needs, and generous room for the row buffers of every stage.
+qint64 decodeMemoryNeeded(j_decompress_ptr cinfo)
+{
+    qint64 bytes = 2 * 1024 * 1024 + qint64(cinfo->image_width) * cinfo->num_components * 128;
+    if (jpeg_has_multiple_scans(cinfo)) {
+        for (int i = 0; i < cinfo->num_components; ++i) {
+            const jpeg_component_info& c = cinfo->comp_info[i];
+            const qint64 across = (qint64(c.width_in_blocks) + c.h_samp_factor - 1) / c.h_samp_factor;
+            const qint64 down = (qint64(c.height_in_blocks) + c.v_samp_factor - 1) / c.v_samp_factor;
+            bytes += across * c.h_samp_factor * down * c.v_samp_factor * qint64(sizeof(JBLOCK));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 struct JpegDecoder::Private
@@ -320,6 +338,7 @@ struct JpegDecoder::Private
     std::shared_ptr<const ColourTransform> transform;
     JOCTET* icc = nullptr; // the embedded profile as libjpeg assembled it (malloc'ed)
     unsigned int iccLength = 0;
+    DecodeMemoryBudget::Reservation memory;
 
     void destroy()
     {
@@ -329,6 +348,7 @@ struct JpegDecoder::Private
         file.close();
         std::free(icc);
         icc = nullptr;
+        memory.release();
     }
 
     // The pieces of a decode that live outside libjpeg's error frame.
@@ -380,9 +400,7 @@ RowSource JpegDecoder::Private::startRows(Buffers& buffers, int targetWidth)
 JpegDecoder::JpegDecoder(const QString& path) : d(std::make_unique<Private>())
 {
     d->path = path;
-    d->file.setFileName(path);
-    if (!d->file.open(QIODevice::ReadOnly))
-        throw AlbumError(QStringLiteral("%1: %2").arg(path, d->file.errorString()));
+    SourceFile::openForReading(d->file, path);
 }
 
 JpegDecoder::~JpegDecoder()
@@ -466,6 +484,15 @@ void JpegDecoder::readHeader(int scaleDenominator, Idct idct)
     p.cinfo.do_fancy_upsampling = TRUE;
     if (!p.errors.run([&p] { jpeg_calc_output_dimensions(&p.cinfo); }))
         fail(p.errors.message());
+    // The decoders of the process share one allowance; libjpeg is held to this decoder's share.
+    // The estimate is of a full-size decode, so a smaller scale chosen later stays within it.
+    const qint64 needed = decodeMemoryNeeded(&p.cinfo);
+    p.memory = DecodeMemoryBudget::reserve(needed);
+    if (p.memory.bytes() == 0)
+        fail(QStringLiteral("image needs more memory to decode (%1 MB) than decoding may use (%2 MB)")
+                 .arg(needed >> 20)
+                 .arg(DecodeMemoryBudget::kTotalBytes >> 20));
+    p.cinfo.mem->max_memory_to_use = long(p.memory.bytes());
     p.headerRead = true;
 }
 
