@@ -5,7 +5,8 @@
 //
 // MODE: full (640 x 480 full view), thumb (200 x 150 thumbnail with shadow, from the source),
 // thumb-from-full (the thumbnail from a full view, as the run makes it), preview-best,
-// preview-medium, preview-low (a 334 pixel square). Prints the milliseconds per call.
+// preview-medium, preview-low (a 334 pixel square). Any mode with "-smooth" appended uses smooth
+// scaling. Prints the milliseconds per call.
 
 #include "album/AlbumError.h"
 #include "album/AlbumSettings.h"
@@ -27,7 +28,12 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: render_bench MODE SOURCE OUTPUT_FOLDER ITERATIONS\n");
         return 2;
     }
-    const QString mode = args[1];
+    QString mode = args[1];
+    RenderOptions options;
+    if (mode.endsWith(QLatin1String("-smooth"))) {
+        options.SmoothScaling = true;
+        mode.chop(7);
+    }
     const QString source = args[2];
     const QString folder = args[3] + QLatin1Char('/');
     const int iterations = args[4].toInt();
@@ -46,22 +52,22 @@ int main(int argc, char* argv[])
 
     try {
         if (mode == QLatin1String("thumb-from-full"))
-            RenderOutputImage(source, fullView, 640, 480, 0, background, false, album);
+            RenderOutputImage(source, fullView, 640, 480, 0, background, false, album, options);
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < iterations; ++i) {
             if (mode == QLatin1String("full"))
-                RenderOutputImage(source, fullView, 640, 480, 0, background, false, album);
+                RenderOutputImage(source, fullView, 640, 480, 0, background, false, album, options);
             else if (mode == QLatin1String("thumb"))
-                RenderOutputImage(source, thumbnail, 200, 150, 0, background, true, album);
+                RenderOutputImage(source, thumbnail, 200, 150, 0, background, true, album, options);
             else if (mode == QLatin1String("thumb-from-full"))
-                RenderOutputImage(fullView, thumbnail, 200, 150, -1, background, true, album);
+                RenderOutputImage(fullView, thumbnail, 200, 150, -1, background, true, album, options);
             else if (mode.startsWith(QLatin1String("preview-")))
                 decodePreviewPicture(source,
                                      mode.endsWith(QLatin1String("best"))     ? 0
                                      : mode.endsWith(QLatin1String("medium")) ? 1
                                                                               : 2,
-                                     334);
+                                     334, options);
             else {
                 std::fprintf(stderr, "render_bench: unknown mode %s\n", qPrintable(mode));
                 return 2;

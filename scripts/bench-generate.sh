@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Speed and peak memory of a whole generation run: korvels-album generate on 40 photos of 12 MP,
-# Contact Sheet with full views and thumbnails, with 1 job and with 2 jobs. Not a test: numbers
-# vary by machine.
+# Contact Sheet with full views and thumbnails, with 1 job and with 2 jobs, then with 2 jobs in
+# smooth scaling and on the same photos carrying a Display P3 colour profile (the cost of the
+# colour conversion). Not a test: numbers vary by machine.
 #
 #   scripts/bench-generate.sh [BUILD_DIR] [PHOTOS]
 set -euo pipefail
@@ -18,7 +19,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target korvels-album >/dev/null
+cmake --build "$build" --target korvels-album tag_photo >/dev/null
 cli="$build/bin/korvels-album"
 
 # Camera-like photos: 4000 x 3000, 4:2:0, quality 92, with grain (about 4 MB each). One picture
@@ -33,16 +34,35 @@ for i in $(seq -w 1 "$count"); do
     [ -f "$work/photos/photo$i.jpg" ] || cp "$source" "$work/photos/photo$i.jpg"
 done
 
+tagged="$work/source-12mp-p3.jpg"
+[ -f "$tagged" ] || "$build/bench/tag_photo" "$source" "$tagged"
+mkdir -p "$work/tagged"
+for i in $(seq -w 1 "$count"); do
+    [ -f "$work/tagged/photo$i.jpg" ] || cp "$tagged" "$work/tagged/photo$i.jpg"
+done
+
 album="$work/bench.korvel"
 "$cli" create "$album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
     --output-folder "$work/site" "$work/photos" >/dev/null
+tagged_album="$work/bench-p3.korvel"
+"$cli" create "$tagged_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
+    --output-folder "$work/site" "$work/tagged" >/dev/null
 
-printf '%-6s %10s %12s %10s\n' jobs seconds photos/s "peak MB"
-for jobs in 1 2; do
+# "cpu s" is the processor time of the run, which other work on a busy machine disturbs less
+# than the elapsed seconds.
+printf '%-10s %-6s %-8s %10s %12s %10s %10s\n' photos jobs scaling seconds photos/s "cpu s" "peak MB"
+for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact" "P3 2 smooth"; do
+    read -r photos jobs scaling <<<"$run"
     rm -rf "$work/site"
     mkdir -p "$work/site"
-    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$cli" generate "$album" --jobs "$jobs" >/dev/null 2>&1
-    read -r seconds kb <"$work/time.txt"
-    awk -v j="$jobs" -v s="$seconds" -v k="$kb" -v n="$count" \
-        'BEGIN { printf "%-6s %10.1f %12.2f %10.0f\n", j, s, n / s, k / 1024 }'
+    which="$album"
+    [ "$photos" = untagged ] || which="$tagged_album"
+    smooth=()
+    [ "$scaling" = exact ] || smooth=(--smooth)
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$cli" generate "$which" --jobs "$jobs" \
+        "${smooth[@]}" >/dev/null 2>&1
+    read -r seconds user system kb <"$work/time.txt"
+    awk -v p="$photos" -v j="$jobs" -v m="$scaling" -v s="$seconds" -v c="$(echo "$user + $system" | bc)" \
+        -v k="$kb" -v n="$count" \
+        'BEGIN { printf "%-10s %-6s %-8s %10.1f %12.2f %10.1f %10.0f\n", p, j, m, s, n / s, c, k / 1024 }'
 done

@@ -18,7 +18,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja >/dev/null
 fi
-cmake --build "$build" --target render_bench >/dev/null
+cmake --build "$build" --target render_bench tag_photo >/dev/null
 bench="$build/bench/render_bench"
 
 # Camera-like sources: baseline, 4:2:0, quality 92, with grain so that the files have the size of
@@ -53,10 +53,18 @@ for sample in "12MP 4000 3000" "24MP 6000 4000"; do
     source=$(make_source "$name" "$width" "$height")
     printf '%-16s %-18s %10s %14s\n' "$name" "djpeg -dct float" "$(djpeg_ms "$source")" \
         "$(peak_mb djpeg -dct float -outfile /dev/null "$source")"
-    for mode in full thumb thumb-from-full preview-best preview-medium preview-low; do
+    for mode in full thumb thumb-from-full preview-best preview-medium preview-low \
+        full-smooth thumb-smooth thumb-from-full-smooth preview-best-smooth preview-medium-smooth; do
         ms=$("$bench" "$mode" "$source" "$work" "$iterations")
         printf '%-16s %-18s %10s %14s\n' "$name" "$mode" "$ms" "$(peak_mb "$bench" "$mode" "$source" "$work" 1)"
     done
+done
+# The colour conversion's cost: the same 12 MP photo carrying a Display P3 profile.
+tagged="$work/12MP-p3.jpg"
+[ -f "$tagged" ] || "$build/bench/tag_photo" "$work/12MP.jpg" "$tagged"
+for mode in full thumb full-smooth; do
+    printf '%-16s %-18s %10s %14s\n' "12MP P3" "$mode" "$("$bench" "$mode" "$tagged" "$work" "$iterations")" \
+        "$(peak_mb "$bench" "$mode" "$tagged" "$work" 1)"
 done
 # What the process needs before it decodes anything (Qt, fonts, libraries).
 tiny=$(make_source tiny 64 48)

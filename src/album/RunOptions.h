@@ -7,17 +7,19 @@ enum class OverwritePolicy : int
     Ask = 2
 };
 
-// Output choices of the settings panel that are not part of the album: they are never stored
-// and keep their values while albums change.
+// Output choices that are not part of the album and keep their values while albums change: the
+// settings panel's, never stored, and the smooth-scaling switch, which the window keeps per user.
 struct RunOptions
 {
     bool FullViewScaling = true;
     OverwritePolicy Policy = OverwritePolicy::Overwrite;
     bool ReviewInBrowser = true;
+    // Filtered scaling for the images of a run and for the preview.
+    bool SmoothScaling = false;
 
     friend bool operator==(const RunOptions& a, const RunOptions& b)
     {
         return a.FullViewScaling == b.FullViewScaling && a.Policy == b.Policy &&
-               a.ReviewInBrowser == b.ReviewInBrowser;
+               a.ReviewInBrowser == b.ReviewInBrowser && a.SmoothScaling == b.SmoothScaling;
     }
 };

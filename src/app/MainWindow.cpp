@@ -43,6 +43,8 @@ const QString kSplitterLeft = QStringLiteral("Splitter Left");
 const QString kLastAlbum = QStringLiteral("Last Album");
 // The name a status panel is known by, before its text.
 const char* const kPanelNameProperty = "panelName";
+const QString kCameraOrientation = QStringLiteral("Camera Orientation");
+const QString kSmoothScaling = QStringLiteral("Smooth Scaling");
 const QString kCloseQuestion =
     QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
 
@@ -252,6 +254,13 @@ void MainWindow::buildMenus()
             m_preview->btnRefreshClick();
         });
     }
+    QAction* orientation =
+        addMenuAction(file, "mnuCameraOrientation", QStringLiteral("Turn Photos by Camera Orientation"));
+    orientation->setCheckable(true);
+    connect(orientation, &QAction::triggered, this, &MainWindow::mnuCameraOrientationClick);
+    QAction* smooth = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
+    smooth->setCheckable(true);
+    connect(smooth, &QAction::triggered, this, &MainWindow::mnuSmoothScalingClick);
     file->addSeparator();
     QAction* exit = addMenuAction(file, "Exit1", QStringLiteral("E&xit"));
 
@@ -326,6 +335,10 @@ void MainWindow::FormCreate()
     const int qualityIndex = quality == QLatin1String("2") ? 2 : quality == QLatin1String("0") ? 0 : 1;
     m_preview->setQuality(qualityIndex);
     qualityAction(qualityIndex)->setChecked(true);
+
+    applyPictureSwitches(ReadSetting(kProgramKey, kCameraOrientation, QStringLiteral("1")) !=
+                             QLatin1String("0"),
+                         ReadSetting(kProgramKey, kSmoothScaling, QStringLiteral("0")) == QLatin1String("1"));
 
     m_pages->setCurrentIndex(0);
     const int paneWidth = storedInt(ReadSetting(kProgramKey, kSplitterLeft, QStringLiteral("185")), 185);
@@ -446,6 +459,36 @@ void MainWindow::showPageCommands()
     toolButton("btnRotate")->setEnabled(!settingsPage && !(m_go && m_go->isEditingLocked()));
     toolButton("btnRefresh")->setEnabled(!settingsPage);
     toolButton("btnReset")->setEnabled(settingsPage);
+}
+
+void MainWindow::applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling)
+{
+    findChild<QAction*>(QStringLiteral("mnuCameraOrientation"))->setChecked(turnByCameraOrientation);
+    findChild<QAction*>(QStringLiteral("mnuSmoothScaling"))->setChecked(smoothScaling);
+    m_photoList->setTurnByCameraOrientation(turnByCameraOrientation);
+    RunOptions options = m_album.runOptions();
+    options.SmoothScaling = smoothScaling;
+    m_album.setRunOptions(options);
+}
+
+void MainWindow::mnuCameraOrientationClick(bool checked)
+{
+    m_photoList->setTurnByCameraOrientation(checked);
+    runCommand([checked] {
+        WriteSetting(kProgramKey, kCameraOrientation, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
+void MainWindow::mnuSmoothScalingClick(bool checked)
+{
+    RunOptions options = m_album.runOptions();
+    options.SmoothScaling = checked;
+    m_album.setRunOptions(options);
+    runCommand([checked] {
+        WriteSetting(kProgramKey, kSmoothScaling, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    // The preview scales as the run will.
+    m_preview->btnRefreshClick();
 }
 
 void MainWindow::ctlPageChange(int index)

@@ -81,6 +81,10 @@ private:
     QAction* addMenuAction(QMenu* menu, const char* objectName, const QString& caption);
     void ctlPageChange(int index);
     QAction* qualityAction(int quality) const;
+    // The per-user switches of the File menu, as read at start.
+    void applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling);
+    void mnuCameraOrientationClick(bool checked);
+    void mnuSmoothScalingClick(bool checked);
     QToolButton* toolButton(const char* name) const;
     void Exit1Click();
     // Alt + a letter that several captions underline: the visible page's control first, then the

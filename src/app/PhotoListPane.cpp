@@ -25,6 +25,11 @@
 
 namespace {
 
+PhotoList::CameraOrientation orientationChoice(bool turn)
+{
+    return turn ? PhotoList::CameraOrientation::Apply : PhotoList::CameraOrientation::Ignore;
+}
+
 const QString kLastDirValue = QStringLiteral("Last Dir");
 
 // The glyphs of the four small buttons, drawn so that they look alike on every desktop.
@@ -277,7 +282,7 @@ void PhotoListPane::imgBrowseClick()
         const QStringList files = m_prompts.pickFiles(ReadSetting(kProgramKey, kLastDirValue, QString()));
         if (files.isEmpty())
             return;
-        PhotoList::addPhotoFiles(m_album, files, m_prompts);
+        PhotoList::addPhotoFiles(m_album, files, m_prompts, orientationChoice(m_turnByCameraOrientation));
         WriteSetting(kProgramKey, kLastDirValue, Paths::folderPart(files.last()));
     });
     UpdateItemCount(m_album.currentRow());
@@ -287,7 +292,7 @@ void PhotoListPane::btnFldrBrowseClick()
 {
     const QString folder = m_prompts.pickFolder(QStringLiteral("Select Folder"));
     if (!folder.isEmpty())
-        PhotoList::addPhotoFolder(m_album, folder, m_prompts);
+        PhotoList::addPhotoFolder(m_album, folder, m_prompts, orientationChoice(m_turnByCameraOrientation));
     UpdateItemCount(m_album.currentRow());
 }
 

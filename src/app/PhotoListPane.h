@@ -35,6 +35,9 @@ public:
     // PreviewSuppressed: while set, GridClick neither loads the preview nor updates the count.
     void setPreviewSuppressed(bool suppressed) { m_previewSuppressed = suppressed; }
     bool isPreviewSuppressed() const { return m_previewSuppressed; }
+    // Whether Add Photo and Add Folder turn photos by their camera orientation; on at first.
+    void setTurnByCameraOrientation(bool turn) { m_turnByCameraOrientation = turn; }
+    bool turnsByCameraOrientation() const { return m_turnByCameraOrientation; }
     // TitleEditing: a title has been edited in place since a cell was last selected.
     bool isTitleEditing() const;
 
@@ -78,6 +81,7 @@ private:
     PhotoAlbum& m_album;
     QPointer<PhotoAlbum> m_albumAlive; // the window may destroy its album before its panes
     Prompts& m_prompts;
+    bool m_turnByCameraOrientation = true;
     AlbumBox* m_albumBox = nullptr;
     PhotoGrid* m_grid = nullptr;
     PhotoGridModel* m_model = nullptr;

@@ -74,7 +74,9 @@ bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
     const qreal ratio = m_image->devicePixelRatioF();
     const int square = int(std::min(m_image->width() - 10, m_image->height() - 10) * ratio);
     try {
-        const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square);
+        RenderOptions options;
+        options.SmoothScaling = m_album.runOptions().SmoothScaling;
+        const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square, options);
         QImage picture = decoded.image;
         for (int turn = 0; turn < quarterTurns; ++turn)
             picture = QuarterTurnClockwise(picture);

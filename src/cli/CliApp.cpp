@@ -45,9 +45,11 @@ const char* const kUsageText =
     "  --font NAME (\"Default\": none)\n"
     "  --watermark TEXT (switches the watermark on)   --watermark-align top|middle|bottom\n"
     "  --watermark-font NAME:SIZE[:bold][:italic]   --watermark-color #RRGGBB\n"
+    "  --no-orientation   add photos without turning them by their camera orientation\n"
     "\n"
     "generate options:\n"
-    "  --output-folder DIR   --keep-existing   --copy-full-views   --open   --jobs N\n";
+    "  --output-folder DIR   --keep-existing   --copy-full-views   --open   --jobs N\n"
+    "  --smooth   filtered scaling instead of point sampling\n";
 
 // The line that follows a usage error's reason, pointing at the full usage text.
 const char* const kTryHelp = "Try 'korvels-album --help'\n";
@@ -253,7 +255,8 @@ int create(const QStringList& arguments, CliPrompts& prompts)
                              "text-color", "link-color", "visited-color", "active-color", "background",
                              "font", "watermark", "watermark-align", "watermark-font", "watermark-color"})
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
-    for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean"})
+    for (const char* name :
+         {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean", "no-orientation"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
     if (positional.isEmpty())
@@ -267,12 +270,16 @@ int create(const QStringList& arguments, CliPrompts& prompts)
     applyCreateOptions(parser, settings);
     album.setSettings(settings);
 
+    const auto orientation = parser.isSet(QStringLiteral("no-orientation"))
+                                 ? PhotoList::CameraOrientation::Ignore
+                                 : PhotoList::CameraOrientation::Apply;
     for (const QString& item : positional.mid(1)) {
         const QFileInfo info(item);
         if (info.isDir())
-            PhotoList::addPhotoFolder(album, Paths::AddTrailingBackslash(info.absoluteFilePath()), prompts);
+            PhotoList::addPhotoFolder(album, Paths::AddTrailingBackslash(info.absoluteFilePath()), prompts,
+                                      orientation);
         else if (info.isFile())
-            PhotoList::addPhotoFiles(album, {info.absoluteFilePath()}, prompts);
+            PhotoList::addPhotoFiles(album, {info.absoluteFilePath()}, prompts, orientation);
         else
             throw AlbumError(QStringLiteral("No such photo or folder: %1").arg(item));
     }
@@ -285,7 +292,7 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("output-folder"), QString(), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("jobs"), QString(), QStringLiteral("n")});
-    for (const char* name : {"keep-existing", "copy-full-views", "open"})
+    for (const char* name : {"keep-existing", "copy-full-views", "open", "smooth"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
     if (positional.size() != 1)
@@ -313,6 +320,7 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     run.FullViewScaling = !parser.isSet(QStringLiteral("copy-full-views")) ||
                           style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow);
     run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
+    run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
     album.setRunOptions(run);
 
     const QString folder = album.settings().OutputFolder;

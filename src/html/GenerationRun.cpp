@@ -95,8 +95,9 @@ GenerationRun::GenerationRun(PhotoAlbum& album, GenerationHost& host, Generation
         m_options.jobs = std::max(1, QThread::idealThreadCount());
     if (!m_options.renderer)
         m_options.renderer = [](const QString& source, QFile& destination, int width, int height, int turns,
-                                ColorValue background, bool shadow, const AlbumSettings& settings) {
-            RenderOutputImage(source, destination, width, height, turns, background, shadow, settings);
+                                ColorValue background, bool shadow, const AlbumSettings& settings,
+                                const RenderOptions& render) {
+            RenderOutputImage(source, destination, width, height, turns, background, shadow, settings, render);
         };
 }
 
@@ -309,6 +310,7 @@ RunEnding GenerationRun::run()
         work.thumbHeight = thumbHeight;
         work.background = background;
         work.shadows = shadows;
+        work.render.SmoothScaling = m_album.runOptions().SmoothScaling;
         if (!skipFull) {
             // Without full views the cell has no link; a skipped photo keeps its link.
             if (fullView == FullView::None)

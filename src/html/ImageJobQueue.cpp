@@ -87,7 +87,7 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job)
         } else if (work.makeFull && work.fullView == FullView::Scaled) {
             job.full = std::make_unique<OutputTempFile>(folder);
             renderer(source, job.full->file(), work.fullWidth, work.fullHeight, turns, work.background, false,
-                     work.settings);
+                     work.settings, work.render);
             job.fullWritten = true;
             // The thumbnail comes from the full view just made: smaller, already turned and
             // watermarked.
@@ -97,7 +97,7 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job)
         if (work.makeThumb) {
             job.thumb = std::make_unique<OutputTempFile>(folder);
             renderer(source, job.thumb->file(), work.thumbWidth, work.thumbHeight, turns, work.background,
-                     work.shadows, work.settings);
+                     work.shadows, work.settings, work.render);
             job.thumbWritten = true;
         }
     } catch (const AlbumError& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "album/AlbumSettings.h"
+#include "render/RenderOptions.h"
 
 #include <QList>
 #include <QString>
@@ -14,9 +15,9 @@ class QFile;
 
 // One call of the image renderer: source, destination (a file the queue made exclusively and
 // opened), box width and height, quarter turns (-1: the source is an earlier output), background
-// colour value, shadow, and the album's settings.
-using ImageRenderer =
-    std::function<void(const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&)>;
+// colour value, shadow, the album's settings and the scaling choices.
+using ImageRenderer = std::function<void(const QString&, QFile&, int, int, int, ColorValue, bool,
+                                         const AlbumSettings&, const RenderOptions&)>;
 
 // The images of a run's photos, made on worker threads and put in place strictly in photo order.
 // Each photo's images are written into temporary files of the output folder (OutputTempFile) and
@@ -50,6 +51,7 @@ public:
         ColorValue background = 0;
         bool shadows = false;
         AlbumSettings settings;
+        RenderOptions render;
     };
 
     // `jobs`: photos made at once (at least 1). `keepResponsive` runs while the queue waits.

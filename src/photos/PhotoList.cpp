@@ -4,6 +4,7 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
+#include "render/ExifOrientation.h"
 
 #include <QCollator>
 #include <QDir>
@@ -29,11 +30,17 @@ constexpr int kMaxNamedPaths = 10;
 // The photo goes into the empty placeholder row of an empty list, else into a new last row.
 // The placeholder is recognised by its path, so a photo whose title was emptied is never
 // overwritten.
-void placePhoto(QVector<PhotoEntry>& photos, const QString& path)
+void placePhoto(QVector<PhotoEntry>& photos, const QString& path, CameraOrientation orientation)
 {
     PhotoEntry entry;
     entry.SourcePath = path;
     entry.Title = titleForPath(path);
+    if (orientation == CameraOrientation::Apply) {
+        // No turn stays an empty cell, as for a photo added without its orientation.
+        const int turns = ExifOrientation::quarterTurnsFor(ExifOrientation::readFromFile(path));
+        if (turns > 0)
+            entry.QuarterTurns = QString::number(turns);
+    }
     if (photos.last().isPhoto())
         photos.append(entry);
     else
@@ -110,7 +117,8 @@ FolderListing listJpegFiles(const QString& folder)
     return listing;
 }
 
-int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, Prompts& prompts)
+int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, Prompts& prompts,
+             CameraOrientation orientation)
 {
     QVector<PhotoEntry> photos = album.photos();
     int added = 0;
@@ -121,7 +129,7 @@ int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, P
             refused.append(path);
             continue;
         }
-        placePhoto(photos, path);
+        placePhoto(photos, path, orientation);
         ++added;
     }
     if (added > 0) {
@@ -154,20 +162,21 @@ void AddTo_PlayList(PhotoAlbum& album, const QString& path)
     if (path.isEmpty())
         return;
     QVector<PhotoEntry> photos = album.photos();
-    placePhoto(photos, path);
+    placePhoto(photos, path, CameraOrientation::Ignore);
     album.setChanged(true);
     album.setPhotos(std::move(photos));
 }
 
-int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts)
+int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts,
+                  CameraOrientation orientation)
 {
-    return addPaths(album, paths, {}, prompts);
+    return addPaths(album, paths, {}, prompts, orientation);
 }
 
-int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts)
+int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts, CameraOrientation orientation)
 {
     const FolderListing listing = listJpegFiles(folder);
-    return addPaths(album, listing.paths, listing.undecodable, prompts);
+    return addPaths(album, listing.paths, listing.undecodable, prompts, orientation);
 }
 
 void DeleteGridRow(PhotoAlbum& album, int index)

@@ -16,16 +16,26 @@ namespace PhotoList {
 // Marks the album changed. An empty path adds nothing.
 void AddTo_PlayList(PhotoAlbum& album, const QString& path);
 
-// Adds the photos chosen with Add Photo, in the order given. A path the album file cannot hold
-// (a line break in it) or that cannot be opened again once read as text (bytes that are not
-// UTF-8) is left out, and one notice names everything that was left out. Returns the number of
-// photos added.
-int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts);
+// Whether a photo being added is turned by the orientation its camera recorded.
+enum class CameraOrientation
+{
+    Ignore,
+    Apply
+};
+
+// Adds the photos chosen with Add Photo, in the order given. With CameraOrientation::Apply a
+// photo whose camera recorded it sideways or upside down gets the quarter turns that stand it
+// upright; otherwise, and when nothing usable is recorded, its turns stay empty. A path the album file cannot
+// hold (a line break in it) or that cannot be opened again once read as text (bytes that are not UTF-8) is
+// left out, and one notice names everything that was left out. Returns the number of photos added.
+int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts,
+                  CameraOrientation orientation);
 
 // Add Folder: adds the folder's entries whose names end in ".jpg" in any letter case, in
 // case-insensitive name order, leaving out and naming in one notice what addPhotoFiles leaves
-// out. Sub-folders are neither added nor searched. Returns the number of photos added.
-int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts);
+// out, and turning them as addPhotoFiles does. Sub-folders are neither added nor searched.
+// Returns the number of photos added.
+int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts, CameraOrientation orientation);
 
 // Whether a path can be kept in an album and opened again from it.
 bool isStorablePath(const QString& path);

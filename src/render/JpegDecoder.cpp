@@ -2,13 +2,16 @@
 
 #include "album/AlbumError.h"
 #include "album/SourceFile.h"
+#include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +30,9 @@ struct FileSource
     QFile* file;
     JOCTET* buffer;
     bool startOfFile;
+    // Bytes handed to libjpeg while it reads the header, where it keeps the colour profile's
+    // segments in memory; -1 once the header is read.
+    qint64 headerBytes;
 };
 
 FileSource* sourceOf(j_decompress_ptr cinfo)
@@ -54,6 +60,15 @@ boolean fillInputBuffer(j_decompress_ptr cinfo)
         source->buffer[0] = JOCTET(0xFF);
         source->buffer[1] = JOCTET(JPEG_EOI);
         count = 2;
+    }
+    if (source->headerBytes >= 0) {
+        source->headerBytes += count;
+        if (source->headerBytes > JpegDecoder::kMaxHeaderBytes) {
+            char message[80];
+            std::snprintf(message, sizeof message, "header too large (more than %lld MB before the picture)",
+                          static_cast<long long>(JpegDecoder::kMaxHeaderBytes >> 20));
+            JpegErrorManager::abort(reinterpret_cast<j_common_ptr>(cinfo), message);
+        }
     }
     source->pub.next_input_byte = source->buffer;
     source->pub.bytes_in_buffer = size_t(count);
@@ -96,62 +111,194 @@ int sampledIndex(int i, int t, int n)
     return int((2 * qint64(i) + 1) * n / (2 * qint64(t)));
 }
 
-// Everything the row loop needs, as plain pointers: the loop runs inside libjpeg's error
-// frame, which a failure leaves by longjmp.
-struct SamplingPlan
+// How the decoded pixels of one target row become its 24-bit RGB pixels: through the photo's
+// colour profile, by the inverted-CMYK product, or as they are.
+struct RowFinish
 {
-    const int* sourceRowOf;    // per target row
-    const int* sourceOffsetOf; // per target column: byte offset in a decoded row
-    int targetWidth;
-    int targetHeight;
-    uchar* targetBits;
-    qsizetype targetStride;
-    JSAMPARRAY lines;
-    int linesPerRead;
-    bool adobeCmyk;
+    const ColourTransform* transform; // null: no colour profile to apply
+    bool adobeCmyk;                   // without a profile: inverted CMYK, shown as their product
 };
 
-void sampleRow(const JSAMPLE* line, uchar* out, const SamplingPlan& plan)
+// `in`: `width` pixels in the decoder's output layout; `out`: their RGB.
+void finishRow(const unsigned char* in, uchar* out, int width, const RowFinish& finish)
 {
-    if (plan.adobeCmyk) {
+    if (finish.transform) {
+        finish.transform->toSrgb(in, out, width);
+    } else if (finish.adobeCmyk) {
         // Adobe applications store CMYK inverted (255 is no ink); browsers show such files with
         // this product, and so do we.
-        for (int x = 0; x < plan.targetWidth; ++x) {
-            const JSAMPLE* p = line + plan.sourceOffsetOf[x];
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = in + 4 * x;
             const int k = p[3];
             out[3 * x] = uchar((p[0] * k + 127) / 255);
             out[3 * x + 1] = uchar((p[1] * k + 127) / 255);
             out[3 * x + 2] = uchar((p[2] * k + 127) / 255);
         }
+    } else {
+        std::memcpy(out, in, size_t(width) * 3);
+    }
+}
+
+// Everything the row loops need, as plain pointers: the loops run inside libjpeg's error frame,
+// which a failure leaves by longjmp, so they own nothing.
+struct RowSource
+{
+    JSAMPARRAY lines;
+    int linesPerRead;
+    int components; // bytes of one decoded pixel
+};
+
+struct Target
+{
+    int width;
+    int height;
+    uchar* bits;
+    qsizetype stride;
+    RowFinish finish;
+    unsigned char* scratch; // one target row in the decoder's layout
+};
+
+struct SamplingPlan
+{
+    const int* sourceRowOf;    // per target row
+    const int* sourceOffsetOf; // per target column: byte offset in a decoded row
+};
+
+void sampleRow(const JSAMPLE* line, uchar* out, const SamplingPlan& plan, const RowSource& rows,
+               const Target& target)
+{
+    if (!target.finish.transform && !target.finish.adobeCmyk) {
+        for (int x = 0; x < target.width; ++x) {
+            const JSAMPLE* p = line + plan.sourceOffsetOf[x];
+            out[3 * x] = p[0];
+            out[3 * x + 1] = p[1];
+            out[3 * x + 2] = p[2];
+        }
         return;
     }
-    for (int x = 0; x < plan.targetWidth; ++x) {
-        const JSAMPLE* p = line + plan.sourceOffsetOf[x];
-        out[3 * x] = p[0];
-        out[3 * x + 1] = p[1];
-        out[3 * x + 2] = p[2];
-    }
+    // The picked pixels are gathered first, so that conversion works on the output's pixels only.
+    const int components = rows.components;
+    for (int x = 0; x < target.width; ++x)
+        std::memcpy(target.scratch + x * components, line + plan.sourceOffsetOf[x], size_t(components));
+    finishRow(target.scratch, out, target.width, target.finish);
 }
 
 // Reads every row of the picture and keeps the sampled ones. Rows that no target row needs are
 // still decoded, so damage anywhere in the file is noticed.
-void readSampledRows(j_decompress_ptr cinfo, const SamplingPlan& plan)
+void readSampledRows(j_decompress_ptr cinfo, const SamplingPlan& plan, const RowSource& rows,
+                     const Target& target)
 {
     int next = 0; // the next target row to fill
     while (cinfo->output_scanline < cinfo->output_height) {
         const int first = int(cinfo->output_scanline);
-        const int read = int(jpeg_read_scanlines(cinfo, plan.lines, JDIMENSION(plan.linesPerRead)));
+        const int read = int(jpeg_read_scanlines(cinfo, rows.lines, JDIMENSION(rows.linesPerRead)));
         if (read == 0)
             break;
         for (int k = 0; k < read; ++k) {
             const uchar* sampled = nullptr;
-            while (next < plan.targetHeight && plan.sourceRowOf[next] == first + k) {
-                uchar* out = plan.targetBits + next * plan.targetStride;
+            while (next < target.height && plan.sourceRowOf[next] == first + k) {
+                uchar* out = target.bits + next * target.stride;
                 if (sampled)
-                    std::memcpy(out, sampled, size_t(plan.targetWidth) * 3);
+                    std::memcpy(out, sampled, size_t(target.width) * 3);
                 else
-                    sampleRow(plan.lines[k], out, plan);
+                    sampleRow(rows.lines[k], out, plan, rows, target);
                 sampled = out;
+                ++next;
+            }
+        }
+    }
+}
+
+// Area averaging of n source pixels onto t target pixels: each target pixel takes the mean of
+// the source area it covers, source pixels cut by its edges counting by the part covered.
+struct AreaWeights
+{
+    std::vector<int> first;    // per target pixel: the first source pixel it covers
+    std::vector<int> count;    // how many it covers
+    std::vector<int> offset;   // where its weights start in `weights`
+    std::vector<float> weight; // summing to 1 for each target pixel
+
+    AreaWeights(int t, int n)
+    {
+        const double step = double(n) / double(t);
+        first.resize(size_t(t));
+        count.resize(size_t(t));
+        offset.resize(size_t(t));
+        for (int i = 0; i < t; ++i) {
+            const double from = i * step;
+            const double to = std::min(double(n), (i + 1) * step);
+            int j = std::min(n - 1, int(from));
+            const int end = std::max(j + 1, std::min(n, int(std::ceil(to - 1e-9))));
+            first[size_t(i)] = j;
+            offset[size_t(i)] = int(weight.size());
+            double sum = 0;
+            std::vector<double> parts;
+            for (; j < end; ++j) {
+                const double part = std::max(0.0, std::min(to, j + 1.0) - std::max(from, double(j)));
+                parts.push_back(part);
+                sum += part;
+            }
+            for (double part : parts)
+                weight.push_back(sum > 0 ? float(part / sum) : 1.0f / float(parts.size()));
+            count[size_t(i)] = int(parts.size());
+        }
+    }
+};
+
+// The smooth scaler's state, as plain pointers (see RowSource).
+struct SmoothPlan
+{
+    const AreaWeights* columns;
+    const AreaWeights* rows;
+    float* window; // `windowRows` horizontally averaged source rows, a ring
+    int windowRows;
+    float* accumulator; // one target row in the decoder's layout, being summed
+};
+
+// Reads every row, averages it horizontally into the ring of recent rows, and writes each
+// target row as soon as the last source row it covers has been read: memory follows the
+// target's width, never the picture's size.
+void readAveragedRows(j_decompress_ptr cinfo, const SmoothPlan& plan, const RowSource& rows,
+                      const Target& target)
+{
+    const int components = rows.components;
+    const int rowFloats = target.width * components;
+    const AreaWeights& columns = *plan.columns;
+    const AreaWeights& vertical = *plan.rows;
+    int next = 0;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const int first = int(cinfo->output_scanline);
+        const int read = int(jpeg_read_scanlines(cinfo, rows.lines, JDIMENSION(rows.linesPerRead)));
+        if (read == 0)
+            break;
+        for (int k = 0; k < read; ++k) {
+            const int sourceRow = first + k;
+            const JSAMPLE* line = rows.lines[k];
+            float* averaged = plan.window + size_t(sourceRow % plan.windowRows) * size_t(rowFloats);
+            for (int x = 0; x < target.width; ++x) {
+                const float* w = columns.weight.data() + columns.offset[size_t(x)];
+                const JSAMPLE* p = line + columns.first[size_t(x)] * components;
+                float* out = averaged + x * components;
+                for (int c = 0; c < components; ++c)
+                    out[c] = 0;
+                for (int i = 0; i < columns.count[size_t(x)]; ++i, p += components) {
+                    for (int c = 0; c < components; ++c)
+                        out[c] += w[i] * float(p[c]);
+                }
+            }
+            while (next < target.height &&
+                   vertical.first[size_t(next)] + vertical.count[size_t(next)] - 1 <= sourceRow) {
+                std::fill(plan.accumulator, plan.accumulator + rowFloats, 0.0f);
+                const float* w = vertical.weight.data() + vertical.offset[size_t(next)];
+                for (int i = 0; i < vertical.count[size_t(next)]; ++i) {
+                    const int row = vertical.first[size_t(next)] + i;
+                    const float* in = plan.window + size_t(row % plan.windowRows) * size_t(rowFloats);
+                    for (int f = 0; f < rowFloats; ++f)
+                        plan.accumulator[f] += w[i] * in[f];
+                }
+                for (int f = 0; f < rowFloats; ++f)
+                    target.scratch[f] = JSAMPLE(std::clamp(int(plan.accumulator[f] + 0.5f), 0, 255));
+                finishRow(target.scratch, target.bits + next * target.stride, target.width, target.finish);
                 ++next;
             }
         }
@@ -188,6 +335,9 @@ struct JpegDecoder::Private
     bool created = false;
     bool headerRead = false;
     bool adobeCmyk = false;
+    std::shared_ptr<const ColourTransform> transform;
+    JOCTET* icc = nullptr; // the embedded profile as libjpeg assembled it (malloc'ed)
+    unsigned int iccLength = 0;
     DecodeMemoryBudget::Reservation memory;
 
     void destroy()
@@ -196,9 +346,56 @@ struct JpegDecoder::Private
             jpeg_destroy_decompress(&cinfo);
         created = false;
         file.close();
+        std::free(icc);
+        icc = nullptr;
         memory.release();
     }
+
+    // The pieces of a decode that live outside libjpeg's error frame.
+    struct Buffers
+    {
+        std::vector<JSAMPLE> rows;
+        std::vector<JSAMPROW> lines;
+        std::vector<unsigned char> scratch;
+    };
+    RowSource startRows(Buffers& buffers, int targetWidth);
+
+    Target targetOf(QImage& image, Buffers& buffers)
+    {
+        return {image.width(),
+                image.height(),
+                image.bits(),
+                image.bytesPerLine(),
+                {transform.get(), adobeCmyk},
+                buffers.scratch.data()};
+    }
+
+    // Runs the row loop and the end of the decode in libjpeg's error frame; on success libjpeg
+    // is released. False when libjpeg failed.
+    template <typename ReadRows> bool readAllRows(ReadRows&& readRows)
+    {
+        const bool ok = errors.run([this, &readRows] {
+            readRows();
+            jpeg_finish_decompress(&cinfo);
+        });
+        if (ok)
+            destroy();
+        return ok;
+    }
 };
+
+RowSource JpegDecoder::Private::startRows(Buffers& buffers, int targetWidth)
+{
+    const int components = cinfo.output_components;
+    const int linesPerRead = std::clamp(cinfo.rec_outbuf_height, 1, 4);
+    const size_t rowBytes = size_t(cinfo.output_width) * size_t(components);
+    buffers.rows.resize(rowBytes * size_t(linesPerRead));
+    buffers.lines.resize(size_t(linesPerRead));
+    for (int k = 0; k < linesPerRead; ++k)
+        buffers.lines[size_t(k)] = buffers.rows.data() + size_t(k) * rowBytes;
+    buffers.scratch.resize(size_t(targetWidth) * size_t(components));
+    return {buffers.lines.data(), linesPerRead, components};
+}
 
 JpegDecoder::JpegDecoder(const QString& path) : d(std::make_unique<Private>())
 {
@@ -230,6 +427,7 @@ void JpegDecoder::readHeader(int scaleDenominator, Idct idct)
     p.source.pub.term_source = termSource;
     p.source.file = &p.file;
     p.source.buffer = p.buffer.data();
+    p.source.headerBytes = 0;
     p.progress.progress_monitor = limitScans;
     p.cinfo.err = p.errors.libraryManager();
     p.created = true; // jpeg_destroy_decompress copes with a half-created object
@@ -238,23 +436,45 @@ void JpegDecoder::readHeader(int scaleDenominator, Idct idct)
         p.cinfo.mem->max_memory_to_use = long(kMaxMemoryBytes);
         p.cinfo.src = &p.source.pub;
         p.cinfo.progress = &p.progress;
+        // The colour profile's segments; no other segment is kept.
+        jpeg_save_markers(&p.cinfo, JPEG_APP0 + 2, 0xFFFF);
         jpeg_read_header(&p.cinfo, TRUE);
+        // A damaged profile (chunks missing or out of order) reads as none.
+        jpeg_read_icc_profile(&p.cinfo, &p.icc, &p.iccLength);
     });
     if (!ok)
         fail(p.errors.message());
+    p.source.headerBytes = -1;
 
     const qint64 pixels = qint64(p.cinfo.image_width) * qint64(p.cinfo.image_height);
     if (pixels > kMaxPixels)
         fail(QStringLiteral("image too large (%1 x %2)").arg(p.cinfo.image_width).arg(p.cinfo.image_height));
 
-    if (p.cinfo.jpeg_color_space == JCS_CMYK || p.cinfo.jpeg_color_space == JCS_YCCK) {
-        // libjpeg turns YCCK into CMYK but neither into RGB. Without the Adobe marker nobody
-        // can tell whether the inks are stored inverted, and a guess may give a negative.
-        if (!p.cinfo.saw_Adobe_marker)
+    QByteArray icc;
+    if (p.icc)
+        icc = QByteArray(reinterpret_cast<const char*>(p.icc), qsizetype(p.iccLength));
+    std::free(p.icc);
+    p.icc = nullptr;
+
+    const J_COLOR_SPACE space = p.cinfo.jpeg_color_space;
+    const bool cmyk = space == JCS_CMYK || space == JCS_YCCK;
+    if (cmyk) {
+        // libjpeg turns YCCK into CMYK but neither into RGB: that is done here, through the
+        // embedded profile or, with an Adobe marker, as Adobe applications mean it.
+        p.transform = ColourProfile::cachedTransformToSrgb(
+            icc, p.cinfo.saw_Adobe_marker ? PixelLayout::InvertedCmyk : PixelLayout::Cmyk);
+        // Without a profile or the Adobe marker nobody can tell whether the inks are stored
+        // inverted, and a guess may give a negative.
+        if (!p.transform && !p.cinfo.saw_Adobe_marker)
             fail(QStringLiteral("unsupported colour space (CMYK without an Adobe marker)"));
-        p.adobeCmyk = true;
+        p.adobeCmyk = !p.transform;
         p.cinfo.out_color_space = JCS_CMYK;
+    } else if (space == JCS_GRAYSCALE) {
+        p.transform = ColourProfile::cachedTransformToSrgb(icc, PixelLayout::Grey);
+        // Without a profile libjpeg repeats the grey in each channel.
+        p.cinfo.out_color_space = p.transform ? JCS_GRAYSCALE : JCS_RGB;
     } else {
+        p.transform = ColourProfile::cachedTransformToSrgb(icc, PixelLayout::Rgb);
         p.cinfo.out_color_space = JCS_RGB;
     }
     p.cinfo.scale_num = 1;
@@ -265,6 +485,7 @@ void JpegDecoder::readHeader(int scaleDenominator, Idct idct)
     if (!p.errors.run([&p] { jpeg_calc_output_dimensions(&p.cinfo); }))
         fail(p.errors.message());
     // The decoders of the process share one allowance; libjpeg is held to this decoder's share.
+    // The estimate is of a full-size decode, so a smaller scale chosen later stays within it.
     const qint64 needed = decodeMemoryNeeded(&p.cinfo);
     p.memory = DecodeMemoryBudget::reserve(needed);
     if (p.memory.bytes() == 0)
@@ -285,45 +506,86 @@ QSize JpegDecoder::decodedSize() const
     return {int(d->cinfo.output_width), int(d->cinfo.output_height)};
 }
 
+bool JpegDecoder::convertsColours() const
+{
+    return d->transform != nullptr;
+}
+
+QImage JpegDecoder::startDecode(QSize target)
+{
+    Private& p = *d;
+    if (!p.headerRead || !p.created)
+        fail(QStringLiteral("the picture was already decoded"));
+    QImage image(std::max(1, target.width()), std::max(1, target.height()), QImage::Format_RGB888);
+    if (image.isNull())
+        fail(QStringLiteral("not enough memory for a picture of %1 x %2")
+                 .arg(image.width())
+                 .arg(image.height()));
+    if (!p.errors.run([&p] { jpeg_start_decompress(&p.cinfo); }))
+        fail(p.errors.message());
+    return image;
+}
+
 QImage JpegDecoder::decodeSampled(QSize target)
+{
+    Private& p = *d;
+    QImage image = startDecode(target);
+    const int targetWidth = image.width();
+    const int targetHeight = image.height();
+
+    Private::Buffers buffers;
+    const RowSource rows = p.startRows(buffers, targetWidth);
+    std::vector<int> sourceRowOf(static_cast<size_t>(targetHeight));
+    for (int y = 0; y < targetHeight; ++y)
+        sourceRowOf[size_t(y)] = sampledIndex(y, targetHeight, int(p.cinfo.output_height));
+    std::vector<int> sourceOffsetOf(static_cast<size_t>(targetWidth));
+    for (int x = 0; x < targetWidth; ++x)
+        sourceOffsetOf[size_t(x)] = sampledIndex(x, targetWidth, int(p.cinfo.output_width)) * rows.components;
+
+    const SamplingPlan plan{sourceRowOf.data(), sourceOffsetOf.data()};
+    const Target out = p.targetOf(image, buffers);
+    if (!p.readAllRows([&p, &plan, &rows, &out] { readSampledRows(&p.cinfo, plan, rows, out); }))
+        fail(p.errors.message());
+    return image;
+}
+
+QImage JpegDecoder::decodeSmooth(QSize target, int maxEighths)
 {
     Private& p = *d;
     if (!p.headerRead || !p.created)
         fail(QStringLiteral("the picture was already decoded"));
     const int targetWidth = std::max(1, target.width());
     const int targetHeight = std::max(1, target.height());
-    QImage image(targetWidth, targetHeight, QImage::Format_RGB888);
-    if (image.isNull())
-        fail(QStringLiteral("not enough memory for a picture of %1 x %2").arg(targetWidth).arg(targetHeight));
-
-    if (!p.errors.run([&p] { jpeg_start_decompress(&p.cinfo); }))
+    // The smallest of libjpeg's scales 1/8, 1/4, 1/2 and 1/1 whose picture still covers the
+    // target: the decoder's own reduction is the cheapest, and at these scales it is the mean of
+    // each block's pixels. The scales in between (3/8, 5/8, ...) fold the finest detail back in
+    // as coarse patterns, so they are not used.
+    const qint64 width = p.cinfo.image_width;
+    const qint64 height = p.cinfo.image_height;
+    const int most = std::clamp(maxEighths, 1, 8);
+    int eighths = 1;
+    while (eighths < most &&
+           ((width * eighths + 7) / 8 < targetWidth || (height * eighths + 7) / 8 < targetHeight))
+        eighths *= 2;
+    eighths = std::min(eighths, most);
+    p.cinfo.scale_num = unsigned(eighths);
+    p.cinfo.scale_denom = 8;
+    if (!p.errors.run([&p] { jpeg_calc_output_dimensions(&p.cinfo); }))
         fail(p.errors.message());
 
-    const int width = int(p.cinfo.output_width);
-    const int height = int(p.cinfo.output_height);
-    const int components = p.cinfo.output_components;
-    const int linesPerRead = std::clamp(p.cinfo.rec_outbuf_height, 1, 4);
-    std::vector<int> sourceRowOf(static_cast<size_t>(targetHeight));
-    for (int y = 0; y < targetHeight; ++y)
-        sourceRowOf[size_t(y)] = sampledIndex(y, targetHeight, height);
-    std::vector<int> sourceOffsetOf(static_cast<size_t>(targetWidth));
-    for (int x = 0; x < targetWidth; ++x)
-        sourceOffsetOf[size_t(x)] = sampledIndex(x, targetWidth, width) * components;
-    const size_t rowBytes = size_t(width) * size_t(components);
-    std::vector<JSAMPLE> rows(rowBytes * size_t(linesPerRead));
-    std::vector<JSAMPROW> lines(static_cast<size_t>(linesPerRead));
-    for (int k = 0; k < linesPerRead; ++k)
-        lines[size_t(k)] = rows.data() + size_t(k) * rowBytes;
+    QImage image = startDecode(QSize(targetWidth, targetHeight));
+    Private::Buffers buffers;
+    const RowSource rows = p.startRows(buffers, targetWidth);
+    const AreaWeights columns(targetWidth, int(p.cinfo.output_width));
+    const AreaWeights vertical(targetHeight, int(p.cinfo.output_height));
+    const int windowRows = *std::max_element(vertical.count.begin(), vertical.count.end());
+    const size_t rowFloats = size_t(targetWidth) * size_t(rows.components);
+    std::vector<float> window(rowFloats * size_t(windowRows));
+    std::vector<float> accumulator(rowFloats);
 
-    const SamplingPlan plan{sourceRowOf.data(), sourceOffsetOf.data(), targetWidth,
-                            targetHeight,       image.bits(),          image.bytesPerLine(),
-                            lines.data(),       linesPerRead,          p.adobeCmyk};
-    const bool ok = p.errors.run([&p, &plan] {
-        readSampledRows(&p.cinfo, plan);
-        jpeg_finish_decompress(&p.cinfo);
-    });
-    if (!ok)
+    const SmoothPlan plan{&columns, &vertical, window.data(), windowRows, accumulator.data()};
+    const Target out = p.targetOf(image, buffers);
+    if (!p.readAllRows([&p, &plan, &rows, &out] { readAveragedRows(&p.cinfo, plan, rows, out); }))
         fail(p.errors.message());
-    p.destroy();
     return image;
 }

@@ -7,8 +7,10 @@
 #include <memory>
 
 // Reads one JPEG file through libjpeg for the renderer and the preview. The picture is decoded
-// once, streaming: of each decoded row only the pixels that point sampling picks for the
-// requested size are kept, so memory follows the picture asked for, never the source. Every
+// once, streaming: of each decoded row only what the requested size needs is kept (the pixels
+// point sampling picks, or a few rows averaged to the target's width), so memory follows the
+// picture asked for, never the source. A photo with an embedded ICC profile other than sRGB has
+// its output pixels converted to sRGB; an unreadable profile is ignored. Every
 // decode of the program goes through this class, so the preview and the generation run judge a
 // file alike: a declared size above kMaxPixels, more than kMaxScans scans, more libjpeg memory
 // than kMaxMemoryBytes (an allowance all decoders of the process share: DecodeMemoryBudget), a
@@ -30,6 +32,9 @@ public:
     static constexpr qint64 kMaxMemoryBytes = qint64(1) << 30;
     // Each scan of a progressive file is a pass over the whole image.
     static constexpr int kMaxScans = 1000;
+    // libjpeg keeps the colour profile's segments in memory while it reads the header. A real
+    // profile fills at most 255 segments of 64 KB; no photo has this much before its picture.
+    static constexpr qint64 kMaxHeaderBytes = qint64(32) << 20;
 
     // Opens the file; throws when it cannot be opened.
     explicit JpegDecoder(const QString& path);
@@ -45,13 +50,22 @@ public:
     // The size at the chosen scale: the header size divided by the scale, rounded up.
     QSize decodedSize() const;
 
+    // Whether the pictures come through a colour profile's conversion to sRGB.
+    bool convertsColours() const;
+
     // Decodes the picture and scales it to `target` by point sampling (whole rows and columns
     // dropped or repeated). Called once, after readHeader.
     QImage decodeSampled(QSize target);
 
+    // Decodes the picture at the smallest of libjpeg's scales 1/8, 1/4, 1/2 and 1/1 (at most
+    // `maxEighths` eighths) that still covers `target`, and area-averages it to exactly `target`. Replaces
+    // the scale readHeader chose. Called once, after readHeader, instead of decodeSampled.
+    QImage decodeSmooth(QSize target, int maxEighths = 8);
+
 private:
     struct Private;
     [[noreturn]] void fail(const QString& message);
+    QImage startDecode(QSize target);
 
     std::unique_ptr<Private> d;
 };

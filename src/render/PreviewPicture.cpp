@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-PreviewPicture decodePreviewPicture(const QString& path, int previewQuality, int square)
+PreviewPicture decodePreviewPicture(const QString& path, int previewQuality, int square,
+                                    const RenderOptions& options)
 {
     const int quality = std::clamp(previewQuality, 0, 2);
     JpegDecoder decoder(path);
@@ -17,6 +18,8 @@ PreviewPicture decodePreviewPicture(const QString& path, int previewQuality, int
     const QSize fitted =
         FitSize::intoSquare(picture.decodedSize.width(), picture.decodedSize.height(), std::max(square, 1));
     // The sampled photo covers the whole picture, so the white fill underneath never shows.
-    picture.image = decoder.decodeSampled(fitted);
+    // Smooth scaling decodes at most as much detail as the quality's own scale: 8, 4 or 2 eighths.
+    picture.image =
+        options.SmoothScaling ? decoder.decodeSmooth(fitted, 8 >> quality) : decoder.decodeSampled(fitted);
     return picture;
 }

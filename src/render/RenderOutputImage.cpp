@@ -43,14 +43,17 @@ void writeJpeg(const QImage& canvas, int quality, QFile& destination)
 } // namespace
 
 void RenderOutputImage(const QString& sourcePath, const QString& destinationPath, int boxWidth, int boxHeight,
-                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album)
+                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album,
+                       const RenderOptions& options)
 {
     QFile destination(destinationPath);
-    RenderOutputImage(sourcePath, destination, boxWidth, boxHeight, quarterTurns, background, shadow, album);
+    RenderOutputImage(sourcePath, destination, boxWidth, boxHeight, quarterTurns, background, shadow, album,
+                      options);
 }
 
 void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWidth, int boxHeight,
-                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album)
+                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album,
+                       const RenderOptions& options)
 {
     if (sourcePath.isEmpty())
         return;
@@ -75,7 +78,8 @@ void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWid
     const int margin =
         shadow && fitted.width() > kShadowWidth && fitted.height() > kShadowWidth ? kShadowWidth : 0;
 
-    QImage photo = decoder.decodeSampled(fitted - QSize(margin, margin));
+    const QSize scaled = fitted - QSize(margin, margin);
+    QImage photo = options.SmoothScaling ? decoder.decodeSmooth(scaled) : decoder.decodeSampled(scaled);
     for (int i = 0; i < turns; ++i)
         photo = QuarterTurnClockwise(photo);
 

@@ -80,7 +80,8 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     std::atomic<bool> release{false};
     auto* go = window.findChild<GoCommand*>();
     QVERIFY(go);
-    go->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&) {
+    go->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&,
+                           const RenderOptions&) {
                         while (!release)
                             QThread::msleep(5);
                     }});
@@ -138,7 +139,8 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
         s.CleanOutputFolder = true;
     });
     auto* go = window.findChild<GoCommand*>();
-    go->setOptions({1, [](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&) {}});
+    go->setOptions({1, [](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&,
+                          const RenderOptions&) {}});
     go->btnHtmlGoClick();
     QCOMPARE(desktop.trashed.size(), 2);
     QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 unused files moved to the trash"));

@@ -97,6 +97,34 @@ private slots:
         QVERIFY(prompts.verifyDone());
     }
 
+    // Camera orientation starts on and smooth scaling off; each menu item is stored as it is
+    // chosen and reaches the photo list and the run.
+    void pictureSwitchesAreKeptPerUser()
+    {
+        ScriptedPrompts prompts;
+        {
+            auto window = start(prompts);
+            QVERIFY(action(*window, "mnuCameraOrientation")->isChecked());
+            QVERIFY(!action(*window, "mnuSmoothScaling")->isChecked());
+            QVERIFY(window->photoListPane()->turnsByCameraOrientation());
+            QVERIFY(!window->album().runOptions().SmoothScaling);
+            action(*window, "mnuCameraOrientation")->trigger();
+            action(*window, "mnuSmoothScaling")->trigger();
+            QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Camera Orientation"), QString()),
+                     QStringLiteral("0"));
+            QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Smooth Scaling"), QString()),
+                     QStringLiteral("1"));
+            QVERIFY(!window->photoListPane()->turnsByCameraOrientation());
+            QVERIFY(window->album().runOptions().SmoothScaling);
+        }
+        auto window = start(prompts);
+        QVERIFY(!action(*window, "mnuCameraOrientation")->isChecked());
+        QVERIFY(action(*window, "mnuSmoothScaling")->isChecked());
+        QVERIFY(!window->photoListPane()->turnsByCameraOrientation());
+        QVERIFY(window->album().runOptions().SmoothScaling);
+        QVERIFY(prompts.verifyDone());
+    }
+
     void maximisedCloseKeepsTheEarlierBounds()
     {
         ScriptedPrompts prompts;

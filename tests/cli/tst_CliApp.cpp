@@ -163,6 +163,15 @@ void tst_CliApp::createAddsPhotosAndFoldersInArgumentOrder()
              QStringList({"data: " + single + "\tsingle one.jpg\t", "data: " + folder + "a.jpg\ta.jpg\t",
                           "data: " + folder + "b.JPG\tb.JPG\t", "data: " + single + "\tsingle one.jpg\t"}));
 
+    // Photos are turned by their camera orientation unless --no-orientation is given.
+    const QString turned = env.root() + QStringLiteral("turned.jpg");
+    QVERIFY(
+        writeFileBytes(turned, withSegment(readFileBytes(single), 0xE1, exifOrientationPayload(8, true))));
+    QCOMPARE(runCli({"create", album, turned}).status, 0);
+    QCOMPARE(showLines(album).mid(27), QStringList({"data: " + turned + "\tturned.jpg\t3"}));
+    QCOMPARE(runCli({"create", album, "--no-orientation", turned}).status, 0);
+    QCOMPARE(showLines(album).mid(27), QStringList({"data: " + turned + "\tturned.jpg\t"}));
+
     const Result missing = runCli({"create", album, env.root() + "nothing.jpg"});
     QCOMPARE(missing.status, 1);
     QVERIFY(missing.err.contains(QStringLiteral("nothing.jpg")));
@@ -266,6 +275,16 @@ void tst_CliApp::generateWritesTheSite()
              0);
     QCOMPARE(readFileBytes(site + first), QByteArray("kept"));
     QCOMPARE(readFileBytes(site + second), readFileBytes(pics + QStringLiteral("p2.jpg")));
+
+    // --smooth reaches every image; without it nothing is smoothed.
+    QVERIFY(!fake.calls().isEmpty());
+    for (const FakeRenderer::Call& call : fake.calls())
+        QVERIFY(!call.smooth);
+    FakeRenderer smooth;
+    QCOMPARE(runCli({"generate", album, "--output-folder", site, "--smooth"}, smooth.renderer()).status, 0);
+    QCOMPARE(smooth.calls().size(), 6);
+    for (const FakeRenderer::Call& call : smooth.calls())
+        QVERIFY(call.smooth);
 }
 
 void tst_CliApp::generateRefusals()

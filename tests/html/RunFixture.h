@@ -55,15 +55,17 @@ public:
         int height;
         int turns;
         bool shadow;
+        bool smooth;
     };
 
     ImageRenderer renderer()
     {
         return [this](const QString& source, QFile& destination, int width, int height, int turns, ColorValue,
-                      bool shadow, const AlbumSettings&) {
+                      bool shadow, const AlbumSettings&, const RenderOptions& options) {
             {
                 QMutexLocker lock(&m_mutex);
-                m_calls.append({source, destination.fileName(), width, height, turns, shadow});
+                m_calls.append(
+                    {source, destination.fileName(), width, height, turns, shadow, options.SmoothScaling});
             }
             if (failFor.contains(source))
                 throw AlbumError(QStringLiteral("Cannot open \"%1\"").arg(source));
@@ -89,7 +91,7 @@ private:
 inline ImageRenderer solidJpegRenderer()
 {
     return [](const QString&, QFile& destination, int width, int height, int, ColorValue, bool,
-              const AlbumSettings&) {
+              const AlbumSettings&, const RenderOptions&) {
         QImage image(std::max(1, width / 4), std::max(1, height / 4), QImage::Format_RGB888);
         image.fill(Qt::darkCyan);
         if (!image.save(&destination, "JPEG"))

@@ -99,7 +99,7 @@ private slots:
 
         PhotoAlbum album;
         ScriptedPrompts prompts;
-        QCOMPARE(addPhotoFolder(album, folder.chopped(1), prompts), 4);
+        QCOMPARE(addPhotoFolder(album, folder.chopped(1), prompts, CameraOrientation::Apply), 4);
         QCOMPARE(paths(album), (QStringList{folder + ".hidden.jpg", folder + "b.Jpg", folder + "IMG.JPG",
                                             folder + "img2.jpg"}));
         QCOMPARE(titles(album), (QStringList{".hidden.jpg", "b.Jpg", "IMG.JPG", "img2.jpg"}));
@@ -107,10 +107,46 @@ private slots:
 
         // An empty or missing folder adds nothing and says nothing.
         album.setChanged(false);
-        QCOMPARE(addPhotoFolder(album, env.makeFolder(QStringLiteral("empty")), prompts), 0);
-        QCOMPARE(addPhotoFolder(album, env.root() + QStringLiteral("missing"), prompts), 0);
+        QCOMPARE(
+            addPhotoFolder(album, env.makeFolder(QStringLiteral("empty")), prompts, CameraOrientation::Apply),
+            0);
+        QCOMPARE(
+            addPhotoFolder(album, env.root() + QStringLiteral("missing"), prompts, CameraOrientation::Apply),
+            0);
         QCOMPARE(album.rowCount(), 4);
         QVERIFY(!album.isChanged());
+    }
+
+    // The camera's orientation becomes the quarter turns of a newly added photo, by Add Photo and
+    // by Add Folder alike; switched off, or with nothing recorded, the turns stay empty.
+    void addedPhotosTakeTheirCameraOrientation()
+    {
+        TestEnvironment env;
+        const QString folder = env.makeFolder(QStringLiteral("camera"));
+        const QString plain = folder + QStringLiteral("plain.jpg");
+        QVERIFY(writeTestJpeg(plain, 16, 8));
+        const QByteArray jpeg = readFileBytes(plain);
+        const int values[] = {1, 3, 6, 8, 7};
+        for (int value : values)
+            QVERIFY(writeFileBytes(folder + QStringLiteral("o%1.jpg").arg(value),
+                                   withSegment(jpeg, 0xE1, exifOrientationPayload(value, value % 2 == 0))));
+        QVERIFY(writeFileBytes(folder + QStringLiteral("zz damaged.jpg"),
+                               withSegment(jpeg, 0xE1, exifOrientationPayload(6, true).left(12))));
+
+        ScriptedPrompts prompts;
+        PhotoAlbum album;
+        QCOMPARE(addPhotoFolder(album, folder, prompts, CameraOrientation::Apply), 7);
+        QStringList turns;
+        for (const PhotoEntry& entry : album.photos())
+            turns.append(entry.QuarterTurns);
+        // o1, o3, o6, o7 (mirrored: its turn), o8, plain, damaged.
+        QCOMPARE(turns, (QStringList{"", "2", "1", "3", "3", "", ""}));
+
+        PhotoAlbum picked;
+        addPhotoFiles(picked, {folder + QStringLiteral("o6.jpg")}, prompts, CameraOrientation::Apply);
+        addPhotoFiles(picked, {folder + QStringLiteral("o6.jpg")}, prompts, CameraOrientation::Ignore);
+        QCOMPARE(picked.photo(0).QuarterTurns, QStringLiteral("1"));
+        QCOMPARE(picked.photo(1).QuarterTurns, QString());
     }
 
     void namesAnAlbumCannotKeepAreLeftOutWithOneNotice()
@@ -133,7 +169,7 @@ private slots:
         ScriptedPrompts prompts;
         prompts.expectNotify(kRefusedIntro + folder + QStringLiteral("caf\uFFFD.jpg\n") + folder +
                              QStringLiteral("bad\\nname.jpg\n") + folder + QStringLiteral("cr\\r.jpg"));
-        QCOMPARE(addPhotoFolder(album, folder, prompts), 2);
+        QCOMPARE(addPhotoFolder(album, folder, prompts, CameraOrientation::Apply), 2);
         QVERIFY(prompts.verifyDone());
         QCOMPARE(titles(album), (QStringList{QStringLiteral("good.jpg"), QStringLiteral("\uFFFD real.jpg")}));
         QVERIFY(album.isChanged());
@@ -141,14 +177,14 @@ private slots:
         // From the file dialog: the rest is added, and a selection of nothing storable changes nothing.
         PhotoAlbum other;
         prompts.expectNotify(kRefusedIntro + QStringLiteral("/a\\nb.jpg"));
-        QCOMPARE(addPhotoFiles(other, {QStringLiteral("/a\nb.jpg")}, prompts), 0);
+        QCOMPARE(addPhotoFiles(other, {QStringLiteral("/a\nb.jpg")}, prompts, CameraOrientation::Apply), 0);
         QVERIFY(other.isEmpty());
         QVERIFY(!other.isChanged());
         prompts.expectNotify(kRefusedIntro + QStringLiteral("/c\\r.jpg"));
         QCOMPARE(addPhotoFiles(other,
                                {QStringLiteral("/b.jpg"), QStringLiteral("/c\r.jpg"), QString(),
                                 QStringLiteral("/d.jpg")},
-                               prompts),
+                               prompts, CameraOrientation::Apply),
                  2);
         QCOMPARE(paths(other), (QStringList{"/b.jpg", "/d.jpg"}));
         QVERIFY(prompts.verifyDone());

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const ColorValue kWhite = 0xFFFFFF;
@@ -97,10 +99,28 @@ private:
     QString output(const QString& name = QStringLiteral("out.jpg")) { return m_env.root() + name; }
 
     QImage render(const QString& source, int boxWidth, int boxHeight, int turns, bool shadow,
-                  const AlbumSettings& album, ColorValue background = kWhite)
+                  const AlbumSettings& album, ColorValue background = kWhite, bool smooth = false)
     {
-        RenderOutputImage(source, output(), boxWidth, boxHeight, turns, background, shadow, album);
+        RenderOutputImage(source, output(), boxWidth, boxHeight, turns, background, shadow, album,
+                          RenderOptions{smooth});
         return QImage(output());
+    }
+
+    // Black and white lines one pixel wide: the finest detail a photo can hold.
+    QString stripes(const QString& pattern)
+    {
+        const QString path = m_env.root() + pattern + QStringLiteral(".jpg");
+        QImage image(400, 300, QImage::Format_RGB888);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int phase = pattern == QLatin1String("columns") ? x
+                                  : pattern == QLatin1String("rows")  ? y
+                                                                      : x + y;
+                image.setPixel(x, y, grey(phase % 2 ? 255 : 0));
+            }
+        }
+        image.save(path, "JPEG", 100);
+        return path;
     }
 
 private slots:
@@ -142,9 +162,50 @@ private slots:
         QFETCH(int, turns);
         QFETCH(bool, shadow);
         QFETCH(QSize, written);
-        const QImage image = render(this->photo(photo.width(), photo.height()), box.width(), box.height(),
-                                    turns, shadow, plainAlbum());
-        QCOMPARE(image.size(), written);
+        // Smooth scaling makes pictures of exactly the same sizes.
+        for (bool smooth : {false, true}) {
+            const QImage image = render(this->photo(photo.width(), photo.height()), box.width(), box.height(),
+                                        turns, shadow, plainAlbum(), kWhite, smooth);
+            QCOMPARE(image.size(), written);
+            // The black quarter stays in its corner.
+            if (turns == 0 && written.width() > 20 && written.height() > 20) {
+                QVERIFY(near(image.pixel(2, 2), grey(0), 12));
+                QVERIFY(near(image.pixel(written.width() - 10, written.height() - 10), grey(200), 12));
+            }
+        }
+    }
+
+    // Point sampling keeps single lines and shows stripes; smooth scaling shows the area's mean,
+    // an even grey, at a size that no decoder scale gives by itself.
+    void smoothScalingAveragesFineDetail_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("columns") << QStringLiteral("columns");
+        QTest::newRow("rows") << QStringLiteral("rows");
+        QTest::newRow("checks") << QStringLiteral("checks");
+    }
+    void smoothScalingAveragesFineDetail()
+    {
+        QFETCH(QString, pattern);
+        const QString source = stripes(pattern);
+        for (bool smooth : {false, true}) {
+            const QImage image = render(source, 130, 98, 0, false, plainAlbum(), kWhite, smooth);
+            QCOMPARE(image.size(), QSize(130, 98));
+            int darkest = 255;
+            int lightest = 0;
+            for (int y = 4; y < image.height() - 4; ++y) {
+                for (int x = 4; x < image.width() - 4; ++x) {
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+                    lightest = std::max(lightest, qGray(image.pixel(x, y)));
+                }
+            }
+            if (smooth) {
+                QVERIFY2(darkest >= 108 && lightest <= 148,
+                         qPrintable(QStringLiteral("%1..%2").arg(darkest).arg(lightest)));
+            } else {
+                QVERIFY(lightest - darkest > 150);
+            }
+        }
     }
 
     void thinPhotoWithShadowKeepsItsPixels()

@@ -57,3 +57,48 @@ bool writeFileBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+QByteArray withSegment(const QByteArray& jpeg, uchar marker, const QByteArray& payload)
+{
+    const int length = int(payload.size()) + 2;
+    QByteArray segment;
+    segment.append(char(0xFF)).append(char(marker)).append(char(length >> 8)).append(char(length & 0xFF));
+    segment.append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray exifOrientationPayload(int value, bool bigEndian)
+{
+    QByteArray tiff;
+    auto u16 = [&tiff, bigEndian](int v) {
+        if (bigEndian)
+            tiff.append(char(v >> 8)).append(char(v & 0xFF));
+        else
+            tiff.append(char(v & 0xFF)).append(char(v >> 8));
+    };
+    auto u32 = [&u16, bigEndian](quint32 v) {
+        if (bigEndian) {
+            u16(int(v >> 16));
+            u16(int(v & 0xFFFF));
+        } else {
+            u16(int(v & 0xFFFF));
+            u16(int(v >> 16));
+        }
+    };
+    tiff.append(bigEndian ? "MM" : "II");
+    u16(42);
+    u32(8); // IFD0 right after the header
+    u16(2); // two entries: a resolution unit first, so that the orientation is not the first
+    u16(0x0128);
+    u16(3);
+    u32(1);
+    u16(2);
+    u16(0);
+    u16(0x0112);
+    u16(3);
+    u32(1);
+    u16(value);
+    u16(0);
+    u32(0); // no next IFD
+    return QByteArray("Exif\0\0", 6) + tiff;
+}

@@ -33,3 +33,11 @@ bool writeTestJpeg(const QString& path, int width, int height, const QColor& col
 // The whole content of a file, or an empty array.
 QByteArray readFileBytes(const QString& path);
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// The JPEG `jpeg` with a marker segment (0xFF `marker`, its length, `payload`) put right after
+// its start-of-image marker, before every other segment.
+QByteArray withSegment(const QByteArray& jpeg, uchar marker, const QByteArray& payload);
+
+// An APP1 "Exif" payload whose IFD0 holds one Orientation entry (SHORT, count 1) with `value`,
+// in big-endian ("MM") or little-endian ("II") byte order.
+QByteArray exifOrientationPayload(int value, bool bigEndian);

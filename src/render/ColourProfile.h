@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <memory>
+
+// How the decoder hands a photo's pixels to a colour transform: one byte per channel.
+enum class PixelLayout
+{
+    Grey = 1,         // one channel
+    Rgb = 3,          // red, green, blue
+    Cmyk = 4,         // cyan, magenta, yellow, black; 255 is full ink
+    InvertedCmyk = 5, // the same with 0 as full ink, as Adobe applications store it
+};
+
+// The number of bytes of one pixel in `layout`.
+int bytesPerPixel(PixelLayout layout);
+
+// A conversion of pixels from the colour space of a photo's embedded ICC profile to sRGB, made
+// with LittleCMS, relative colorimetric with black point compensation. Immutable once made, so
+// one transform serves several worker threads at once.
+class ColourTransform
+{
+public:
+    ColourTransform(void* transform, PixelLayout layout);
+    ~ColourTransform();
+    ColourTransform(const ColourTransform&) = delete;
+    ColourTransform& operator=(const ColourTransform&) = delete;
+
+    PixelLayout layout() const { return m_layout; }
+
+    // Converts `count` pixels from `in` (in the layout's bytes) to 8-bit RGB at `out`. The two
+    // must not overlap.
+    void toSrgb(const unsigned char* in, unsigned char* out, int count) const;
+
+private:
+    void* m_transform; // cmsHTRANSFORM, kept out of this header
+    PixelLayout m_layout;
+};
+
+namespace ColourProfile {
+
+// The transform that takes pixels of `layout` described by the ICC profile `icc` to sRGB. Null
+// when no conversion is wanted: the profile cannot be read (it is then ignored, as browsers
+// do), it describes a colour space other than the pixels' or is not a device profile, or it
+// gives the same picture as sRGB. The bytes are untrusted; nothing outside them is read.
+std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc, std::size_t size,
+                                                       PixelLayout layout);
+
+// transformToSrgb, remembered by profile bytes and layout for the life of the process: the
+// photos of one camera share a profile, and making a transform costs far more than using it.
+// Safe to call from several threads.
+std::shared_ptr<const ColourTransform> cachedTransformToSrgb(const QByteArray& icc, PixelLayout layout);
+
+} // namespace ColourProfile

@@ -1,0 +1,338 @@
+#include "album/AlbumError.h"
+#include "render/ColourProfile.h"
+#include "render/PreviewPicture.h"
+#include "render/RenderOutputImage.h"
+#include "render/RenderTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+#include <QThreadPool>
+
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+#include <lcms2.h>
+
+namespace {
+
+QByteArray savedProfile(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(qsizetype(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// An RGB matrix profile from its white point, primaries and tone curve.
+QByteArray rgbProfile(cmsCIExyY white, cmsCIExyYTRIPLE primaries, cmsToneCurve* curve)
+{
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const QByteArray bytes = savedProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+cmsToneCurve* srgbCurve()
+{
+    const cmsFloat64Number parameters[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    return cmsBuildParametricToneCurve(nullptr, 4, parameters);
+}
+
+QByteArray displayP3Profile()
+{
+    return rgbProfile({0.3127, 0.3290, 1.0}, {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}},
+                      srgbCurve());
+}
+
+QByteArray proPhotoProfile()
+{
+    return rgbProfile({0.3457, 0.3585, 1.0},
+                      {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}},
+                      cmsBuildGamma(nullptr, 1.8));
+}
+
+QByteArray srgbProfile()
+{
+    return savedProfile(cmsCreate_sRGBProfile());
+}
+
+// A grey profile whose numbers are linear light.
+QByteArray linearGreyProfile()
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
+    const QByteArray bytes = savedProfile(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+// A print-like CMYK profile: no ink is paper white, full black ink is black, and the other inks
+// darken towards black in between.
+QByteArray cmykProfile()
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    // Version 2: its LUT type holds a bare grid, which is all this profile needs.
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    std::vector<cmsUInt16Number> table;
+    for (int i = 0; i < 16; ++i) {
+        // Grid order: C is the slowest index, K the fastest.
+        const int inks = (i >> 3 & 1) + (i >> 2 & 1) + (i >> 1 & 1);
+        const double lightness = (i & 1) ? 0.0 : 100.0 - 25.0 * inks;
+        table.push_back(cmsUInt16Number(lightness / 100.0 * 0xFF00)); // version 2 Lab encoding
+        table.push_back(0x8000);
+        table.push_back(0x8000);
+    }
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsPipelineInsertStage(lut, cmsAT_BEGIN, cmsStageAllocCLut16bit(nullptr, 2, 4, 3, table.data()));
+    cmsWriteTag(profile, cmsSigAToB0Tag, lut);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(lut);
+    return savedProfile(profile);
+}
+
+// The APP2 payload that carries a whole (small) profile in one chunk.
+QByteArray iccPayload(const QByteArray& profile)
+{
+    return QByteArray("ICC_PROFILE\0", 12) + char(1) + char(1) + profile;
+}
+
+QByteArray jpegOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 100);
+    return bytes;
+}
+
+QByteArray flatJpeg(QRgb colour)
+{
+    QImage image(32, 24, QImage::Format_RGB888);
+    image.fill(colour);
+    return jpegOf(image);
+}
+
+// A CMYK JPEG from libjpeg: a no-ink left half and a full-black right half. `adobe` adds the
+// Adobe marker and stores the inks inverted, as Adobe applications do.
+QByteArray cmykJpeg(bool adobe)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* output = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &output, &size);
+    cinfo.image_width = 32;
+    cinfo.image_height = 16;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(32 * 4);
+    for (int x = 0; x < 32; ++x) {
+        const int ink[4] = {0, 0, 0, x < 16 ? 0 : 255};
+        for (int c = 0; c < 4; ++c)
+            row[size_t(x * 4 + c)] = JSAMPLE(adobe ? 255 - ink[c] : ink[c]);
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(output), qsizetype(size));
+    std::free(output);
+    return bytes;
+}
+
+AlbumSettings plainAlbum()
+{
+    AlbumSettings album;
+    album.Quality = 100;
+    album.Watermark = false;
+    return album;
+}
+
+} // namespace
+
+class TestColourProfile : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_env;
+
+    // The centre pixel of the photo `jpeg` as the renderer writes it at its own size.
+    QRgb renderedCentre(const QByteArray& jpeg, const RenderOptions& options = {})
+    {
+        const QString source = m_env.root() + QStringLiteral("source.jpg");
+        const QString output = m_env.root() + QStringLiteral("out.jpg");
+        if (!writeFileBytes(source, jpeg))
+            return 0;
+        RenderOutputImage(source, output, 640, 480, 0, 0xFFFFFF, false, plainAlbum(), options);
+        const QImage image(output);
+        return image.pixel(image.width() / 2, image.height() / 2);
+    }
+
+private slots:
+    // What a colour-managed browser shows for these pixels, worked out from the colour spaces'
+    // definitions: ProPhoto's gamma 1.8 grey 127 is 28.5 % light, which sRGB writes as 145.5;
+    // Display P3's (200, 50, 50) lies inside sRGB at (218, 24, 40).
+    void taggedPhotosComeOutInSrgb_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<QRgb>("stored");
+        QTest::addColumn<QRgb>("shown");
+        QTest::newRow("ProPhoto grey") << proPhotoProfile() << qRgb(127, 127, 127) << qRgb(145, 145, 145);
+        QTest::newRow("Display P3 red") << displayP3Profile() << qRgb(200, 50, 50) << qRgb(218, 24, 40);
+    }
+    void taggedPhotosComeOutInSrgb()
+    {
+        QFETCH(QByteArray, profile);
+        QFETCH(QRgb, stored);
+        QFETCH(QRgb, shown);
+        const QByteArray jpeg = withSegment(flatJpeg(stored), 0xE2, iccPayload(profile));
+        QVERIFY(near(renderedCentre(flatJpeg(stored)), stored, 3));
+        for (bool smooth : {false, true}) {
+            const QRgb pixel = renderedCentre(jpeg, RenderOptions{smooth});
+            QVERIFY2(
+                near(pixel, shown, 3),
+                qPrintable(QStringLiteral("%1 %2 %3").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel))));
+        }
+        // The preview shows what the pages will show.
+        const QString source = m_env.root() + QStringLiteral("preview.jpg");
+        QVERIFY(writeFileBytes(source, jpeg));
+        const QImage preview = decodePreviewPicture(source, 1, 40).image;
+        QVERIFY(near(preview.pixel(20, 15), shown, 3));
+    }
+
+    // sRGB profiles, profiles that cannot be read and profiles of another colour space change no
+    // byte of the output.
+    void untaggedAndSrgbPhotosAreUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("sRGB") << iccPayload(srgbProfile());
+        QTest::newRow("garbage") << iccPayload(QByteArray(600, '\x5A'));
+        QByteArray cut = proPhotoProfile();
+        cut.chop(40);
+        QTest::newRow("cut short") << iccPayload(cut);
+        QTest::newRow("grey profile on colour") << iccPayload(linearGreyProfile());
+        QTest::newRow("second chunk missing")
+            << QByteArray("ICC_PROFILE\0", 12) + char(1) + char(2) + proPhotoProfile();
+    }
+    void untaggedAndSrgbPhotosAreUntouched()
+    {
+        QFETCH(QByteArray, payload);
+        const QString plain = m_env.root() + QStringLiteral("plain.jpg");
+        const QString tagged = m_env.root() + QStringLiteral("tagged.jpg");
+        QVERIFY(writeTestJpeg(plain, 300, 200, Qt::red, true));
+        QVERIFY(writeFileBytes(tagged, withSegment(readFileBytes(plain), 0xE2, payload)));
+        for (bool smooth : {false, true}) {
+            RenderOutputImage(plain, m_env.root() + QStringLiteral("a.jpg"), 120, 90, 1, 0xFFFFFF, true,
+                              plainAlbum(), RenderOptions{smooth});
+            RenderOutputImage(tagged, m_env.root() + QStringLiteral("b.jpg"), 120, 90, 1, 0xFFFFFF, true,
+                              plainAlbum(), RenderOptions{smooth});
+            QCOMPARE(readFileBytes(m_env.root() + QStringLiteral("b.jpg")),
+                     readFileBytes(m_env.root() + QStringLiteral("a.jpg")));
+        }
+    }
+
+    void greyPhotoGoesThroughItsProfile()
+    {
+        QImage image(32, 24, QImage::Format_Grayscale8);
+        image.fill(127);
+        const QByteArray grey = jpegOf(image);
+        // Linear-light 127 is 49.8 % light: sRGB writes 187.
+        QVERIFY(near(renderedCentre(withSegment(grey, 0xE2, iccPayload(linearGreyProfile()))),
+                     qRgb(187, 187, 187), 3));
+        QVERIFY(near(renderedCentre(grey), qRgb(127, 127, 127), 3));
+    }
+
+    // A CMYK photo with a profile renders through it, with or without the Adobe marker; one
+    // with neither cannot be shown right and is refused as before.
+    void cmykPhotosGoThroughTheirProfile()
+    {
+        const QString output = m_env.root() + QStringLiteral("cmyk-out.jpg");
+        for (bool adobe : {false, true}) {
+            const QString source = m_env.root() + QStringLiteral("cmyk.jpg");
+            QVERIFY(writeFileBytes(source, withSegment(cmykJpeg(adobe), 0xE2, iccPayload(cmykProfile()))));
+            RenderOutputImage(source, output, 32, 16, 0, 0xFFFFFF, false, plainAlbum());
+            const QImage image(output);
+            QVERIFY(near(image.pixel(4, 8), qRgb(255, 255, 255), 8));
+            QVERIFY(near(image.pixel(28, 8), qRgb(0, 0, 0), 8));
+        }
+        const QString bare = m_env.root() + QStringLiteral("bare.jpg");
+        QVERIFY(writeFileBytes(bare, cmykJpeg(false)));
+        QVERIFY_THROWS_EXCEPTION(AlbumError,
+                                 RenderOutputImage(bare, output, 32, 16, 0, 0xFFFFFF, false, plainAlbum()));
+    }
+
+    // libjpeg keeps every profile segment in memory until the header is read: a file that
+    // holds more of them than any profile needs is refused before it takes more memory.
+    void oversizedHeaderIsRefused()
+    {
+        QByteArray jpeg = flatJpeg(qRgb(1, 2, 3));
+        const QByteArray chunk = QByteArray("ICC_PROFILE\0", 12) + char(1) + char(1) + QByteArray(65000, 'x');
+        QByteArray segments;
+        for (int i = 0; i < 520; ++i) { // 520 x 65 KB: more than 32 MB
+            segments.append("\xFF\xE2", 2)
+                .append(char((chunk.size() + 2) >> 8))
+                .append(char((chunk.size() + 2) & 0xFF));
+            segments.append(chunk);
+        }
+        const QString source = m_env.root() + QStringLiteral("huge-header.jpg");
+        QVERIFY(writeFileBytes(source, jpeg.left(2) + segments + jpeg.mid(2)));
+        try {
+            RenderOutputImage(source, m_env.root() + QStringLiteral("huge-out.jpg"), 32, 24, 0, 0xFFFFFF,
+                              false, plainAlbum());
+            QFAIL("decoded");
+        } catch (const AlbumError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("header too large")),
+                     qPrintable(error.message()));
+        }
+    }
+
+    // The transform is made once per profile and shared by the threads of a run.
+    void transformsAreSharedBetweenThreads()
+    {
+        const QByteArray profile = displayP3Profile();
+        const auto first = ColourProfile::cachedTransformToSrgb(profile, PixelLayout::Rgb);
+        QVERIFY(first);
+        QCOMPARE(ColourProfile::cachedTransformToSrgb(profile, PixelLayout::Rgb), first);
+        QVERIFY(!ColourProfile::cachedTransformToSrgb(srgbProfile(), PixelLayout::Rgb));
+
+        std::vector<unsigned char> in(3 * 4096);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<unsigned char>(i * 7);
+        std::vector<unsigned char> expected(in.size());
+        first->toSrgb(in.data(), expected.data(), 4096);
+        QAtomicInt mismatches = 0;
+        QThreadPool pool;
+        pool.setMaxThreadCount(4);
+        for (int t = 0; t < 8; ++t) {
+            pool.start([&] {
+                std::vector<unsigned char> out(in.size());
+                for (int round = 0; round < 20; ++round) {
+                    first->toSrgb(in.data(), out.data(), 4096);
+                    if (out != expected)
+                        mismatches.ref();
+                }
+            });
+        }
+        pool.waitForDone();
+        QCOMPARE(mismatches.loadRelaxed(), 0);
+    }
+};
+
+QTEST_MAIN(TestColourProfile)
+#include "tst_ColourProfile.moc"
