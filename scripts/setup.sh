@@ -14,6 +14,7 @@ packages=(
     fp-utils
     imagemagick time
     python3
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()
