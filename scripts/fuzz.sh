@@ -19,6 +19,8 @@ if ((${#targets[@]} == 0)); then
     for exe in "$dir"/fuzz-bin/fuzz_*; do targets+=("${exe##*/fuzz_}"); done
 fi
 
+# The harnesses hand their inputs to the program in files: keep those in memory when possible.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -27,8 +27,12 @@ public:
     static constexpr qint64 kMaxPixels = 300'000'000;
     // libjpeg's own memory: a progressive file needs a coefficient buffer for the whole image.
     static constexpr qint64 kMaxMemoryBytes = qint64(1) << 30;
-    // Each scan of a progressive file is a pass over the whole image.
+    // Each scan of a progressive file is a pass over the whole image: a file of a few kilobytes
+    // can hold hundreds of scans. At most kMaxScans scans, and fewer for a large picture, so that
+    // the scans together pass over no more than kMaxScanPixels pixels: 16 scans of a picture at
+    // the pixel cap, more than the usual progressive scripts write.
     static constexpr int kMaxScans = 1000;
+    static constexpr qint64 kMaxScanPixels = 16 * kMaxPixels;
 
     // Opens the file; throws when it cannot be opened.
     explicit JpegDecoder(const QString& path);
