@@ -4,10 +4,23 @@
 #include <QCoreApplication>
 
 #include <cstring>
+#include <ctime>
 
 namespace {
 
 void (*harness)(const std::uint8_t*, std::size_t) = nullptr;
+
+// An input that keeps the program busy longer than this is a finding. Processor time, not the
+// clock: on a shared machine the clock also counts the time others had the processor, which
+// libFuzzer's own -timeout (left as a backstop for endless loops) cannot tell apart.
+constexpr double kMaxProcessorSeconds = 5.0;
+
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 } // namespace
 
@@ -28,6 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const double start = processorSeconds();
     harness(data, size);
+    fuzzRequire(processorSeconds() - start <= kMaxProcessorSeconds,
+                "an input took over 5 s of processor time");
     return 0;
 }

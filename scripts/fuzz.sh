@@ -33,15 +33,15 @@ for target in "${targets[@]}"; do
     findings="$dir/findings/$target"
     log="$dir/logs/$target.log"
     mkdir -p "$work" "$findings" "$(dirname "$log")"
-    kept=()
-    for folder in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
-        [ -d "$folder" ] && kept+=("$folder")
-    done
-    options=(-max_total_time="$seconds" -timeout=5 -rss_limit_mb=2560 -print_final_stats=1
+    # The seeds only: the regression inputs are replayed by the test suite, and some of them
+    # are slow by nature (they run into a decoder limit), which would only slow the search.
+    # An input that takes over 5 s of processor time fails in the harness itself; the clock
+    # timeout only catches what never returns.
+    options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=2560 -print_final_stats=1
              -artifact_prefix="$findings/")
     [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
     echo "=== fuzz $target for ${seconds}s"
-    if "$exe" "${options[@]}" "$work" "${kept[@]}" >"$log" 2>&1; then
+    if "$exe" "${options[@]}" "$work" "fuzz/corpus/$target" >"$log" 2>&1; then
         result=ok
     else
         result="FINDING (see $log and $findings/)"
