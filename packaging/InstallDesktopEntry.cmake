@@ -1,12 +1,15 @@
 # Run by `cmake --install` (component Desktop): makes the installed program known to the user's
-# desktop. KORVELS_DESKTOP_TEMPLATE and KORVELS_ICON are set by the install rule before this runs.
+# desktop. KORVELS_DESKTOP_TEMPLATE, KORVELS_ICON, KORVELS_MAN_PAGES and KORVELS_COMPLETION are
+# set by the install rule before this runs.
 #
 # Writes into the user's data folder ($XDG_DATA_HOME, else ~/.local/share):
 #   applications/korvels-html.desktop        the launcher, pointing at the installed program
 #   icons/hicolor/256x256/apps/korvels-html.png
-# and links korvels-html and korvels-album into ~/.local/bin, so that both run from a terminal
-# (a file of that name that is not such a link is left alone). Every file written is recorded in
-# install_manifest.txt like the rest of the installation.
+#   bash-completion/completions/korvels-album   where bash-completion looks for a user's own
+# links korvels-html and korvels-album into ~/.local/bin, so that both run from a terminal
+# (a file of that name that is not such a link is left alone), and puts the manual pages into
+# ~/.local/share/man/man1, which man finds beside ~/.local/bin on the PATH. Every file written
+# is recorded in install_manifest.txt like the rest of the installation.
 
 if(DEFINED ENV{DESTDIR} AND NOT "$ENV{DESTDIR}" STREQUAL "")
     message(STATUS "DESTDIR is set: skipping the launcher, icon and links in the user's home folder")
@@ -59,3 +62,17 @@ foreach(program korvels-html korvels-album)
     file(CREATE_LINK "${program_folder}/${program}" "${link}" SYMBOLIC)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")
 endforeach()
+
+# Files copied as they are, each recorded in the manifest.
+function(korvels_install_copy source folder)
+    get_filename_component(name "${source}" NAME)
+    message(STATUS "Installing: ${folder}/${name}")
+    file(MAKE_DIRECTORY "${folder}")
+    file(COPY_FILE "${source}" "${folder}/${name}")
+    set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} "${folder}/${name}" PARENT_SCOPE)
+endfunction()
+
+foreach(page IN LISTS KORVELS_MAN_PAGES)
+    korvels_install_copy("${page}" "$ENV{HOME}/.local/share/man/man1")
+endforeach()
+korvels_install_copy("${KORVELS_COMPLETION}" "${data_home}/bash-completion/completions")

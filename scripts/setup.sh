@@ -10,6 +10,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth
     xdg-utils
+    man-db
     chromium chromium-driver
     fp-utils
     imagemagick time

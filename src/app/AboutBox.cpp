@@ -70,10 +70,12 @@ TfrmAbout::TfrmAbout(Desktop& desktop, QWidget* owner)
     link->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     link->setTextFormat(Qt::RichText);
     const QString address = webAddress().toHtmlEscaped();
-    link->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; text-decoration:underline\">%1</a>")
-                      .arg(address));
+    // Blue, and light enough to be read under a dark desktop scheme.
+    const QColor linkColor = AppInfo::captionBlue(palette());
+    link->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%1</a>")
+                      .arg(address, linkColor.name()));
     QPalette linkPalette = link->palette();
-    linkPalette.setColor(QPalette::Link, Qt::blue);
+    linkPalette.setColor(QPalette::Link, linkColor);
     link->setPalette(linkPalette);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setOpenExternalLinks(false);

@@ -16,6 +16,12 @@ QString MakerWebAddress()
     return QStringLiteral(KORVELS_MAKER_WEB_ADDRESS);
 }
 
+QColor captionBlue(const QPalette& palette)
+{
+    const bool darkWindow = palette.color(QPalette::Window).lightness() < 128;
+    return darkWindow ? QColor(0x80, 0xB0, 0xFF) : QColor(Qt::blue);
+}
+
 QString ShortenPathForDisplay(const QString& path, int width, const QFont& font)
 {
     const QFontMetrics metrics(font);

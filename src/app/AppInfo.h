@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 // Facts about the program itself and display helpers of the shell.
@@ -18,5 +20,9 @@ QString MakerWebAddress();
 // The path shortened to fit `width` pixels in `font`: whole folders after the root are
 // replaced by "...". A path that fits is returned unchanged.
 QString ShortenPathForDisplay(const QString& path, int width, const QFont& font);
+
+// The blue of headings and links: pure blue on a light window, a light blue on a dark one, where
+// pure blue could hardly be read.
+QColor captionBlue(const QPalette& palette);
 
 } // namespace AppInfo

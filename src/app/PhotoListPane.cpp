@@ -10,6 +10,7 @@
 #include "app/SettingsStore.h"
 #include "photos/PhotoGridModel.h"
 #include "photos/PhotoList.h"
+#include "settings_ui/PanelIcons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,13 +30,10 @@ const QString kLastDirValue = QStringLiteral("Last Dir");
 // The glyphs of the four small buttons, drawn so that they look alike on every desktop.
 QIcon glyphIcon(const std::function<void(QPainter&)>& draw)
 {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    painter.end();
-    return QIcon(QPixmap::fromImage(image));
+    return PanelIcons::drawnIcon([&draw](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+    });
 }
 
 QIcon arrowIcon(bool up)

@@ -1,12 +1,14 @@
 #include "app/PreviewPage.h"
 
 #include "album/AlbumError.h"
+#include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "app/AppInfo.h"
 #include "render/PreviewPicture.h"
 #include "render/RenderOutputImage.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -26,7 +28,37 @@ PreviewPage::PreviewPage(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
     // The picture is made to fit the pane; it must never make the pane grow.
     m_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_image->setMinimumSize(1, 1);
+    // Room for the first-start hint, which the same control shows while there is no picture.
+    m_image->setWordWrap(true);
+    m_image->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(m_image);
+
+    connect(&m_album, &PhotoAlbum::photosChanged, this, &PreviewPage::showHintIfEmpty);
+    showHintIfEmpty();
+}
+
+QString PreviewPage::emptyHint()
+{
+    const QString addPhotos = QStringLiteral("add your photos with Add Photo or Add Folder.");
+    // The sample album is offered only where it can be opened.
+    if (!QFileInfo::exists(Paths::albumFilePath(Paths::kSampleAlbumName)))
+        return QStringLiteral("To begin, ") + addPhotos;
+    return QStringLiteral("To begin, pick \"%1\" in the Current Photo Album box, or ")
+               .arg(Paths::kSampleAlbumName) +
+           addPhotos;
+}
+
+void PreviewPage::showHintIfEmpty()
+{
+    if (!m_picture.isNull())
+        return;
+    const bool hint = m_album.isEmpty();
+    // The hint keeps off the edges; a picture is centred in the whole control.
+    m_image->setMargin(hint ? 12 : 0);
+    if (hint)
+        m_image->setText(emptyHint());
+    else
+        m_image->clear();
 }
 
 bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
@@ -37,12 +69,16 @@ bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
     // reopen exactly the file that was shown.
     m_previewPath = path;
     m_previewTurns = quarterTurns;
-    const int square = std::min(m_image->width() - 10, m_image->height() - 10);
+    // The square is fitted in device pixels, so that a high-density screen shows the photo at its
+    // own resolution instead of an enlarged copy; on screen it still covers the same area.
+    const qreal ratio = m_image->devicePixelRatioF();
+    const int square = int(std::min(m_image->width() - 10, m_image->height() - 10) * ratio);
     try {
         const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square);
         QImage picture = decoded.image;
         for (int turn = 0; turn < quarterTurns; ++turn)
             picture = QuarterTurnClockwise(picture);
+        picture.setDevicePixelRatio(ratio);
         showPicture(picture);
 
         // The decoded size times the scale factor: the photo's own size, rounded up to the scale.
@@ -63,18 +99,29 @@ void PreviewPage::clearPicture()
 {
     m_picture = QImage();
     m_image->clear();
+    showHintIfEmpty();
 }
 
 void PreviewPage::showPicture(const QImage& picture)
 {
     m_picture = picture;
-    m_image->setPixmap(QPixmap::fromImage(picture));
+    if (picture.isNull())
+        showHintIfEmpty();
+    else {
+        m_image->setMargin(0);
+        m_image->setPixmap(QPixmap::fromImage(picture));
+    }
 }
 
 void PreviewPage::btnRotateClick()
 {
     // The shown picture is turned; the photo is not decoded again.
-    showPicture(m_picture.isNull() ? m_picture : QuarterTurnClockwise(m_picture));
+    QImage turned = m_picture;
+    if (!turned.isNull()) {
+        turned = QuarterTurnClockwise(m_picture);
+        turned.setDevicePixelRatio(m_picture.devicePixelRatio());
+    }
+    showPicture(turned);
     m_previewTurns = (m_previewTurns + 1) % 4;
     PhotoEntry entry = m_album.photo(m_album.currentRow());
     entry.QuarterTurns = QString::number(m_previewTurns);

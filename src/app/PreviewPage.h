@@ -26,7 +26,12 @@ public:
     void clearPicture();
     void resetTurns() { m_previewTurns = 0; }
 
+    // The picture shown, in device pixels; its device pixel ratio is that of the screen it was
+    // made for.
     const QImage& picture() const { return m_picture; }
+
+    // What the page says while it has no picture and the album no photo: how to begin.
+    static QString emptyHint();
     int previewTurns() const { return m_previewTurns; }
 
 public slots:
@@ -39,6 +44,7 @@ signals:
 
 private:
     void showPicture(const QImage& picture);
+    void showHintIfEmpty();
 
     PhotoAlbum& m_album;
     Prompts& m_prompts;

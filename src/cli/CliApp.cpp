@@ -30,6 +30,7 @@ const char* const kUsageText =
     "       korvels-album generate ALBUM [options]\n"
     "       korvels-album list\n"
     "       korvels-album show ALBUM\n"
+    "       korvels-album --help | --version\n"
     "\n"
     "ALBUM is an album name (kept in the program folder) or a path containing '/' or ending in\n"
     "\".korvel\".\n"
@@ -47,7 +48,11 @@ const char* const kUsageText =
     "generate options:\n"
     "  --output-folder DIR   --keep-existing   --copy-full-views   --open   --jobs N\n";
 
-// A command-line mistake: the usage text follows the message, and the exit status is 2.
+// The line that follows a usage error's reason, pointing at the full usage text.
+const char* const kTryHelp = "Try 'korvels-album --help'\n";
+
+// A command-line mistake: the reason and a pointer to --help go to standard error, and the exit
+// status is 2.
 struct UsageError
 {
     QString message;
@@ -374,11 +379,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool t
             out << kUsageText;
             return kDone;
         }
+        if (command == QLatin1String("--version")) {
+            out << "korvels-album " << KORVELS_VERSION_TEXT << '\n';
+            return kDone;
+        }
         throw UsageError{command.isEmpty() ? QStringLiteral("no command given")
                                            : QStringLiteral("unknown command \"%1\"").arg(command)};
     } catch (const UsageError& error) {
         prompts.say(error.message);
-        err << kUsageText;
+        err << kTryHelp;
         return kUsage;
     } catch (const AlbumError& error) {
         prompts.say(error.message());

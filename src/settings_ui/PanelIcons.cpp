@@ -7,19 +7,29 @@
 #include <functional>
 
 namespace PanelIcons {
-namespace {
 
-constexpr int kSize = 16;
-
-QIcon drawIcon(const std::function<void(QPainter&)>& draw)
+QIcon drawnIcon(const std::function<void(QPainter&)>& draw)
 {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    draw(painter);
-    painter.end();
-    return QIcon(pixmap);
+    constexpr int kSize = 16;
+    // The screen scales desktops commonly use; a scale between two of them is served by the
+    // larger picture, made smaller, never by an enlarged one.
+    constexpr qreal kScales[] = {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0};
+    QIcon icon;
+    for (const qreal scale : kScales) {
+        const int side = qRound(kSize * scale);
+        QPixmap pixmap(side, side);
+        // Set before painting: the drawing keeps its 16 by 16 coordinates at every resolution.
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        draw(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
+
+namespace {
 
 // A small landscape photo: sky, a hill and a white edge, the common motif of the style pictures.
 void drawPhoto(QPainter& p, const QRect& r, const QColor& sky)
@@ -81,13 +91,13 @@ QIcon styleIcon(int style)
 {
     switch (style) {
     case 0:
-        return drawIcon(drawContactSheet);
+        return drawnIcon(drawContactSheet);
     case 1:
-        return drawIcon(drawFrame);
+        return drawnIcon(drawFrame);
     case 2:
-        return drawIcon(drawPhotoStack);
+        return drawnIcon(drawPhotoStack);
     case 3:
-        return drawIcon(drawSlideShow);
+        return drawnIcon(drawSlideShow);
     default:
         return {};
     }
@@ -95,7 +105,7 @@ QIcon styleIcon(int style)
 
 QIcon colorButtonIcon()
 {
-    return drawIcon([](QPainter& p) {
+    return drawnIcon([](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(70, 70, 70), 1));
         p.setBrush(QColor(230, 30, 30));
@@ -109,7 +119,7 @@ QIcon colorButtonIcon()
 
 QIcon watermarkIcon()
 {
-    return drawIcon([](QPainter& p) {
+    return drawnIcon([](QPainter& p) {
         drawPhoto(p, QRect(0, 1, 16, 14), QColor(110, 170, 235));
         QFont font = p.font();
         font.setPixelSize(11);
@@ -122,7 +132,7 @@ QIcon watermarkIcon()
 
 QIcon fontIcon()
 {
-    return drawIcon([](QPainter& p) {
+    return drawnIcon([](QPainter& p) {
         QFont font = p.font();
         font.setPixelSize(14);
         font.setBold(true);

@@ -2,9 +2,17 @@
 
 #include <QIcon>
 
-// The small pictures of the settings panel and the watermark dialog, drawn in code at 16 by 16
-// pixels so that no image files have to ship with the program.
+#include <functional>
+
+class QPainter;
+
+// The small pictures of the settings panel, the watermark dialog and the photo list's buttons,
+// drawn in code on a 16 by 16 grid so that no image files have to ship with the program.
 namespace PanelIcons {
+
+// An icon drawn by `draw` in 16 by 16 coordinates, at the resolution of each common screen
+// scale, so that it stays sharp on high-density screens.
+QIcon drawnIcon(const std::function<void(QPainter&)>& draw);
 
 // The picture of an album style in the style list: 0 Contact Sheet, 1 Frame, 2 Photo Stack,
 // 3 SlideShow; any other index gives a null icon.

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
@@ -72,11 +73,20 @@ void tag(QWidget* widget, int group)
     }
 }
 
-void paintBlue(QWidget* widget)
+// Headings are blue; the exact blue follows the window colour (SettingsPanel::tintHeadings).
+const char* const kHeadingProperty = "heading";
+
+void tintHeading(QWidget* widget, const QPalette& pagePalette)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
+    palette.setColor(QPalette::WindowText, AppInfo::captionBlue(pagePalette));
     widget->setPalette(palette);
+}
+
+void paintBlue(QWidget* widget)
+{
+    widget->setProperty(kHeadingProperty, true);
+    tintHeading(widget, widget->palette());
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int group = 0)
@@ -157,18 +167,18 @@ SettingsPanel::SettingsPanel(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     m_numeric.reserve(7);
 
     buildGroupBox1();
-    auto* right = new QVBoxLayout;
-    right->setSpacing(6);
+    m_rightColumn = new QVBoxLayout;
+    m_rightColumn->setSpacing(6);
     buildGroupBox2();
     buildGroupBox3();
-    right->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox2")));
-    right->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox3")));
-    right->addStretch(1);
-    auto* page = new QHBoxLayout(this);
-    page->setContentsMargins(6, 6, 6, 6);
-    page->setSpacing(6);
-    page->addWidget(m_groupBox1);
-    page->addLayout(right, 1);
+    m_rightColumn->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox2")));
+    m_rightColumn->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox3")));
+    m_rightColumn->addStretch(1);
+    m_pageLayout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_pageLayout->setContentsMargins(6, 6, 6, 6);
+    m_pageLayout->setSpacing(6);
+    m_pageLayout->addWidget(m_groupBox1);
+    m_pageLayout->addLayout(m_rightColumn, 1);
 
     connect(&m_album, &PhotoAlbum::settingsChanged, this, &SettingsPanel::settingsChanged);
     connect(&m_album, &PhotoAlbum::runOptionsChanged, this, &SettingsPanel::runOptionsChanged);
@@ -333,30 +343,30 @@ void SettingsPanel::buildGroupBox2()
     grid->setVerticalSpacing(4);
 
     QLabel* titleCaption = makeHeading(box, "Label18", QStringLiteral("HTML Page Title"));
-    grid->addWidget(titleCaption, 0, 0, 1, 3);
+    grid->addWidget(titleCaption, 0, 0, 1, 4);
     m_title = new QLineEdit(QStringLiteral("Photo Album Title"), box);
     m_title->setObjectName(QStringLiteral("txtTitle"));
     m_title->setToolTip(QStringLiteral("This title will appear on the top of each html page output"));
     titleCaption->setBuddy(m_title);
     m_title->installEventFilter(this);
-    grid->addWidget(m_title, 1, 0, 1, 3);
+    grid->addWidget(m_title, 1, 0, 1, 4);
     bindText(m_title, &AlbumSettings::Title, nullptr);
     // Any edit of the title, also with Delete or a paste, must not be lost silently on closing.
     connect(m_title, &QLineEdit::textEdited, this, &SettingsPanel::txtTitleKeyPress);
 
     QCheckBox* captions = makeCheckBox(box, "chkCaptions", QStringLiteral("Use thumbnail captions"), true);
-    grid->addWidget(captions, 2, 0, 1, 3);
+    grid->addWidget(captions, 2, 0, 1, 4);
     bindCheck(captions, &AlbumSettings::Captions);
 
     QLabel* fontCaption = makeLabel(box, "Label14", QStringLiteral("Font Face"));
-    grid->addWidget(fontCaption, 3, 0, 1, 3);
+    grid->addWidget(fontCaption, 3, 0, 1, 4);
     m_font = new DropDownComboBox(box);
     m_font->setObjectName(QStringLiteral("fontCombo"));
     m_font->setEditable(true);
     m_font->setInsertPolicy(QComboBox::NoInsert);
     m_font->setEditText(kDefaultFontFace);
     fontCaption->setBuddy(m_font);
-    grid->addWidget(m_font, 4, 0, 1, 3);
+    grid->addWidget(m_font, 4, 0, 1, 4);
     connect(m_font, &DropDownComboBox::dropDown, this, &SettingsPanel::fontComboDropDown);
     connect(m_font, &QComboBox::editTextChanged, this, [this](const QString& text) {
         m_album.editSettings([&text](AlbumSettings& s) { s.FontName = text; });
@@ -397,7 +407,9 @@ void SettingsPanel::buildGroupBox2()
         connect(button, &QToolButton::clicked, this, [this, button] { ColorDrop1Click(button); });
         bindText(edit, rows[i].setting, i < 4 ? &SettingsPanel::Edit1Change : &SettingsPanel::Edit5Change);
     }
-    grid->setColumnStretch(0, 1);
+    // The room to spare goes to the right of the colour buttons, so that each colour field stays
+    // beside its caption however wide the page is; the title and the font face take the full width.
+    grid->setColumnStretch(3, 1);
     // The designed colours: each field shows its text in its own colour on the page background.
     for (int i = 0; i < 4; ++i)
         Edit1Change(m_colors[i]);
@@ -456,6 +468,56 @@ void SettingsPanel::buildGroupBox3()
     connect(m_review, &QCheckBox::toggled, this, [this](bool checked) {
         editRunOptions([checked](RunOptions& options) { options.ReviewInBrowser = checked; });
     });
+}
+
+int SettingsPanel::sideBySideWidth() const
+{
+    const QMargins margins = m_pageLayout->contentsMargins();
+    return margins.left() + m_groupBox1->minimumSizeHint().width() + m_pageLayout->spacing() +
+           m_rightColumn->minimumSize().width() + margins.right();
+}
+
+QSize SettingsPanel::minimumSizeHint() const
+{
+    // The page asks only for the width of its widest group: a pane too narrow for the groups side
+    // by side gets them one below the other (arrangeGroups) and scrolls up and down, never sideways.
+    const QMargins margins = m_pageLayout->contentsMargins();
+    const int width = margins.left() +
+                      std::max(m_groupBox1->minimumSizeHint().width(), m_rightColumn->minimumSize().width()) +
+                      margins.right();
+    return QSize(width, m_pageLayout->totalMinimumSize().height());
+}
+
+void SettingsPanel::changeEvent(QEvent* event)
+{
+    // A desktop that switches between a light and a dark scheme while the program runs.
+    if (event->type() == QEvent::PaletteChange)
+        tintHeadings();
+    QWidget::changeEvent(event);
+}
+
+void SettingsPanel::tintHeadings()
+{
+    const QList<QWidget*> widgets = findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        if (widget->property(kHeadingProperty).toBool())
+            tintHeading(widget, palette());
+}
+
+void SettingsPanel::resizeEvent(QResizeEvent* event)
+{
+    arrangeGroups(event->size().width());
+    QWidget::resizeEvent(event);
+}
+
+void SettingsPanel::arrangeGroups(int width)
+{
+    const QBoxLayout::Direction direction =
+        width >= sideBySideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_pageLayout->direction() != direction) {
+        m_pageLayout->setDirection(direction);
+        updateGeometry();
+    }
 }
 
 void SettingsPanel::bindText(QLineEdit* edit, QString AlbumSettings::*setting,
@@ -682,6 +744,10 @@ void SettingsPanel::Edit5Change(QLineEdit* sender)
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, *fill);
         palette.setColor(QPalette::Window, *fill);
+        // The background field's own text is no page colour: black, or white on a dark fill, so
+        // that it stays readable whatever the desktop's scheme makes of field text.
+        if (edit == sender)
+            palette.setColor(QPalette::Text, fill->lightness() < 128 ? Qt::white : Qt::black);
         edit->setPalette(palette);
         edit->update();
     }

@@ -14,6 +14,7 @@ class DropDownComboBox;
 class PhotoAlbum;
 class Prompts;
 class SpinButtons;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -23,6 +24,7 @@ class QLineEdit;
 class QRadioButton;
 class QSlider;
 class QToolButton;
+class QVBoxLayout;
 
 // The "Output Settings" page: every output setting of the album shown, bound to the PhotoAlbum
 // model, plus the run options that are not stored with the album. Edits go to the model at once;
@@ -49,8 +51,12 @@ public slots:
     // Applies a path still being typed into the output-folder field, as leaving the field does.
     void txtFolderExit();
 
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // A numeric field with its caption and spinner; the text is the setting, the spinner follows.
@@ -83,6 +89,11 @@ private:
     void bindText(QLineEdit* edit, QString AlbumSettings::*setting,
                   void (SettingsPanel::*handler)(QLineEdit*));
     void bindCheck(QCheckBox* box, bool AlbumSettings::*setting);
+
+    // The groups side by side when the page is wide enough for both columns, else one below the other.
+    void arrangeGroups(int width);
+    int sideBySideWidth() const;
+    void tintHeadings();
 
     void settingsChanged();
     void runOptionsChanged();
@@ -118,6 +129,8 @@ private:
     PhotoAlbum& m_album;
     Prompts& m_prompts;
 
+    QBoxLayout* m_pageLayout = nullptr;
+    QVBoxLayout* m_rightColumn = nullptr;
     QGroupBox* m_groupBox1 = nullptr;
     QGridLayout* m_grid1 = nullptr;
     int m_colsRow = 0;

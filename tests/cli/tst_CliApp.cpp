@@ -54,6 +54,7 @@ private slots:
     void createRefusesReadOnlyAlbum();
     void usageErrors_data();
     void usageErrors();
+    void versionAndHelp();
     void generateWritesTheSite();
     void generateRefusals();
     void listNamesTheAlbums();
@@ -197,8 +198,27 @@ void tst_CliApp::usageErrors()
     QDir::setCurrent(env.root());
     const Result r = runCli(arguments);
     QCOMPARE(r.status, 2);
-    QVERIFY(r.err.contains(QStringLiteral("usage: korvels-album")));
+    // The reason in one line, then where the full usage is: never the whole usage text.
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("korvels-album: ")), qPrintable(r.err));
+    QCOMPARE(lines.at(1), QStringLiteral("Try 'korvels-album --help'"));
+    QVERIFY(r.out.isEmpty());
     QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("a.korvel")));
+}
+
+void tst_CliApp::versionAndHelp()
+{
+    const Result version = runCli({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QStringLiteral("korvels-album 1.0.3.10\n"));
+    QVERIFY(version.err.isEmpty());
+    for (const char* help : {"--help", "-h", "help"}) {
+        const Result r = runCli({help});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.startsWith(QStringLiteral("usage: korvels-album create")));
+        QVERIFY(r.err.isEmpty());
+    }
 }
 
 void tst_CliApp::generateWritesTheSite()

@@ -1,17 +1,42 @@
-// Pictures of the settings page in each album style and of the watermark dialog, for a person to
+// Pictures of the settings page in each album style, of the main window (two sizes, light and
+// dark scheme), of the About box and of the watermark dialog, for a person to
 // look at. Runs only when KORVELS_SCREENSHOT_DIR names a folder to write the PNG files into, e.g.
 //   KORVELS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a build/tests/settings_ui_tst_SettingsScreens
 #include "album/PhotoAlbum.h"
+#include "app/AboutBox.h"
 #include "app/MainWindow.h"
 #include "settings_ui/SettingsPanel.h"
 #include "settings_ui/WatermarkDialog.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(0x35, 0x35, 0x35);
+    const QColor text(0xEE, 0xEE, 0xEE);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0xA0, 0xA0, 0xA0));
+    return palette;
+}
+
+} // namespace
 
 class TestSettingsScreens : public QObject
 {
@@ -58,17 +83,45 @@ private slots:
         QVERIFY(panel.grab().save(m_folder + QStringLiteral("/settings-contact-sheet-after-slideshow.png")));
     }
 
-    // The page as it sits in the main window at the window's first size.
+    // Both pages of the window at its first size and at a large one, under the light scheme and
+    // under a dark one; and the About box under the dark scheme.
+    void inTheMainWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("main-window-640x480") << QSize(640, 480) << false;
+        QTest::newRow("main-window-1280x800") << QSize(1280, 800) << false;
+        QTest::newRow("main-window-dark") << QSize(800, 560) << true;
+    }
     void inTheMainWindow()
     {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        const QPalette light = QApplication::palette();
+        if (dark)
+            QApplication::setPalette(darkPalette());
         TestEnvironment environment;
         ScriptedPrompts prompts;
         RecordingDesktop desktop;
         MainWindow window(prompts, desktop);
-        window.findChild<QTabWidget*>(QStringLiteral("ctlPage"))->setCurrentIndex(1);
+        window.resize(size);
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("ctlPage"));
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString name = m_folder + QLatin1Char('/') + QLatin1String(QTest::currentDataTag());
         QTest::qWait(50);
-        QVERIFY(window.grab().save(m_folder + QStringLiteral("/main-window.png")));
+        QVERIFY(window.grab().save(name + QStringLiteral("-preview.png")));
+        pages->setCurrentIndex(1);
+        QTest::qWait(50);
+        QVERIFY(window.grab().save(name + QStringLiteral("-settings.png")));
+        // The whole page, also the part that is scrolled out of sight.
+        QVERIFY(window.settingsPanel()->grab().save(name + QStringLiteral("-settings-page.png")));
+        if (dark) {
+            TfrmAbout about(desktop, &window);
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            QVERIFY(about.grab().save(m_folder + QStringLiteral("/about-dark.png")));
+        }
+        QApplication::setPalette(light);
     }
 
     void watermarkDialog()
