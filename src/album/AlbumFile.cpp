@@ -4,6 +4,7 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
+#include "album/SourceFile.h"
 #include "album/TextCodec.h"
 
 #include <QFile>
@@ -19,6 +20,8 @@ namespace AlbumFile {
 namespace {
 
 const QByteArray kLineEnd("\r\n");
+// The photo line's four cells; no line is read for more.
+constexpr qsizetype kMaxValues = 4;
 const char kNul = '\0';
 
 QString boolText(bool on)
@@ -244,9 +247,18 @@ void loadAlbum(PhotoAlbum& album)
     const bool readOnly = IsFileReadOnly(path);
     try {
         checkAlbumName(album.name());
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw AlbumError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        QFile file;
+        try {
+            SourceFile::openForReading(file, path);
+        } catch (const AlbumError& error) {
+            throw AlbumError(QStringLiteral("Cannot open ") + error.message());
+        }
+        // Album files travel; one far larger than any album could be is not read into memory.
+        if (file.size() > kMaxFileBytes)
+            throw AlbumError(
+                QStringLiteral("Cannot open %1: the file is larger than %2 MB and cannot be an album file.")
+                    .arg(path)
+                    .arg(kMaxFileBytes >> 20));
         const QByteArray content = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw AlbumError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
@@ -261,15 +273,24 @@ void loadAlbum(PhotoAlbum& album)
             if (line.endsWith('\r'))
                 line.chop(1);
 
-            // Every NUL ends a field; whatever follows the last NUL is not a field.
+            // Every NUL ends a field; whatever follows the last NUL is not a field. No line uses
+            // more than a key and four values, so only those are taken; the rest are counted,
+            // which is all a setting line needs of them.
             const qsizetype lastNul = line.lastIndexOf(kNul);
             if (lastNul < 0)
                 continue;
-            const QList<QByteArray> fields = line.first(lastNul).toByteArray().split(kNul);
-            const QByteArray& key = fields.first();
+            QByteArray key;
             QList<QString> values;
-            for (qsizetype i = 1; i < fields.size(); ++i)
-                values.append(TextCodec::decodeAlbumField(fields.at(i)));
+            qsizetype valueCount = -1;
+            for (qsizetype from = 0; from <= lastNul;) {
+                const qsizetype nul = line.indexOf(kNul, from);
+                if (valueCount < 0)
+                    key = line.sliced(from, nul - from).toByteArray();
+                else if (valueCount < kMaxValues)
+                    values.append(TextCodec::decodeAlbumField(line.sliced(from, nul - from).toByteArray()));
+                ++valueCount;
+                from = nul + 1;
+            }
 
             if (key == "sample:" || key == "data:") {
                 PhotoEntry entry;
@@ -289,7 +310,7 @@ void loadAlbum(PhotoAlbum& album)
                 else
                     rows.append(entry);
                 firstPhoto = false;
-            } else if (values.size() == 1) {
+            } else if (valueCount == 1) {
                 applySetting(settings, key, values.first());
             }
         }
@@ -297,7 +318,9 @@ void loadAlbum(PhotoAlbum& album)
         failure = error;
     }
 
-    // Whatever was read stands, also after a failure.
+    // Whatever was read stands, also after a failure. A folder from the file is used as the
+    // album's own: without its trailing '/' the pages would land beside the folder.
+    settings.OutputFolder = Paths::normalizeOutputFolder(settings.OutputFolder);
     if (readOnly)
         settings.OutputFolder = Paths::defaultOutputFolder();
     album.setSettings(settings);

@@ -36,6 +36,9 @@ void loadAlbum(PhotoAlbum& album);
 // Throws AlbumError unless `name` can become a file name in the program folder.
 void checkAlbumName(const QString& name);
 
+// Album files above this size are refused unread.
+constexpr qint64 kMaxFileBytes = qint64(64) << 20;
+
 inline const QString kSaveCaption = QStringLiteral("Save Photo Album");
 inline const QString kSavePrompt = QStringLiteral("Please name the \"Current Photo Album\"");
 inline const QString kReadOnlyMessage = QStringLiteral(

@@ -11,6 +11,9 @@ public:
 
     // Opens a local file or a web address ("https://..."); the outcome is not examined.
     virtual void open(const QString& fileOrUrl) = 0;
-    // Moves one file to the desktop trash; true on success.
+    // Opens a local file through a file URL of its absolute path: whatever its name looks like,
+    // it is never taken for a web address. The outcome is not examined.
+    virtual void openFile(const QString& path) = 0;
+    // Moves one file to the desktop trash; true only when it arrived there (otherwise it stays).
     virtual bool moveToTrash(const QString& path) = 0;
 };

@@ -36,6 +36,13 @@ QString AddTrailingBackslash(const QString& path)
     return path + QLatin1Char('/');
 }
 
+QString normalizeOutputFolder(const QString& folder)
+{
+    if (!QDir::isAbsolutePath(folder))
+        return AddTrailingBackslash(folder);
+    return AddTrailingBackslash(QDir::cleanPath(folder));
+}
+
 QString MyDocumentsFolder()
 {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

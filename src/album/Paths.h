@@ -15,6 +15,11 @@ void setProgramFolder(const QString& folder);
 // an empty output folder is never mistaken for the file-system root.
 QString AddTrailingBackslash(const QString& path);
 
+// An output folder as the album keeps it: a full path cleaned of "." and ".." steps and doubled
+// separators, ending in exactly one '/'. A relative path cannot be placed anywhere for sure and
+// is kept as given (with its '/'), for the run to refuse; an empty text stays empty.
+QString normalizeOutputFolder(const QString& folder);
+
 // The user's documents folder, ending in '/'.
 QString MyDocumentsFolder();
 

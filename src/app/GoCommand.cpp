@@ -93,6 +93,14 @@ void GoCommand::runEnded(RunEnding ending)
         m_window.photoListPane()->UpdateItemCount(m_window.album().currentRow());
 }
 
+void GoCommand::cleanedUp(const QStringList& trashedNames)
+{
+    const auto count = trashedNames.size();
+    m_window.statusPanel(2)->setText(count == 1
+                                         ? QStringLiteral("1 unused file moved to the trash")
+                                         : QStringLiteral("%1 unused files moved to the trash").arg(count));
+}
+
 bool GoCommand::isStopRequested()
 {
     return m_window.isStopRequested();

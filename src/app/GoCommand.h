@@ -40,6 +40,7 @@ private:
     void photoStarted(int position, int photoCount, const QString& outputName) override;
     void keepResponsive() override;
     void runEnded(RunEnding ending) override;
+    void cleanedUp(const QStringList& trashedNames) override;
     bool isStopRequested() override;
     void clearStopRequest() override;
 

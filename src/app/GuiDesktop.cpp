@@ -1,7 +1,9 @@
 #include "app/GuiDesktop.h"
 
+#include "album/FreedesktopTrash.h"
+
 #include <QDesktopServices>
-#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 void GuiDesktop::open(const QString& fileOrUrl)
@@ -11,7 +13,12 @@ void GuiDesktop::open(const QString& fileOrUrl)
     QDesktopServices::openUrl(url);
 }
 
+void GuiDesktop::openFile(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
 bool GuiDesktop::moveToTrash(const QString& path)
 {
-    return QFile::moveToTrash(path);
+    return !FreedesktopTrash::moveToTrash(path).isEmpty();
 }

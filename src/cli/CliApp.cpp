@@ -9,6 +9,7 @@
 #include "cli/CliDesktop.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
+#include "cli/TerminalText.h"
 #include "html/GenerationRun.h"
 #include "photos/PhotoList.h"
 
@@ -91,9 +92,13 @@ void openAlbum(PhotoAlbum& album, const QString& argument)
     album.setName(location.name);
 }
 
+// An --output-folder value as the album keeps it. An empty value (an unset shell variable) would
+// otherwise become the working folder.
 QString absoluteFolder(const QString& folder)
 {
-    return Paths::AddTrailingBackslash(QDir::current().absoluteFilePath(folder));
+    if (folder.isEmpty())
+        throw UsageError{QStringLiteral("--output-folder wants a folder")};
+    return Paths::normalizeOutputFolder(QDir::current().absoluteFilePath(folder));
 }
 
 // Parses the options of one command; returns the positional arguments.
@@ -122,8 +127,15 @@ std::pair<QString, QString> sizePair(const QString& option, const QString& value
 {
     static const QRegularExpression pattern(QStringLiteral("^([0-9]+)x([0-9]+)$"));
     const auto match = pattern.match(value);
-    if (!match.hasMatch() || match.captured(1).toInt() < 1 || match.captured(2).toInt() < 1)
-        throw UsageError{QStringLiteral("--%1 wants two whole numbers of 1 or more, as 640x480").arg(option)};
+    const auto inRange = [](const QString& number) {
+        bool ok = false;
+        const int side = number.toInt(&ok);
+        return ok && side >= 1 && side <= GenerationRun::kMaxImageSide;
+    };
+    if (!match.hasMatch() || !inRange(match.captured(1)) || !inRange(match.captured(2)))
+        throw UsageError{QStringLiteral("--%1 wants two whole numbers from 1 to %2, as 640x480")
+                             .arg(option)
+                             .arg(GenerationRun::kMaxImageSide)};
     return {match.captured(1), match.captured(2)};
 }
 
@@ -283,13 +295,16 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     if (parser.isSet(QStringLiteral("jobs")))
         options.jobs = wholeNumber(QStringLiteral("jobs"), parser.value(QStringLiteral("jobs")), 1, 256);
 
+    const std::optional<QString> outputFolder =
+        parser.isSet(QStringLiteral("output-folder"))
+            ? std::optional(absoluteFolder(parser.value(QStringLiteral("output-folder"))))
+            : std::nullopt;
+
     PhotoAlbum album;
     openAlbum(album, positional.first());
     AlbumFile::loadAlbum(album);
-    if (parser.isSet(QStringLiteral("output-folder"))) {
-        const QString folder = absoluteFolder(parser.value(QStringLiteral("output-folder")));
-        album.editSettings([&](AlbumSettings& s) { s.OutputFolder = folder; });
-    }
+    if (outputFolder)
+        album.editSettings([&](AlbumSettings& s) { s.OutputFolder = *outputFolder; });
     RunOptions run;
     run.Policy =
         parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
@@ -324,7 +339,7 @@ int list(const QStringList& arguments, QTextStream& out)
         throw UsageError{QStringLiteral("list takes no arguments")};
     const QStringList names = AlbumFolder::albumNames();
     for (const QString& name : names)
-        out << name << '\n';
+        out << TerminalText::escaped(name) << '\n';
     return kDone;
 }
 
@@ -353,7 +368,8 @@ int show(const QStringList& arguments, QTextStream& out)
             values << TextCodec::decodeAlbumField(field);
         if (values.size() == 4)
             values.removeAt(1); // the photo marker, always empty
-        out << key << ' ' << values.join(QLatin1Char('\t')) << '\n';
+        out << TerminalText::escaped(key) << ' ' << TerminalText::escaped(values.join(QLatin1Char('\t')))
+            << '\n';
     }
     return kDone;
 }

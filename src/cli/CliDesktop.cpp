@@ -1,20 +1,34 @@
 #include "cli/CliDesktop.h"
 
+#include "album/FreedesktopTrash.h"
+
 #include <QDesktopServices>
-#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
-void CliDesktop::open(const QString& fileOrUrl)
+namespace {
+
+void openUrl(const QUrl& url)
 {
-    const QUrl url =
-        fileOrUrl.contains(QLatin1String("://")) ? QUrl(fileOrUrl) : QUrl::fromLocalFile(fileOrUrl);
     // Without a display the platform may offer no opener; the desktop's own command may still.
     if (!QDesktopServices::openUrl(url))
-        QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString()});
+        QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+}
+
+} // namespace
+
+void CliDesktop::open(const QString& fileOrUrl)
+{
+    openUrl(fileOrUrl.contains(QLatin1String("://")) ? QUrl(fileOrUrl) : QUrl::fromLocalFile(fileOrUrl));
+}
+
+void CliDesktop::openFile(const QString& path)
+{
+    openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 bool CliDesktop::moveToTrash(const QString& path)
 {
-    return QFile::moveToTrash(path);
+    return !FreedesktopTrash::moveToTrash(path).isEmpty();
 }

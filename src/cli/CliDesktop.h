@@ -8,5 +8,6 @@ class CliDesktop : public Desktop
 {
 public:
     void open(const QString& fileOrUrl) override;
+    void openFile(const QString& path) override;
     bool moveToTrash(const QString& path) override;
 };

@@ -1,6 +1,7 @@
 #include "cli/CliProgress.h"
 
 #include "cli/CliPrompts.h"
+#include "cli/TerminalText.h"
 
 #include <QTextStream>
 
@@ -17,12 +18,12 @@ Prompts& CliProgress::prompts()
 void CliProgress::photoStarted(int position, int photoCount, const QString& outputName)
 {
     if (!m_terminal) {
-        m_err << position << " of " << photoCount << ' ' << outputName << Qt::endl;
+        m_err << position << " of " << photoCount << ' ' << TerminalText::escaped(outputName) << Qt::endl;
         return;
     }
     constexpr int kWidth = 30;
     const int filled = photoCount > 0 ? int(qint64(kWidth) * position / photoCount) : kWidth;
-    QString name = outputName;
+    QString name = TerminalText::escaped(outputName);
     if (name.size() > 40)
         name = name.left(37) + QStringLiteral("...");
     // \r returns to the line's start and \x1b[K clears what a longer name left behind.
@@ -36,4 +37,10 @@ void CliProgress::runEnded(RunEnding)
     if (m_barShown)
         m_err << Qt::endl;
     m_barShown = false;
+}
+
+void CliProgress::cleanedUp(const QStringList& trashedNames)
+{
+    for (const QString& name : trashedNames)
+        m_prompts.say(QStringLiteral("moved to the trash: %1").arg(name));
 }

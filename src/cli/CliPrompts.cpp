@@ -1,5 +1,7 @@
 #include "cli/CliPrompts.h"
 
+#include "cli/TerminalText.h"
+
 #include <QTextStream>
 
 Answer CliPrompts::ask(const QString&, Buttons buttons)
@@ -11,7 +13,13 @@ void CliPrompts::say(const QString& text)
 {
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_err << "korvels-album: " << plain << Qt::endl;
+    // Paths and titles in a message come from album files: their control characters are shown,
+    // never handed to the terminal. The line breaks of the message itself stay.
+    const QStringList lines = plain.split(QLatin1Char('\n'));
+    QStringList shown;
+    for (const QString& line : lines)
+        shown << TerminalText::escaped(line);
+    m_err << "korvels-album: " << shown.join(QLatin1Char('\n')) << Qt::endl;
 }
 
 void CliPrompts::notify(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Desktop;
 class Prompts;
@@ -43,6 +44,8 @@ public:
     virtual void keepResponsive() {}
     // Every run that called runStarted ends here, whatever way it ends: restore the display.
     virtual void runEnded(RunEnding ending) { Q_UNUSED(ending); }
+    // After a completed run, the clean-up moved these files of the output folder to the trash.
+    virtual void cleanedUp(const QStringList& trashedNames) { Q_UNUSED(trashedNames); }
 
     // The stop request (Esc): cleared when a run starts, tested before every photo.
     virtual bool isStopRequested() { return false; }

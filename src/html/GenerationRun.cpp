@@ -4,14 +4,21 @@
 #include "album/Desktop.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
+#include "album/Paths.h"
 #include "html/OutputFolder.h"
+#include "html/OutputFolderLock.h"
 #include "html/OutputNames.h"
+#include "html/OutputTempFile.h"
 #include "html/PageFragments.h"
 #include "html/PageText.h"
 #include "render/RenderOutputImage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <optional>
 
 using namespace OutputNames;
 using namespace PageFragments;
@@ -41,16 +48,32 @@ private:
     bool m_ended = false;
 };
 
-// Takes out the first name equal to `name` regardless of letter case; a name not in the list
-// changes nothing.
+// Takes out the entry of `name`: the one spelt exactly so, or when there is none, the first
+// equal to it regardless of letter case (a folder that ignores case lists the file under its
+// old spelling). A stale "Index.htm" beside the fresh "index.htm" thus stays on the list, and
+// the fresh page is never taken for an extra file. A name not in the list changes nothing.
 void removeName(QStringList& names, const QString& name)
 {
-    for (int i = 0; i < names.size(); ++i) {
-        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-            names.removeAt(i);
-            return;
-        }
+    qsizetype found = names.indexOf(name);
+    for (qsizetype i = 0; found < 0 && i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            found = i;
     }
+    if (found >= 0)
+        names.removeAt(found);
+}
+
+// A size setting as a number the renderer can work with: above kMaxImageSide no JPEG can hold
+// the image, and the arithmetic of pages and canvases would overflow.
+std::optional<int> imageSide(const QString& text, const QString& setting, QString& refusal)
+{
+    const int value = textToInt(text);
+    if (value > GenerationRun::kMaxImageSide) {
+        if (refusal.isEmpty())
+            refusal = GenerationRun::sizeTooLargeMessage(setting, value);
+        return std::nullopt;
+    }
+    return value;
 }
 
 // The settings the renderer reads for one photo. Desktop colours are resolved here, on the run's
@@ -71,7 +94,18 @@ GenerationRun::GenerationRun(PhotoAlbum& album, GenerationHost& host, Generation
     if (m_options.jobs < 1)
         m_options.jobs = std::max(1, QThread::idealThreadCount());
     if (!m_options.renderer)
-        m_options.renderer = RenderOutputImage;
+        m_options.renderer = [](const QString& source, QFile& destination, int width, int height, int turns,
+                                ColorValue background, bool shadow, const AlbumSettings& settings) {
+            RenderOutputImage(source, destination, width, height, turns, background, shadow, settings);
+        };
+}
+
+QString GenerationRun::sizeTooLargeMessage(const QString& setting, int value)
+{
+    return QStringLiteral("The %1 of %2 pixels is too large: sizes may be at most %3 pixels.")
+        .arg(setting)
+        .arg(value)
+        .arg(kMaxImageSide);
 }
 
 QString GenerationRun::overwriteQuestion(const QString& fileName)
@@ -101,19 +135,33 @@ RunEnding GenerationRun::run()
     const ColorValue background =
         HtmlColorToColor(start.BackColor.isEmpty() ? QStringLiteral("#FFFFFF") : start.BackColor);
     const QString face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
-    const int fullWidth = textToInt(start.FullWidth);
-    const int fullHeight = textToInt(start.FullHeight);
-    const int thumbWidth = textToInt(start.ThumbWidth);
-    const int thumbHeight = textToInt(start.ThumbHeight);
+    QString sizeRefusal;
+    const int fullWidth =
+        imageSide(start.FullWidth, QStringLiteral("full view width"), sizeRefusal).value_or(0);
+    const int fullHeight =
+        imageSide(start.FullHeight, QStringLiteral("full view height"), sizeRefusal).value_or(0);
+    const int thumbWidth =
+        imageSide(start.ThumbWidth, QStringLiteral("thumbnail width"), sizeRefusal).value_or(0);
+    const int thumbHeight =
+        imageSide(start.ThumbHeight, QStringLiteral("thumbnail height"), sizeRefusal).value_or(0);
     QString title = trimmedTitle(start.Title);
     const int rowsSetting = textToInt(start.Rows);
     const int colsSetting = textToInt(start.Cols);
     const auto style =
         start.Style >= 1 && start.Style <= 3 ? AlbumStyle(start.Style) : AlbumStyle::ContactSheet;
-    const QString folder = start.OutputFolder;
+    // Every file name is joined to the folder, so it must be a full path ending in one '/'.
+    const QString folder = Paths::normalizeOutputFolder(start.OutputFolder);
 
     if (folder.isEmpty()) {
         m_host.prompts().notify(kNoOutputFolderMessage);
+        return endOfRun.end(RunEnding::Refused);
+    }
+    if (!QDir::isAbsolutePath(folder)) {
+        m_host.prompts().notify(kRelativeOutputFolderMessage);
+        return endOfRun.end(RunEnding::Refused);
+    }
+    if (!sizeRefusal.isEmpty()) {
+        m_host.prompts().notify(sizeRefusal);
         return endOfRun.end(RunEnding::Refused);
     }
     if (style == AlbumStyle::ContactSheet && (colsSetting < 1 || rowsSetting < 1)) {
@@ -122,12 +170,19 @@ RunEnding GenerationRun::run()
     }
     if (!OutputFolder::EnsureOutputFolder(folder, m_host.prompts()))
         return endOfRun.end(RunEnding::Refused);
+    // One run at a time per folder: a second one would take the first one's files for extras.
+    const OutputFolderLock lock(folder);
+    if (!lock.isHeld()) {
+        m_host.prompts().notify(OutputFolderLock::kInUseMessage);
+        return endOfRun.end(RunEnding::Refused);
+    }
     if (!OutputFolder::OutputFolderFreeOfSources(photos, folder)) {
         m_host.prompts().notify(OutputFolder::kSourcesInOutputFolderMessage);
         return endOfRun.end(RunEnding::Refused);
     }
 
     m_host.workStarted();
+    OutputTempFile::removeLeftovers(folder);
     QStringList extraFiles = OutputFolder::ListFolderFiles(folder);
 
     // Style set-up: the grid, the first page's name and how full views are made.
@@ -319,8 +374,17 @@ RunEnding GenerationRun::run()
 
     endOfRun.end(RunEnding::Completed);
     if (m_album.runOptions().ReviewInBrowser)
-        m_host.desktop().open(folder + kIndexPage);
-    if (!extraFiles.isEmpty() && m_album.settings().CleanOutputFolder)
-        OutputFolder::RecycleFiles(folder, extraFiles, m_host.desktop());
+        m_host.desktop().openFile(folder + kIndexPage);
+    if (!extraFiles.isEmpty() && m_album.settings().CleanOutputFolder) {
+        const QString refusal = OutputFolder::cleanUpRefusal(folder);
+        if (!refusal.isEmpty()) {
+            m_host.prompts().notify(OutputFolder::cleanUpSkippedMessage(refusal));
+        } else {
+            const auto result = OutputFolder::RecycleFiles(folder, extraFiles, m_host.desktop());
+            m_host.cleanedUp(result.trashed);
+            if (!result.kept.isEmpty())
+                m_host.prompts().notify(OutputFolder::keptFilesMessage(result.kept));
+        }
+    }
     return RunEnding::Completed;
 }

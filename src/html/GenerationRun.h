@@ -30,6 +30,12 @@ public:
         QStringLiteral("Please specify an Output Folder before proceeding.");
     inline static const QString kGridTooSmallMessage =
         QStringLiteral("Cols and Rows must each be 1 or more.");
+    inline static const QString kRelativeOutputFolderMessage =
+        QStringLiteral("The output folder must be a full path.");
+
+    // The largest width or height of an image: what a JPEG file can hold.
+    static constexpr int kMaxImageSide = 65500;
+    static QString sizeTooLargeMessage(const QString& setting, int value);
 
     static QString overwriteQuestion(const QString& fileName);
 

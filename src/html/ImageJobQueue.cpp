@@ -1,22 +1,23 @@
 #include "html/ImageJobQueue.h"
 
 #include "album/AlbumError.h"
+#include "album/Paths.h"
+#include "album/SourceFile.h"
+#include "html/OutputTempFile.h"
+#include "render/JpegDecoder.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QScopeGuard>
 
 #include <chrono>
-#include <cstdio>
 #include <future>
 
 struct ImageJobQueue::Job
 {
     Work work;
-    QString fullTemp;
-    QString thumbTemp;
-    // Written by the worker before `finished` is set, read by the run's thread after.
+    // Made, written and closed by the worker before `finished` is set, put in place by the run's
+    // thread after; removed with the job unless they were put in place.
+    std::unique_ptr<OutputTempFile> full;
+    std::unique_ptr<OutputTempFile> thumb;
     bool fullWritten = false;
     bool thumbWritten = false;
     bool failed = false;
@@ -33,14 +34,26 @@ QString describeFailure(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
-// Renames a finished temporary file over its real name; rename() replaces an existing file in
-// one step, so a reader never sees a half-written image.
-void moveInPlace(const QString& temp, const QString& path)
+// A copied full view is published as it is, so it must be what the album says it is: a regular
+// file that reads as a JPEG. Anything else (a text file listed as a photo) is an error.
+void copyPhoto(const QString& source, QFile& destination, bool& written)
 {
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = qt_error_string(errno);
-        throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+    JpegDecoder(source).readHeader(8, JpegDecoder::Idct::FastInteger);
+    QFile in;
+    SourceFile::openForReading(in, source);
+    // Failures of the copy itself are not errors: the page then links to a missing file.
+    written = false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 count = in.read(buffer, sizeof buffer);
+        if (count < 0)
+            return;
+        if (count == 0)
+            break;
+        if (destination.write(buffer, count) != count)
+            return;
     }
+    written = destination.flush();
 }
 
 } // namespace
@@ -55,41 +68,35 @@ ImageJobQueue::ImageJobQueue(ImageRenderer renderer, int jobs, std::function<voi
 
 ImageJobQueue::~ImageJobQueue()
 {
+    // The jobs' temporary files go with them.
     m_pool.waitForDone();
-    for (const auto& job : std::as_const(m_running))
-        removeTemporaryFiles(*job);
 }
 
-void ImageJobQueue::removeTemporaryFiles(const Job& job)
-{
-    if (!job.fullTemp.isEmpty())
-        QFile::remove(job.fullTemp);
-    if (!job.thumbTemp.isEmpty())
-        QFile::remove(job.thumbTemp);
-}
-
-void ImageJobQueue::make(const ImageRenderer& renderer, const Work& work, const QString& fullTemp,
-                         const QString& thumbTemp, Job& job)
+void ImageJobQueue::make(const ImageRenderer& renderer, Job& job)
 {
     // The worker entry: nothing thrown here may leave the thread, so every failure becomes the
     // job's message, with the temporary names replaced by the names the user will see.
+    const Work& work = job.work;
+    const QString folder = Paths::folderPart(work.fullPath.isEmpty() ? work.thumbPath : work.fullPath);
     try {
         QString source = work.source;
         int turns = work.quarterTurns;
         if (work.makeFull && work.fullView == FullView::Copied) {
-            // A failed copy leaves the page linking to a missing file, as it always has.
-            job.fullWritten = QFile::copy(source, fullTemp);
+            job.full = std::make_unique<OutputTempFile>(folder);
+            copyPhoto(source, job.full->file(), job.fullWritten);
         } else if (work.makeFull && work.fullView == FullView::Scaled) {
-            renderer(source, fullTemp, work.fullWidth, work.fullHeight, turns, work.background, false,
+            job.full = std::make_unique<OutputTempFile>(folder);
+            renderer(source, job.full->file(), work.fullWidth, work.fullHeight, turns, work.background, false,
                      work.settings);
             job.fullWritten = true;
             // The thumbnail comes from the full view just made: smaller, already turned and
             // watermarked.
-            source = fullTemp;
+            source = job.full->path();
             turns = -1;
         }
         if (work.makeThumb) {
-            renderer(source, thumbTemp, work.thumbWidth, work.thumbHeight, turns, work.background,
+            job.thumb = std::make_unique<OutputTempFile>(folder);
+            renderer(source, job.thumb->file(), work.thumbWidth, work.thumbHeight, turns, work.background,
                      work.shadows, work.settings);
             job.thumbWritten = true;
         }
@@ -104,8 +111,10 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const Work& work, const 
         job.error = QStringLiteral("Unknown error while making \"%1\"").arg(work.fullPath);
     }
     if (job.failed) {
-        job.error.replace(fullTemp, work.fullPath);
-        job.error.replace(thumbTemp, work.thumbPath);
+        if (job.full)
+            job.error.replace(job.full->path(), work.fullPath);
+        if (job.thumb)
+            job.error.replace(job.thumb->path(), work.thumbPath);
     }
 }
 
@@ -130,21 +139,12 @@ void ImageJobQueue::start(Work work)
         m_running.append(job);
         return;
     }
-    // Temporary names beside the real ones (same file system, so the final rename is atomic);
-    // hidden, and unique to this process and photo.
-    const QString folder = QFileInfo(work.fullPath.isEmpty() ? work.thumbPath : work.fullPath).path();
-    const QString stem = QStringLiteral("%1/.korvels-%2-%3")
-                             .arg(folder)
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(++m_sequence);
-    job->fullTemp = stem + QStringLiteral("-full.jpg");
-    job->thumbTemp = stem + QStringLiteral("-thumb.jpg");
     job->work = std::move(work);
     m_running.append(job);
 
     const ImageRenderer renderer = m_renderer;
     m_pool.start([renderer, job] {
-        make(renderer, job->work, job->fullTemp, job->thumbTemp, *job);
+        make(renderer, *job);
         job->finished.set_value();
     });
 }
@@ -197,17 +197,15 @@ void ImageJobQueue::putFinishedInPlace()
 
 void ImageJobQueue::putInPlace(Job& job)
 {
-    // What a photo finished before it failed (its full view) stays, as it would had the photos
-    // been made one at a time; the error then stops the run before its page is written.
-    {
-        const auto cleanUp = qScopeGuard([&job] { removeTemporaryFiles(job); });
-        if (job.fullWritten)
-            moveInPlace(job.fullTemp, job.work.fullPath);
-        if (job.thumbWritten)
-            moveInPlace(job.thumbTemp, job.work.thumbPath);
-    }
+    // A photo that failed puts none of its files in place (its temporary files go with the job):
+    // what the folder shows of a photo is complete or absent. The error then stops the run
+    // before its page is written.
     if (job.failed)
         throw AlbumError(job.error);
+    if (job.fullWritten)
+        job.full->commitAs(job.work.fullPath);
+    if (job.thumbWritten)
+        job.thumb->commitAs(job.work.thumbPath);
     for (const auto& action : std::as_const(job.after))
         action();
 }

@@ -10,17 +10,20 @@
 #include <functional>
 #include <memory>
 
-// One call of the image renderer: source, destination, box width and height, quarter turns (-1:
-// the source is an earlier output), background colour value, shadow, and the album's settings.
-using ImageRenderer = std::function<void(const QString&, const QString&, int, int, int, ColorValue, bool,
-                                         const AlbumSettings&)>;
+class QFile;
+
+// One call of the image renderer: source, destination (a file the queue made exclusively and
+// opened), box width and height, quarter turns (-1: the source is an earlier output), background
+// colour value, shadow, and the album's settings.
+using ImageRenderer =
+    std::function<void(const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&)>;
 
 // The images of a run's photos, made on worker threads and put in place strictly in photo order.
-// Each photo's images are written under temporary names in the output folder and renamed to
-// their real names only when every earlier photo is in place, so the folder always looks as if
-// the photos had been made one after the other: when a photo fails, the later photos already
-// being made are thrown away. Actions queued after a photo (page files) run when it is in place.
-// Owned by one run; all calls come from the run's thread.
+// Each photo's images are written into temporary files of the output folder (OutputTempFile) and
+// renamed to their real names only when every earlier photo is in place, so the folder always
+// looks as if the photos had been made one after the other: when a photo fails, none of its
+// files and none of the later photos already being made are put in place. Actions queued after a photo (page
+// files) run when it is in place. Owned by one run; all calls come from the run's thread.
 class ImageJobQueue
 {
 public:
@@ -75,14 +78,11 @@ private:
     void putFinishedInPlace();
     void waitForFirst();
     void putInPlace(Job& job);
-    static void removeTemporaryFiles(const Job& job);
-    static void make(const ImageRenderer& renderer, const Work& work, const QString& fullTemp,
-                     const QString& thumbTemp, Job& job);
+    static void make(const ImageRenderer& renderer, Job& job);
 
     ImageRenderer m_renderer;
     int m_jobs;
     std::function<void()> m_keepResponsive;
     QThreadPool m_pool;
     QList<std::shared_ptr<Job>> m_running; // in photo order
-    int m_sequence = 0;
 };

@@ -5,9 +5,13 @@
 #include "album/Paths.h"
 #include "album/Prompts.h"
 #include "html/OutputNames.h"
+#include "html/OutputTempFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace OutputFolder {
 
@@ -20,6 +24,53 @@ QString folderOnDisk(const QString& folder)
     const QFileInfo info(folder);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The user's standard folders as xdg-user-dirs names them in user-dirs.dirs, and their English
+// defaults, whether they exist or not.
+QStringList standardFolders()
+{
+    const QString home = QDir::homePath();
+    QStringList folders;
+    for (const char* name :
+         {"Desktop", "Documents", "Downloads", "Music", "Pictures", "Videos", "Public", "Templates"})
+        folders << home + QLatin1Char('/') + QLatin1String(name);
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
+                                QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation,
+                                QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation})
+        folders << QStandardPaths::writableLocation(location);
+
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = home + QStringLiteral("/.config");
+    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+    if (dirs.open(QIODevice::ReadOnly | QIODevice::Text) && dirs.size() < 64 * 1024) {
+        static const QRegularExpression line(QStringLiteral("^\\s*XDG_[A-Z]+_DIR\\s*=\\s*\"(.*)\"\\s*$"));
+        const QStringList lines = QString::fromUtf8(dirs.readAll()).split(QLatin1Char('\n'));
+        for (const QString& text : lines) {
+            const auto match = line.match(text);
+            if (!match.hasMatch())
+                continue;
+            QString value = match.captured(1);
+            value.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+            if (value.startsWith(QLatin1String("$HOME")))
+                value = home + value.mid(5);
+            if (QDir::isAbsolutePath(value))
+                folders << value;
+        }
+    }
+    folders.removeAll(QString());
+    return folders;
+}
+
+bool hasAlbumFiles(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.endsWith(Paths::kAlbumExtension, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -46,14 +97,57 @@ QStringList ListFolderFiles(const QString& folder)
     if (folder.isEmpty())
         return {};
     const QDir dir(Paths::AddTrailingBackslash(folder));
-    return dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    QStringList names =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    // Another run's files in the making are never the album's extra files.
+    names.removeIf([](const QString& name) { return OutputTempFile::isTemporaryName(name); });
+    return names;
 }
 
-void RecycleFiles(const QString& folder, const QStringList& names, Desktop& desktop)
+RecycleResult RecycleFiles(const QString& folder, const QStringList& names, Desktop& desktop)
 {
     const QString base = Paths::AddTrailingBackslash(folder);
+    RecycleResult result;
     for (const QString& name : names)
-        SendToRecycleBin(base + name, desktop);
+        (SendToRecycleBin(base + name, desktop) ? result.trashed : result.kept).append(name);
+    return result;
+}
+
+QString cleanUpRefusal(const QString& folder)
+{
+    const QString onDisk = folderOnDisk(folder);
+    const auto isFolder = [&onDisk](const QString& other) {
+        return !other.isEmpty() && folderOnDisk(other) == onDisk;
+    };
+    if (onDisk == QLatin1String("/"))
+        return QStringLiteral("the output folder is the root of the file system");
+    if (isFolder(QDir::homePath()))
+        return QStringLiteral("the output folder is your home folder");
+    const QStringList standard = standardFolders();
+    for (const QString& other : standard) {
+        if (isFolder(other))
+            return QStringLiteral("the output folder is one of your own folders (%1)").arg(other);
+    }
+    if (isFolder(Paths::ProgramFolder()))
+        return QStringLiteral("the output folder is the program folder");
+    if (hasAlbumFiles(folder))
+        return QStringLiteral("the output folder holds album files (%1)")
+            .arg(QStringLiteral("*") + Paths::kAlbumExtension);
+    return {};
+}
+
+QString cleanUpSkippedMessage(const QString& reason)
+{
+    return QStringLiteral("The site was written, but unused files were not moved to the trash: %1. "
+                          "Choose a folder of its own for the album to have it cleaned up.")
+        .arg(reason);
+}
+
+QString keptFilesMessage(const QStringList& names)
+{
+    return QStringLiteral("These unused files could not be moved to the trash and were left in the "
+                          "output folder:\r\n%1")
+        .arg(names.join(QStringLiteral("\r\n")));
 }
 
 bool SendToRecycleBin(const QString& path, Desktop& desktop)
@@ -71,7 +165,9 @@ bool OutputFolderFreeOfSources(const QVector<PhotoEntry>& photos, const QString&
         const QString sourceFolder = Paths::folderPart(photo.SourcePath);
         if (OutputNames::lowerAtoZ(sourceFolder) == lowered)
             return false;
-        if (!sourceFolder.isEmpty() && folderOnDisk(sourceFolder) == onDisk)
+        // The folder the photo's file really lies in: a symbolic link is followed to its
+        // target, and a relative path is taken from the working folder, as opening it does.
+        if (QFileInfo(folderOnDisk(photo.SourcePath)).path() == onDisk)
             return false;
     }
     return true;

@@ -17,19 +17,37 @@ namespace OutputFolder {
 // user declined. Throws AlbumError "Cannot create " + folder when creating it fails.
 bool EnsureOutputFolder(const QString& folder, Prompts& prompts);
 
-// The names (without folder) of the folder's files, hidden ones included, sub-folders left out,
-// sorted by name without regard to letter case. An empty folder text gives an empty list.
+// The names (without folder) of the folder's files, hidden ones included, sub-folders and the
+// temporary files of runs left out, sorted by name without regard to letter case. An empty
+// folder text gives an empty list.
 QStringList ListFolderFiles(const QString& folder);
 
-// Moves each named file of the folder to the trash, in list order; failures are not reported.
-void RecycleFiles(const QString& folder, const QStringList& names, Desktop& desktop);
+// What the clean-up did: the names it moved to the trash, and those the trash did not take,
+// which stay in the folder.
+struct RecycleResult
+{
+    QStringList trashed;
+    QStringList kept;
+};
+
+// Moves each named file of the folder to the trash, in list order.
+RecycleResult RecycleFiles(const QString& folder, const QStringList& names, Desktop& desktop);
+
+// Why the clean-up may not run in `folder`, or an empty text when it may. Emptying some folders
+// of everything the album does not use cannot be what the user meant: the file-system root,
+// the home folder, a standard folder of the user's own (Documents, Pictures, ...) itself, the
+// program folder and any folder that holds album files.
+QString cleanUpRefusal(const QString& folder);
+QString cleanUpSkippedMessage(const QString& reason);
+QString keptFilesMessage(const QStringList& names);
 
 // Moves one file to the trash, from where it can be restored; true on success.
 bool SendToRecycleBin(const QString& path, Desktop& desktop);
 
 // True when no photo lies directly in the output folder. A folder is the same when its text is
-// equal with A-Z lowered, or when both name the same folder on disk (another spelling or a
-// symbolic link), so that clean-up can never reach a source photo.
+// equal with A-Z lowered, or when both name the same folder on disk: a photo is judged by where
+// its file really lies (relative paths and symbolic links resolved), so that the clean-up can
+// never reach a source photo.
 bool OutputFolderFreeOfSources(const QVector<PhotoEntry>& photos, const QString& folder);
 
 inline const QString kSourcesInOutputFolderMessage =

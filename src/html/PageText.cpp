@@ -2,8 +2,10 @@
 
 #include "album/AlbumError.h"
 #include "album/TextCodec.h"
+#include "album/Paths.h"
+#include "html/OutputTempFile.h"
 
-#include <QSaveFile>
+#include <optional>
 
 void PageText::add(const QString& piece, Context context)
 {
@@ -42,8 +44,17 @@ QByteArray PageText::bytes() const
 
 void PageText::writeTo(const QString& path) const
 {
-    QSaveFile file(path);
+    // Written beside its name and renamed over it: whatever is at the name, a symbolic link
+    // planted there included, is replaced, never written through.
+    std::optional<OutputTempFile> file;
+    try {
+        file.emplace(Paths::folderPart(path));
+    } catch (const AlbumError& error) {
+        throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.message()));
+    }
     const QByteArray content = bytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    if (file->file().write(content) != content.size())
+        throw AlbumError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->file().errorString()));
+    file->commitAs(path);
 }

@@ -26,7 +26,8 @@ public:
     // The file's bytes.
     QByteArray bytes() const;
 
-    // Writes the page to `path`, replacing an existing file only once the new one is complete.
+    // Writes the page to `path`, replacing an existing file (or symbolic link) only once the new
+    // one is complete.
     // Throws AlbumError naming the file when it cannot be written.
     void writeTo(const QString& path) const;
 

@@ -1,6 +1,8 @@
 #include "render/JpegDecoder.h"
 
 #include "album/AlbumError.h"
+#include "album/SourceFile.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
 
 #include <QFile>
@@ -162,6 +164,22 @@ void readSampledRows(j_decompress_ptr cinfo, const SamplingPlan& plan)
     }
 }
 
+// What decoding the picture takes from the shared budget: the whole-image coefficient buffers a
+// progressive or multi-scan file needs, and generous room for the row buffers of every stage.
+qint64 decodeMemoryNeeded(j_decompress_ptr cinfo)
+{
+    qint64 bytes = 2 * 1024 * 1024 + qint64(cinfo->image_width) * cinfo->num_components * 128;
+    if (jpeg_has_multiple_scans(cinfo)) {
+        for (int i = 0; i < cinfo->num_components; ++i) {
+            const jpeg_component_info& c = cinfo->comp_info[i];
+            const qint64 across = (qint64(c.width_in_blocks) + c.h_samp_factor - 1) / c.h_samp_factor;
+            const qint64 down = (qint64(c.height_in_blocks) + c.v_samp_factor - 1) / c.v_samp_factor;
+            bytes += across * c.h_samp_factor * down * c.v_samp_factor * qint64(sizeof(JBLOCK));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 struct JpegDecoder::Private
@@ -176,6 +194,7 @@ struct JpegDecoder::Private
     bool created = false;
     bool headerRead = false;
     bool adobeCmyk = false;
+    DecodeMemoryBudget::Reservation memory;
 
     void destroy()
     {
@@ -183,15 +202,14 @@ struct JpegDecoder::Private
             jpeg_destroy_decompress(&cinfo);
         created = false;
         file.close();
+        memory.release();
     }
 };
 
 JpegDecoder::JpegDecoder(const QString& path) : d(std::make_unique<Private>())
 {
     d->path = path;
-    d->file.setFileName(path);
-    if (!d->file.open(QIODevice::ReadOnly))
-        throw AlbumError(QStringLiteral("%1: %2").arg(path, d->file.errorString()));
+    SourceFile::openForReading(d->file, path);
 }
 
 JpegDecoder::~JpegDecoder()
@@ -252,6 +270,14 @@ void JpegDecoder::readHeader(int scaleDenominator, Idct idct)
     p.cinfo.do_fancy_upsampling = TRUE;
     if (!p.errors.run([&p] { jpeg_calc_output_dimensions(&p.cinfo); }))
         fail(p.errors.message());
+    // The decoders of the process share one allowance; libjpeg is held to this decoder's share.
+    const qint64 needed = decodeMemoryNeeded(&p.cinfo);
+    p.memory = DecodeMemoryBudget::reserve(needed);
+    if (p.memory.bytes() == 0)
+        fail(QStringLiteral("image needs more memory to decode (%1 MB) than decoding may use (%2 MB)")
+                 .arg(needed >> 20)
+                 .arg(DecodeMemoryBudget::kTotalBytes >> 20));
+    p.cinfo.mem->max_memory_to_use = long(p.memory.bytes());
     p.headerRead = true;
 }
 

@@ -11,7 +11,8 @@
 // requested size are kept, so memory follows the picture asked for, never the source. Every
 // decode of the program goes through this class, so the preview and the generation run judge a
 // file alike: a declared size above kMaxPixels, more than kMaxScans scans, more libjpeg memory
-// than kMaxMemoryBytes, a file that ends early or whose compressed data is corrupt, and a
+// than kMaxMemoryBytes (an allowance all decoders of the process share: DecodeMemoryBudget), a
+// file that is not a regular file, a file that ends early or whose compressed data is corrupt, and a
 // colour space that cannot be shown right are errors. Errors throw AlbumError naming the file;
 // the file is closed and the libjpeg object destroyed before the throw.
 class JpegDecoder

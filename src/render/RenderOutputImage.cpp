@@ -45,13 +45,20 @@ void writeJpeg(const QImage& canvas, int quality, QFile& destination)
 void RenderOutputImage(const QString& sourcePath, const QString& destinationPath, int boxWidth, int boxHeight,
                        int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album)
 {
+    QFile destination(destinationPath);
+    RenderOutputImage(sourcePath, destination, boxWidth, boxHeight, quarterTurns, background, shadow, album);
+}
+
+void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWidth, int boxHeight,
+                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album)
+{
     if (sourcePath.isEmpty())
         return;
+    const QString destinationPath = destination.fileName();
     JpegDecoder decoder(sourcePath);
     // Created (or emptied) before the source is decoded: a photo that fails to decode leaves an
     // empty file behind, as the run expects.
-    QFile destination(destinationPath);
-    if (!destination.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!destination.isOpen() && !destination.open(QIODevice::WriteOnly | QIODevice::Truncate))
         failOn(destinationPath, destination.errorString());
     decoder.readHeader(1, JpegDecoder::Idct::FloatingPoint);
 

@@ -863,7 +863,7 @@ void SettingsPanel::txtFolderExit()
     // An emptied field would leave the album without a folder to write to: the folder it had
     // stays and shows again.
     if (!text.trimmed().isEmpty()) {
-        const QString folder = Paths::AddTrailingBackslash(text);
+        const QString folder = Paths::normalizeOutputFolder(text);
         m_album.editSettings([&folder](AlbumSettings& s) { s.OutputFolder = folder; });
     }
     showOutputFolder();
@@ -874,7 +874,7 @@ void SettingsPanel::SpeedButton1Click()
     const QString chosen = m_prompts.pickFolder(QStringLiteral("Select Folder"));
     if (chosen.isEmpty())
         return;
-    const QString folder = Paths::AddTrailingBackslash(chosen);
+    const QString folder = Paths::normalizeOutputFolder(chosen);
     m_album.editSettings([&folder](AlbumSettings& s) { s.OutputFolder = folder; });
     showOutputFolder();
     m_album.setChanged(true);

@@ -27,6 +27,7 @@ class tst_GoCommand : public QObject
 
 private slots:
     void runShowsProgressAndStopsOnEsc();
+    void cleanUpCountShowsInTheStatusBar();
 };
 
 void tst_GoCommand::runShowsProgressAndStopsOnEsc()
@@ -50,13 +51,9 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     std::atomic<bool> release{false};
     auto* go = window.findChild<GoCommand*>();
     QVERIFY(go);
-    go->setOptions({1, [&](const QString&, const QString& destination, int, int, int, ColorValue, bool,
-                           const AlbumSettings&) {
+    go->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&) {
                         while (!release)
                             QThread::msleep(5);
-                        QFile file(destination);
-                        if (!file.open(QIODevice::WriteOnly))
-                            throw AlbumError(QStringLiteral("cannot write"));
                     }});
 
     auto* goButton = window.findChild<QToolButton*>(QStringLiteral("btnHtmlGo"));
@@ -92,6 +89,30 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     QCOMPARE(window.statusPanel(0)->text(), QStringLiteral("2 of 3"));
     QCOMPARE(QDir(output).entryList(QDir::Files).size(), 2);
     QVERIFY(desktop.opened.isEmpty());
+    QVERIFY(prompts.verifyDone());
+}
+
+void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
+{
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    RecordingDesktop desktop;
+    MainWindow window(prompts, desktop);
+    const QString photo = env.makeFolder(QStringLiteral("photos")) + QStringLiteral("p.jpg");
+    QVERIFY(writeTestJpeg(photo, 20, 20));
+    const QString output = env.makeFolder(QStringLiteral("web"));
+    for (const char* name : {"old1.jpg", "old2.jpg"})
+        QVERIFY(writeFileBytes(output + QLatin1String(name), "x"));
+    window.album().setPhotos({PhotoEntry{photo, QString(), QString(), QString()}});
+    window.album().editSettings([&](AlbumSettings& s) {
+        s.OutputFolder = output;
+        s.CleanOutputFolder = true;
+    });
+    auto* go = window.findChild<GoCommand*>();
+    go->setOptions({1, [](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&) {}});
+    go->btnHtmlGoClick();
+    QCOMPARE(desktop.trashed.size(), 2);
+    QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 unused files moved to the trash"));
     QVERIFY(prompts.verifyDone());
 }
 

@@ -4,6 +4,7 @@
 
 #include "album/AlbumFile.h"
 #include "album/Paths.h"
+#include "album/PhotoAlbum.h"
 #include "cli/CliApp.h"
 #include "html/OutputNames.h"
 #include "support/TestEnvironment.h"
@@ -14,6 +15,11 @@
 #include <QProcess>
 #include <QTest>
 #include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+
+#include <signal.h>
 
 namespace {
 
@@ -58,7 +64,10 @@ private slots:
     void generateWritesTheSite();
     void generateRefusals();
     void listNamesTheAlbums();
+    void untrustedTextIsEscapedOnTheTerminal();
+    void cleanUpNamesWhatWentToTheTrash();
     void executable();
+    void interruptedRunLeavesNoTemporaryFiles();
 };
 
 void tst_CliApp::createAppliesOptionsInOrder()
@@ -189,6 +198,10 @@ void tst_CliApp::usageErrors_data()
     QTest::newRow("bad jobs") << QStringList{"generate", "a.korvel", "--jobs", "0"};
     QTest::newRow("two albums") << QStringList{"show", "a.korvel", "b.korvel"};
     QTest::newRow("list with argument") << QStringList{"list", "x"};
+    QTest::newRow("empty output folder, generate")
+        << QStringList{"generate", "a.korvel", "--output-folder", ""};
+    QTest::newRow("empty output folder, create") << QStringList{"create", "a.korvel", "--output-folder", ""};
+    QTest::newRow("size above the JPEG limit") << QStringList{"create", "a.korvel", "--full", "65501x480"};
 }
 
 void tst_CliApp::usageErrors()
@@ -314,6 +327,84 @@ void tst_CliApp::executable()
     QCOMPARE(process.exitCode(), 0);
     const QImage thumb(env.root() + QStringLiteral("site/tn_") + OutputNames::OutputFileName(pics + "p.jpg"));
     QCOMPARE(thumb.size(), QSize(80, 60));
+}
+
+void tst_CliApp::untrustedTextIsEscapedOnTheTerminal()
+{
+    TestEnvironment env;
+    const QString album = env.root() + QStringLiteral("esc.korvel");
+    const QString title = QStringLiteral("Trip\x1b]0;owned\x07") + QChar(0x9b) + QStringLiteral("2J\tend");
+    QCOMPARE(runCli({"create", album, "--title", title}).status, 0);
+    const QStringList lines = showLines(album);
+    QVERIFY(lines.contains(QStringLiteral("title: Trip\\x1B]0;owned\\x07\\x9B2J\tend")));
+
+    // Messages naming a path from the album are escaped as well.
+    PhotoAlbum photos;
+    photos.setName(QStringLiteral("esc"));
+    Paths::setProgramFolder(env.root());
+    AlbumFile::loadAlbum(photos);
+    photos.setPhotos({PhotoEntry{env.root() + QStringLiteral("\x1b[31mred.jpg"), {}, {}, {}}});
+    ScriptedPrompts prompts;
+    QVERIFY(AlbumFile::saveAlbum(photos, prompts));
+    const Result r = runCli({"generate", album, "--output-folder", env.root() + "site"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(!r.err.contains(QChar(0x1b)) && r.err.contains(QStringLiteral("\\x1B[31mred.jpg")),
+             qPrintable(r.err));
+}
+
+void tst_CliApp::cleanUpNamesWhatWentToTheTrash()
+{
+    TestEnvironment env;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    QDir::setCurrent(env.root());
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 40, 30));
+    const QString site = env.makeFolder(QStringLiteral("site"));
+    QVERIFY(writeFileBytes(site + QStringLiteral("old.htm"), "old"));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    QCOMPARE(runCli({"create", album, "--clean", "--output-folder", site, pics}).status, 0);
+    FakeRenderer fake;
+    const Result r = runCli({"generate", album}, fake.renderer());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("moved to the trash: old.htm")), qPrintable(r.err));
+    const QString trash = env.root() + QStringLiteral("home/.local/share/Trash/");
+    QCOMPARE(readFileBytes(trash + QStringLiteral("files/old.htm")), QByteArray("old"));
+    QVERIFY(QFileInfo::exists(trash + QStringLiteral("info/old.htm.trashinfo")));
+    QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("files")));
+    QVERIFY(!QFileInfo::exists(site + QStringLiteral("old.htm")));
+    if (!dataHome.isNull())
+        qputenv("XDG_DATA_HOME", dataHome);
+}
+
+void tst_CliApp::interruptedRunLeavesNoTemporaryFiles()
+{
+    TestEnvironment env;
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(writeTestJpeg(pics + QStringLiteral("p%1.jpg").arg(i), 1600, 1200, Qt::green, true));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    const QString site = env.root() + QStringLiteral("site/");
+    QCOMPARE(runCli({"create", album, pics}).status, 0);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        QProcess process;
+        process.start(QStringLiteral(KORVELS_ALBUM_EXE),
+                      {"generate", album, "--output-folder", site, "--jobs", "2"});
+        QVERIFY(process.waitForStarted());
+        // Stopped once it is writing: a temporary file has appeared.
+        for (int wait = 0; wait < 400 && process.state() == QProcess::Running; ++wait) {
+            const QStringList names = QDir(site).entryList(QDir::Files | QDir::Hidden);
+            if (std::any_of(names.begin(), names.end(),
+                            [](const QString& n) { return n.startsWith(".korvels-"); }))
+                break;
+            QThread::msleep(5);
+        }
+        ::kill(pid_t(process.processId()), signal);
+        QVERIFY(process.waitForFinished());
+        const QStringList left =
+            QDir(site).entryList({QStringLiteral(".korvels-*")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
 }
 
 QTEST_MAIN(tst_CliApp)

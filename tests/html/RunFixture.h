@@ -59,18 +59,15 @@ public:
 
     ImageRenderer renderer()
     {
-        return [this](const QString& source, const QString& destination, int width, int height, int turns,
-                      ColorValue, bool shadow, const AlbumSettings&) {
+        return [this](const QString& source, QFile& destination, int width, int height, int turns, ColorValue,
+                      bool shadow, const AlbumSettings&) {
             {
                 QMutexLocker lock(&m_mutex);
-                m_calls.append({source, destination, width, height, turns, shadow});
+                m_calls.append({source, destination.fileName(), width, height, turns, shadow});
             }
             if (failFor.contains(source))
                 throw AlbumError(QStringLiteral("Cannot open \"%1\"").arg(source));
-            QFile out(destination);
-            if (!out.open(QIODevice::WriteOnly))
-                throw AlbumError(QStringLiteral("Cannot create \"%1\"").arg(destination));
-            out.write(
+            destination.write(
                 QStringLiteral("%1 %2x%3 turns %4").arg(source).arg(width).arg(height).arg(turns).toUtf8());
         };
     }
@@ -91,11 +88,11 @@ private:
 // A renderer that writes a real JPEG of the box's size, for pages opened in a browser.
 inline ImageRenderer solidJpegRenderer()
 {
-    return [](const QString&, const QString& destination, int width, int height, int, ColorValue, bool,
+    return [](const QString&, QFile& destination, int width, int height, int, ColorValue, bool,
               const AlbumSettings&) {
         QImage image(std::max(1, width / 4), std::max(1, height / 4), QImage::Format_RGB888);
         image.fill(Qt::darkCyan);
-        if (!image.save(destination, "JPEG"))
-            throw AlbumError(QStringLiteral("Cannot create \"%1\"").arg(destination));
+        if (!image.save(&destination, "JPEG"))
+            throw AlbumError(QStringLiteral("Cannot create \"%1\"").arg(destination.fileName()));
     };
 }

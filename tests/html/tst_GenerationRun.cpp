@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -415,7 +416,9 @@ void tst_GenerationRun::reviewOpensIndex()
     options.ReviewInBrowser = true;
     scene.album.setRunOptions(options);
     QCOMPARE(scene.run(), RunEnding::Completed);
-    QCOMPARE(scene.host.recording.opened, QStringList{scene.output + QStringLiteral("index.htm")});
+    // Through a file URL, so that no folder name can pass for a web address.
+    QCOMPARE(scene.host.recording.opened,
+             QStringList{QUrl::fromLocalFile(scene.output + QStringLiteral("index.htm")).toString()});
 }
 
 void tst_GenerationRun::realRenderer()

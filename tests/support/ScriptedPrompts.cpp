@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QTest>
 
 ScriptedPrompts::~ScriptedPrompts()
@@ -145,6 +146,11 @@ std::optional<WatermarkFont> ScriptedPrompts::pickFont(const WatermarkFont& init
     if (auto* font = std::get_if<std::optional<WatermarkFont>>(&e.answer))
         return *font;
     return std::nullopt;
+}
+
+void RecordingDesktop::openFile(const QString& path)
+{
+    opened.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
 }
 
 bool RecordingDesktop::moveToTrash(const QString& path)

@@ -71,6 +71,8 @@ class RecordingDesktop : public Desktop
 {
 public:
     void open(const QString& fileOrUrl) override { opened.append(fileOrUrl); }
+    // Recorded as the URL the desktop would be given.
+    void openFile(const QString& path) override;
     bool moveToTrash(const QString& path) override;
 
     QStringList opened;
