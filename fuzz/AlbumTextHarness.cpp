@@ -36,7 +36,11 @@ void fuzzAlbumText(const std::uint8_t* data, std::size_t size)
     (void)folderSet;
     PhotoAlbum album;
     album.setName(QStringLiteral("text"));
-    album.editSettings([&text](AlbumSettings& s) { setEveryText(s, text); });
+    album.editSettings([&text](AlbumSettings& s) {
+        setEveryText(s, text);
+        // The load keeps an output folder in its one form (see normalizeOutputFolder).
+        s.OutputFolder = Paths::normalizeOutputFolder(text);
+    });
     album.setPhotos({{QStringLiteral("/photos/") + text, QString(), text, text}});
     fuzzWriteFile(Paths::albumFilePath(album.name()), AlbumFile::albumFileBytes(album));
 
