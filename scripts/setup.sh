@@ -15,6 +15,7 @@ packages=(
     fp-utils
     imagemagick time
     python3
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

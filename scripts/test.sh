@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: an optimised build with warnings
-# as errors, and a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# as errors, and a build under AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes
+# every parser for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,4 +22,8 @@ for config in release asan; do
     echo "=== $config tests"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
+
+# A short run of every fuzz target from its seeds; scripts/fuzz.sh with more seconds goes deeper.
+echo "=== fuzz"
+scripts/fuzz.sh 20 || status=1
 exit $status

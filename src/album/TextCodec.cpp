@@ -1,6 +1,7 @@
 #include "album/TextCodec.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 namespace {
 
@@ -68,13 +69,22 @@ QByteArray encodeAlbumField(const QString& text)
             return kUtf8Marker + text.toUtf8();
         bytes.append(char(b));
     }
+    // A text that really begins with the three characters whose bytes are the marker would read
+    // back as marked UTF-8 without them; the marked form holds it exactly.
+    if (bytes.startsWith(kUtf8Marker))
+        return kUtf8Marker + text.toUtf8();
     return bytes;
 }
 
 QString decodeAlbumField(QByteArrayView bytes)
 {
-    if (bytes.startsWith(QByteArrayView(kUtf8Marker)))
-        return QString::fromUtf8(bytes.sliced(kUtf8Marker.size()));
+    if (bytes.startsWith(QByteArrayView(kUtf8Marker))) {
+        // Only the marker is taken off: a byte-order mark after it is the text's own first
+        // character (U+FEFF), which QString::fromUtf8 would drop.
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return utf8(bytes.sliced(kUtf8Marker.size()));
+    }
     return fromWindows1252(bytes);
 }
 

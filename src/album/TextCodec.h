@@ -19,11 +19,13 @@ bool fitsWindows1252(const QString& text);
 // Decodes Windows-1252 bytes.
 QString fromWindows1252(QByteArrayView bytes);
 
-// Album-file form of a text: Windows-1252 when every character fits, otherwise the UTF-8 marker
-// EF BB BF followed by the text in UTF-8.
+// Album-file form of a text: Windows-1252 when every character fits and the bytes do not begin
+// with the marker EF BB BF, otherwise the marker followed by the text in UTF-8. Every text
+// (valid UTF-16) reads back as it was.
 QByteArray encodeAlbumField(const QString& text);
 
-// Reads a field written by encodeAlbumField (marked fields as UTF-8, others as Windows-1252).
+// Reads a field written by encodeAlbumField: a field beginning with the marker as UTF-8 (all of
+// it after the marker, a byte-order mark included), any other as Windows-1252.
 QString decodeAlbumField(QByteArrayView bytes);
 
 // Sum of the 8-bit codes of a text's characters; a character Windows-1252 lacks adds the sum of

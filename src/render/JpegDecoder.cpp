@@ -92,14 +92,20 @@ void skipInputData(j_decompress_ptr cinfo, long count)
 void termSource(j_decompress_ptr) {}
 
 // A progressive file may hold any number of scans, each a pass over the whole image: a small
-// file with thousands of empty scans would keep the decoder busy for a long time.
+// file with thousands of empty scans, or with hundreds over a large picture, would keep the
+// decoder busy for a long time.
 void limitScans(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor)
         return;
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > JpegDecoder::kMaxScans) {
+    const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const qint64 pixels = std::max<qint64>(1, qint64(dinfo->image_width) * qint64(dinfo->image_height));
+    const qint64 allowed =
+        std::clamp<qint64>(JpegDecoder::kMaxScanPixels / pixels, 1, JpegDecoder::kMaxScans);
+    if (dinfo->input_scan_number > allowed) {
         char message[64];
-        std::snprintf(message, sizeof message, "too many scans (more than %d)", JpegDecoder::kMaxScans);
+        std::snprintf(message, sizeof message, "too many scans (more than %lld)",
+                      static_cast<long long>(allowed));
         JpegErrorManager::abort(cinfo, message);
     }
 }

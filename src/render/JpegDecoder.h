@@ -30,8 +30,12 @@ public:
     static constexpr qint64 kMaxPixels = 300'000'000;
     // libjpeg's own memory: a progressive file needs a coefficient buffer for the whole image.
     static constexpr qint64 kMaxMemoryBytes = qint64(1) << 30;
-    // Each scan of a progressive file is a pass over the whole image.
+    // Each scan of a progressive file is a pass over the whole image: a file of a few kilobytes
+    // can hold hundreds of scans. At most kMaxScans scans, and fewer for a large picture, so that
+    // the scans together pass over no more than kMaxScanPixels pixels: 16 scans of a picture at
+    // the pixel cap, more than the usual progressive scripts write.
     static constexpr int kMaxScans = 1000;
+    static constexpr qint64 kMaxScanPixels = 16 * kMaxPixels;
     // libjpeg keeps the colour profile's segments in memory while it reads the header. A real
     // profile fills at most 255 segments of 64 KB; no photo has this much before its picture.
     static constexpr qint64 kMaxHeaderBytes = qint64(32) << 20;

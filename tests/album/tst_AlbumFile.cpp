@@ -114,13 +114,31 @@ private slots:
         QVERIFY(loaded.isEmpty());
     }
 
-    void textsThatWindows1252CannotHoldRoundTrip()
+    // Texts Windows-1252 cannot hold, and texts whose first characters look like the marker of
+    // the UTF-8 form: the Windows-1252 characters of its bytes, or a byte-order mark.
+    void textsRoundTrip_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("photoTitle");
+        QTest::newRow("cjk") << QStringLiteral("\u65c5\u884c") << QStringLiteral("\u65c5\u884c \u00e9t\u00e9")
+                             << QStringLiteral("\u5199\u771f");
+        QTest::newRow("marker characters")
+            << QStringLiteral("\u00ef\u00bb\u00bfA") << QStringLiteral("\u00ef\u00bb\u00bfSummer")
+            << QStringLiteral("\u00ef\u00bb\u00bf");
+        QTest::newRow("byte-order mark")
+            << QStringLiteral("B") << QStringLiteral("\ufeffSummer") << QStringLiteral("\ufeff\ufeff\u5199");
+    }
+    void textsRoundTrip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QString, photoTitle);
         PhotoAlbum album;
-        album.setName(QStringLiteral("\u65c5\u884c"));
-        album.editSettings([](AlbumSettings& s) { s.Title = QStringLiteral("\u65c5\u884c \u00e9t\u00e9"); });
-        album.setPhotos(
-            {{QStringLiteral("/p/\u5199\u771f.jpg"), QString(), QStringLiteral("\u5199\u771f"), QString()}});
+        album.setName(name);
+        album.editSettings([&title](AlbumSettings& s) { s.Title = title; });
+        album.setPhotos({{QStringLiteral("/p/") + photoTitle + QStringLiteral(".jpg"), QString(), photoTitle,
+                          QString()}});
         ScriptedPrompts prompts;
         QVERIFY(AlbumFile::saveAlbum(album, prompts));
 

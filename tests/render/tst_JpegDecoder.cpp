@@ -276,6 +276,21 @@ private slots:
         QCOMPARE(decode(write(QStringLiteral("scans704.jpg"), bytes)).size(), QSize(16, 16));
     }
 
+    // Arithmetic coding lets a scan of an empty picture take a few bytes whatever its size: this
+    // file of 9 KB repeats one scan 900 times over 16 megapixels. The scans allowed shrink as the
+    // picture grows, so that their work stays bounded.
+    void manyScansOverALargePictureFail()
+    {
+        const QString path = qEnvironmentVariable("KORVELS_SOURCE_DIR") +
+                             QStringLiteral("/fuzz/regressions/jpeg_decoder/900-scans-of-16-megapixels.jpg");
+        try {
+            decode(path, QSize(8, 8));
+            QFAIL("decoded 900 scans of 16 megapixels");
+        } catch (const AlbumError& error) {
+            QCOMPARE(error.message(), path + QStringLiteral(": too many scans (more than 300)"));
+        }
+    }
+
     void badInputFailsClearly_data()
     {
         QTest::addColumn<QByteArray>("bytes");
