@@ -10,8 +10,10 @@
 const std::vector<FuzzTarget>& fuzzTargets()
 {
     static const std::vector<FuzzTarget> targets{
-        {"album_file", fuzzAlbumFile}, {"album_text", fuzzAlbumText},       {"jpeg_decoder", fuzzJpegDecoder},
-        {"html_color", fuzzHtmlColor}, {"quarter_turns", fuzzQuarterTurns},
+        {"album_file", fuzzAlbumFile},         {"album_text", fuzzAlbumText},
+        {"jpeg_decoder", fuzzJpegDecoder},     {"html_color", fuzzHtmlColor},
+        {"quarter_turns", fuzzQuarterTurns},   {"exif_orientation", fuzzExifOrientation},
+        {"colour_profile", fuzzColourProfile},
     };
     return targets;
 }

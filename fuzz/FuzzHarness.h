@@ -36,3 +36,5 @@ void fuzzAlbumText(const std::uint8_t* data, std::size_t size);
 void fuzzJpegDecoder(const std::uint8_t* data, std::size_t size);
 void fuzzHtmlColor(const std::uint8_t* data, std::size_t size);
 void fuzzQuarterTurns(const std::uint8_t* data, std::size_t size);
+void fuzzExifOrientation(const std::uint8_t* data, std::size_t size);
+void fuzzColourProfile(const std::uint8_t* data, std::size_t size);

@@ -171,11 +171,11 @@ void tst_GoCommand::pageCommandsFollowThePageAfterARun()
             QVERIFY(!rotate->isEnabled());
             switched = true;
         });
-        scene.go()->setOptions(
-            {1, [&](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&) {
-                 while (!switched)
-                     QThread::msleep(5);
-             }});
+        scene.go()->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue, bool,
+                                       const AlbumSettings&, const RenderOptions&) {
+                                    while (!switched)
+                                        QThread::msleep(5);
+                                }});
         scene.pressGo();
         QVERIFY(switched);
         const bool settingsPage = tabs->currentIndex() == 1;
@@ -198,8 +198,9 @@ void tst_GoCommand::runPaintsWithTheBackgroundThePanelShows()
     QCOMPARE(shown, QColor(0x10, 0x20, 0x30));
 
     QList<ColorValue> painted;
-    scene.go()->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue background, bool,
-                                   const AlbumSettings&) { painted.append(background); }});
+    scene.go()->setOptions(
+        {1, [&](const QString&, QFile&, int, int, int, ColorValue background, bool, const AlbumSettings&,
+                const RenderOptions&) { painted.append(background); }});
     scene.pressGo();
     QCOMPARE(painted, (QList<ColorValue>{0x302010, 0x302010}));
     QVERIFY(scene.prompts.verifyDone());
