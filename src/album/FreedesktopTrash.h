@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The desktop trash as the freedesktop.org trash specification lays it out, used by the GUI and
+// The desktop trash laid out as freedesktop.org defines it for every desktop, used by the GUI and
 // the command line alike. A file is renamed into a trash on its own file system (the home trash,
 // or the trash at the top of the file system it lies on) beside an info file that records where
 // it came from and when, so the desktop's trash can restore it. Nothing is ever copied or

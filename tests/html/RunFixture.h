@@ -4,9 +4,13 @@
 // renderers that stand in for the real one.
 
 #include "album/AlbumError.h"
+#include "album/PhotoAlbum.h"
 #include "html/GenerationHost.h"
+#include "html/GenerationRun.h"
 #include "html/ImageJobQueue.h"
+#include "html/OutputNames.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QImage>
@@ -98,3 +102,38 @@ inline ImageRenderer solidJpegRenderer()
             throw AlbumError(QStringLiteral("Cannot create \"%1\"").arg(destination.fileName()));
     };
 }
+
+// An album of `count` real JPEG files in "photos/", in the given style, output into "web/",
+// the browser not opened, made with the fake renderer.
+struct RunScene
+{
+    explicit RunScene(int count, int style = 0)
+    {
+        sources = env.makeFolder(QStringLiteral("photos"));
+        output = env.makeFolder(QStringLiteral("web"));
+        QVector<PhotoEntry> photos;
+        for (int i = 1; i <= count; ++i) {
+            const QString path = sources + QStringLiteral("P%1.jpg").arg(i);
+            writeTestJpeg(path, 40, 30, Qt::blue);
+            photos.append(PhotoEntry{path, QString(), QStringLiteral("Photo %1").arg(i), QString()});
+        }
+        album.setPhotos(photos);
+        album.editSettings([&](AlbumSettings& s) {
+            s.Style = style;
+            s.OutputFolder = output;
+        });
+        RunOptions options;
+        options.ReviewInBrowser = false;
+        album.setRunOptions(options);
+    }
+
+    QString fullName(int i) const { return OutputNames::OutputFileName(album.photo(i - 1).SourcePath); }
+    RunEnding run(int jobs = 2) { return GenerationRun(album, host, {jobs, fake.renderer()}).run(); }
+
+    TestEnvironment env;
+    QString sources;
+    QString output;
+    PhotoAlbum album;
+    RecordingHost host;
+    FakeRenderer fake;
+};

@@ -17,28 +17,10 @@ namespace {
 
 const QString kStarted = QStringLiteral("started %1");
 
-// An album of `count` real JPEG files in a source folder, Contact Sheet, output into "web/".
-struct Scene
+// The run scene with the steps these tests take on it.
+struct Scene : RunScene
 {
-    explicit Scene(int count, int style = 0)
-    {
-        sources = env.makeFolder(QStringLiteral("photos"));
-        output = env.makeFolder(QStringLiteral("web"));
-        QVector<PhotoEntry> photos;
-        for (int i = 1; i <= count; ++i) {
-            const QString path = sources + QStringLiteral("P%1.jpg").arg(i);
-            writeTestJpeg(path, 40, 30, Qt::blue);
-            photos.append(PhotoEntry{path, QString(), QStringLiteral("Photo %1").arg(i), QString()});
-        }
-        album.setPhotos(photos);
-        album.editSettings([&](AlbumSettings& s) {
-            s.Style = style;
-            s.OutputFolder = output;
-        });
-        RunOptions options;
-        options.ReviewInBrowser = false;
-        album.setRunOptions(options);
-    }
+    using RunScene::RunScene;
 
     void setSettings(const std::function<void(AlbumSettings&)>& edit) { album.editSettings(edit); }
     // Pages of two photos, clean-up on, and a file the album does not use in the folder.
@@ -57,21 +39,11 @@ struct Scene
         options.Policy = policy;
         album.setRunOptions(options);
     }
-    QString fullName(int i) const { return OutputNames::OutputFileName(album.photo(i - 1).SourcePath); }
     QString thumbName(int i) const { return QStringLiteral("tn_") + fullName(i); }
-
-    RunEnding run(int jobs = 2) { return GenerationRun(album, host, {jobs, fake.renderer()}).run(); }
     QStringList files() const
     {
         return QDir(output).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     }
-
-    TestEnvironment env;
-    QString sources;
-    QString output;
-    PhotoAlbum album;
-    RecordingHost host;
-    FakeRenderer fake;
 };
 
 } // namespace

@@ -31,33 +31,15 @@
 namespace {
 
 // Photos in "photos/", the site in "web/", and a file outside both whose bytes must survive.
-struct Site
+struct Site : RunScene
 {
-    explicit Site(int count = 2, int style = 0)
+    explicit Site(int count = 2, int style = 0) : RunScene(count, style)
     {
-        sources = env.makeFolder(QStringLiteral("photos"));
-        output = env.makeFolder(QStringLiteral("web"));
         outside = env.root() + QStringLiteral("outside.txt");
         writeFileBytes(outside, "precious");
-        QVector<PhotoEntry> photos;
-        for (int i = 1; i <= count; ++i) {
-            const QString path = sources + QStringLiteral("P%1.jpg").arg(i);
-            writeTestJpeg(path, 40, 30, Qt::blue);
-            photos.append(PhotoEntry{path, QString(), QStringLiteral("Photo %1").arg(i), QString()});
-        }
-        album.setPhotos(photos);
-        album.editSettings([&](AlbumSettings& s) {
-            s.Style = style;
-            s.OutputFolder = output;
-        });
-        RunOptions options;
-        options.ReviewInBrowser = false;
-        album.setRunOptions(options);
         host.recording.trashFolder = env.root() + QStringLiteral("trash");
     }
 
-    QString fullName(int i) const { return OutputNames::OutputFileName(album.photo(i - 1).SourcePath); }
-    RunEnding run(int jobs = 2) { return GenerationRun(album, host, {jobs, fake.renderer()}).run(); }
     RunEnding runReal(int jobs = 2) { return GenerationRun(album, host, {jobs, {}}).run(); }
     QStringList files() const
     {
@@ -71,13 +53,7 @@ struct Site
         album.setPhotos(photos);
     }
 
-    TestEnvironment env;
-    QString sources;
-    QString output;
     QString outside;
-    PhotoAlbum album;
-    RecordingHost host;
-    FakeRenderer fake;
 };
 
 bool makeFifo(const QString& path)
