@@ -101,7 +101,7 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
         QVERIFY(!window.photoListPane()->isEnabled());
         QVERIFY(!goButton->isEnabled());
         // A second Go reaching the command is refused with a beep.
-        go->btnHtmlGoClick();
+        go->generate();
         QCOMPARE(prompts.beeps(), 1);
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isStopRequested());
@@ -141,7 +141,7 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
     auto* go = window.findChild<GoCommand*>();
     go->setOptions({1, [](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&,
                           const RenderOptions&) {}});
-    go->btnHtmlGoClick();
+    go->generate();
     QCOMPARE(desktop.trashed.size(), 2);
     QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 unused files moved to the trash"));
     QVERIFY(prompts.verifyDone());
