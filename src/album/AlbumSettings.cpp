@@ -72,6 +72,35 @@ void AlbumSettings::applyBeforeLoadValues()
     Quality = 90;
 }
 
+void AlbumSettings::chooseStyle(AlbumStyle style)
+{
+    Style = int(style);
+    switch (style) {
+    case AlbumStyle::ContactSheet:
+        ThumbWidth = QStringLiteral("200");
+        ThumbHeight = QStringLiteral("150");
+        break;
+    case AlbumStyle::Frame:
+        ThumbWidth = QStringLiteral("128");
+        ThumbHeight = QStringLiteral("96");
+        break;
+    case AlbumStyle::PhotoStack:
+        ThumbWidth = QStringLiteral("500");
+        ThumbHeight = QStringLiteral("300");
+        break;
+    case AlbumStyle::SlideShow:
+        ThumbWidth = QStringLiteral("500");
+        ThumbHeight = QStringLiteral("300");
+        PicBorder = true;
+        break;
+    }
+}
+
+bool styleForcesFullViewScaling(int style)
+{
+    return style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow);
+}
+
 bool operator==(const AlbumSettings& a, const AlbumSettings& b)
 {
     return a.ThumbWidth == b.ThumbWidth && a.ThumbHeight == b.ThumbHeight && a.FullWidth == b.FullWidth &&

@@ -175,7 +175,7 @@ WatermarkFont watermarkFont(const QString& value, WatermarkFont font)
     return font;
 }
 
-// Choosing a style in the style list imposes its thumbnail size, and shadows for slides.
+// The style's name on the command line; choosing it brings what choosing it in the window does.
 void chooseStyle(AlbumSettings& s, const QString& value)
 {
     const QStringList styles = {QStringLiteral("contact-sheet"), QStringLiteral("frame"),
@@ -183,13 +183,7 @@ void chooseStyle(AlbumSettings& s, const QString& value)
     const int style = int(styles.indexOf(value));
     if (style < 0)
         throw UsageError{QStringLiteral("--style wants one of %1").arg(styles.join(QLatin1String(", ")))};
-    const char* widths[] = {"200", "128", "500", "500"};
-    const char* heights[] = {"150", "96", "300", "300"};
-    s.Style = style;
-    s.ThumbWidth = QLatin1String(widths[style]);
-    s.ThumbHeight = QLatin1String(heights[style]);
-    if (style == int(AlbumStyle::SlideShow))
-        s.PicBorder = true;
+    s.chooseStyle(AlbumStyle(style));
 }
 
 void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
@@ -315,10 +309,8 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     RunOptions run;
     run.Policy =
         parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
-    // Photo Stack and SlideShow make no full views; the window keeps scaling on for them too.
-    const int style = album.settings().Style;
     run.FullViewScaling = !parser.isSet(QStringLiteral("copy-full-views")) ||
-                          style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow);
+                          styleForcesFullViewScaling(album.settings().Style);
     run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
     run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
     album.setRunOptions(run);
