@@ -5,7 +5,6 @@
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
-#include "album/TextCodec.h"
 #include "cli/CliDesktop.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
@@ -354,22 +353,12 @@ int show(const QStringList& arguments, QTextStream& out)
     PhotoAlbum album;
     openAlbum(album, positional.first());
     AlbumFile::loadAlbum(album);
-    const QList<QByteArray> lines = AlbumFile::albumFileBytes(album).split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        QList<QByteArray> fields = line.split('\0');
-        if (fields.size() < 2)
-            continue;        // the header
-        fields.removeLast(); // after the last NUL
-        const QString key = TextCodec::decodeAlbumField(fields.takeFirst());
-        QStringList values;
-        for (const QByteArray& field : std::as_const(fields))
-            values << TextCodec::decodeAlbumField(field);
-        if (values.size() == 4)
-            values.removeAt(1); // the photo marker, always empty
-        out << TerminalText::escaped(key) << ' ' << TerminalText::escaped(values.join(QLatin1Char('\t')))
-            << '\n';
+    const QList<AlbumFile::Line> lines = AlbumFile::albumFileLines(album);
+    for (AlbumFile::Line line : lines) {
+        if (line.values.size() == 4)
+            line.values.removeAt(1); // the photo marker, always empty
+        out << TerminalText::escaped(line.key) << ' '
+            << TerminalText::escaped(line.values.join(QLatin1Char('\t'))) << '\n';
     }
     return kDone;
 }
