@@ -3,6 +3,7 @@
 #include "album/Desktop.h"
 #include "album/Paths.h"
 #include "app/AppInfo.h"
+#include "html/PageFragments.h"
 
 #include <QBoxLayout>
 #include <QIcon>
@@ -110,7 +111,7 @@ void TfrmAbout::FormCreate()
 
 QString TfrmAbout::webAddress()
 {
-    return QStringLiteral("https://") + AppInfo::MakerWebAddress();
+    return QStringLiteral("https://") + PageFragments::MakerWebAddress();
 }
 
 QString TfrmAbout::helpFilePath()

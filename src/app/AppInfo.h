@@ -18,9 +18,6 @@ void setUpApplication();
 // The version compiled into the program ("1.0.3.10"), or "Version Info Not Available".
 QString ProgramVersionText();
 
-// The maker's web address, without scheme.
-QString MakerWebAddress();
-
 // The path shortened to fit `width` pixels in `font`: whole folders after the root are
 // replaced by "...". A path that fits is returned unchanged.
 QString ShortenPathForDisplay(const QString& path, int width, const QFont& font);
