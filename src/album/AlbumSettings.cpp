@@ -74,26 +74,16 @@ void AlbumSettings::applyBeforeLoadValues()
 
 void AlbumSettings::chooseStyle(AlbumStyle style)
 {
-    Style = int(style);
-    switch (style) {
-    case AlbumStyle::ContactSheet:
-        ThumbWidth = QStringLiteral("200");
-        ThumbHeight = QStringLiteral("150");
-        break;
-    case AlbumStyle::Frame:
-        ThumbWidth = QStringLiteral("128");
-        ThumbHeight = QStringLiteral("96");
-        break;
-    case AlbumStyle::PhotoStack:
-        ThumbWidth = QStringLiteral("500");
-        ThumbHeight = QStringLiteral("300");
-        break;
-    case AlbumStyle::SlideShow:
-        ThumbWidth = QStringLiteral("500");
-        ThumbHeight = QStringLiteral("300");
+    // Thumbnail width and height of Contact Sheet, Frame, Photo Stack and SlideShow.
+    const char* const sizes[4][2] = {{"200", "150"}, {"128", "96"}, {"500", "300"}, {"500", "300"}};
+    const int index = int(style);
+    if (index < 0 || index > 3)
+        return;
+    Style = index;
+    ThumbWidth = QLatin1String(sizes[index][0]);
+    ThumbHeight = QLatin1String(sizes[index][1]);
+    if (style == AlbumStyle::SlideShow)
         PicBorder = true;
-        break;
-    }
 }
 
 bool styleForcesFullViewScaling(int style)
