@@ -3,6 +3,7 @@
 #include "album/Desktop.h"
 #include "album/Paths.h"
 #include "app/AppInfo.h"
+#include "html/PageFragments.h"
 
 #include <QBoxLayout>
 #include <QIcon>
@@ -105,7 +106,7 @@ AboutBox::AboutBox(Desktop& desktop, QWidget* owner)
 
 QString AboutBox::webAddress()
 {
-    return QStringLiteral("https://") + AppInfo::MakerWebAddress();
+    return QStringLiteral("https://") + PageFragments::MakerWebAddress();
 }
 
 QString AboutBox::helpFilePath()

@@ -29,11 +29,6 @@ QString ProgramVersionText()
     return version.isEmpty() ? QStringLiteral("Version Info Not Available") : version;
 }
 
-QString MakerWebAddress()
-{
-    return QStringLiteral(KORVELS_MAKER_WEB_ADDRESS);
-}
-
 QColor captionBlue(const QPalette& palette)
 {
     const bool darkWindow = palette.color(QPalette::Window).lightness() < 128;

@@ -17,9 +17,6 @@ void setUpApplication();
 // The version compiled into the program ("1.0.3.10"), or "Version Info Not Available".
 QString ProgramVersionText();
 
-// The maker's web address, without scheme.
-QString MakerWebAddress();
-
 // The blue of headings and links: pure blue on a light window, a light blue on a dark one, where
 // pure blue could hardly be read.
 QColor captionBlue(const QPalette& palette);

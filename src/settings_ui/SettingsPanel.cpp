@@ -573,10 +573,14 @@ void SettingsPanel::applyStyle(bool senderIsStyleList)
     if (index < 0 || index > 3)
         return;
     m_appliedStyle = index;
-    m_album.editSettings([index](AlbumSettings& s) { s.Style = index; });
-
     const auto style = AlbumStyle(index);
-    if (style == AlbumStyle::PhotoStack || style == AlbumStyle::SlideShow)
+    if (senderIsStyleList)
+        m_album.editSettings([style](AlbumSettings& s) { s.chooseStyle(style); });
+    else
+        m_album.editSettings([index](AlbumSettings& s) { s.Style = index; });
+
+    // A style picked from the list starts with scaled full views, whichever it is.
+    if (senderIsStyleList || styleForcesFullViewScaling(index))
         m_omit->setChecked(true);
     if (style == AlbumStyle::SlideShow)
         moveIntervalRow();
@@ -589,20 +593,6 @@ void SettingsPanel::applyStyle(bool senderIsStyleList)
         if (group >= 1 && group <= 4)
             control->setVisible(shown[group]);
     }
-
-    if (!senderIsStyleList)
-        return;
-    const bool small = style == AlbumStyle::ContactSheet || style == AlbumStyle::Frame;
-    const QString widths[4] = {QStringLiteral("200"), QStringLiteral("128"), QStringLiteral("500"),
-                               QStringLiteral("500")};
-    const QString heights[4] = {QStringLiteral("150"), QStringLiteral("96"), QStringLiteral("300"),
-                                QStringLiteral("300")};
-    setFieldText(m_numeric[kThumbWidth], widths[index]);
-    setFieldText(m_numeric[kThumbHeight], heights[index]);
-    if (small)
-        m_omit->setChecked(true);
-    if (style == AlbumStyle::SlideShow)
-        m_borders->setChecked(true);
 }
 
 void SettingsPanel::moveIntervalRow()

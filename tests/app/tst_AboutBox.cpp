@@ -2,6 +2,7 @@
 
 #include "album/Paths.h"
 #include "app/AppInfo.h"
+#include "html/PageFragments.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
@@ -56,7 +57,7 @@ void TestAboutBox::showsNameIconNoticeAndLink()
     QCOMPARE(notice->text().count(QLatin1Char('\n')), 1);
     QVERIFY(notice->wordWrap());
     QVERIFY(notice->text().contains(AppInfo::ProgramVersionText()));
-    QCOMPARE(AboutBox::webAddress(), QStringLiteral("https://") + AppInfo::MakerWebAddress());
+    QCOMPARE(AboutBox::webAddress(), QStringLiteral("https://") + PageFragments::MakerWebAddress());
     QVERIFY(link->text().contains(AboutBox::webAddress()));
     for (QLabel* label : {name, notice, link})
         QVERIFY2(label->alignment() & Qt::AlignRight, qPrintable(label->objectName()));
