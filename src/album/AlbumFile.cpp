@@ -139,17 +139,17 @@ void applySetting(AlbumSettings& s, const QByteArray& key, const QString& value)
     else if (key == "captions:")
         s.Captions = s.Captions && value != QLatin1String("0");
     else if (key == "quality:")
-        s.Quality = std::clamp(textToInt(value), 10, 100);
+        s.Quality = std::clamp(requireInt(value), 10, 100);
     else if (key == "watermark align:")
-        s.WatermarkAlign = textToInt(value);
+        s.WatermarkAlign = requireInt(value);
     else if (key == "watermark fontsize:")
-        s.Font.size = textToInt(value);
+        s.Font.size = requireInt(value);
     else if (key == "watermark fontcolor:")
-        s.Font.color = textToInt(value);
+        s.Font.color = requireInt(value);
     else if (key == "watermark fontstyle:")
         s.Font.style = FontStyleFromText(value);
     else if (key == "style:") {
-        const int style = textToInt(value);
+        const int style = requireInt(value);
         s.Style = (style >= 0 && style <= 3) ? style : -1;
     }
 }

@@ -671,10 +671,8 @@ void SettingsPanel::txtThumbWidthChange(QLineEdit* sender)
     if (!field)
         return;
     // A text that is not a whole number leaves the spinner where it was, without a word.
-    try {
-        field->spinner->setPosition(textToInt(sender->text()));
-    } catch (const AlbumError&) {
-    }
+    if (const std::optional<int> value = textToInt(sender->text()))
+        field->spinner->setPosition(*value);
 }
 
 void SettingsPanel::UpDown1Click(const NumericField& field)
