@@ -109,22 +109,22 @@ constexpr SettingKey kSettingKeys[] = {
     switchOnKey<&AlbumSettings::CleanOutputFolder>("delete:"),
     switchOffKey<&AlbumSettings::Captions>("captions:"),
     {"quality:", [](const AlbumSettings& s) { return QString::number(s.Quality); },
-     [](AlbumSettings& s, const QString& value) { s.Quality = std::clamp(textToInt(value), 10, 100); }},
+     [](AlbumSettings& s, const QString& value) { s.Quality = std::clamp(requireInt(value), 10, 100); }},
     switchOnKey<&AlbumSettings::Watermark>("watermark:"),
     textKey<&AlbumSettings::WatermarkText>("watermark text:"),
     {"watermark align:", [](const AlbumSettings& s) { return QString::number(s.WatermarkAlign); },
-     [](AlbumSettings& s, const QString& value) { s.WatermarkAlign = textToInt(value); }},
+     [](AlbumSettings& s, const QString& value) { s.WatermarkAlign = requireInt(value); }},
     {"watermark fontname:", [](const AlbumSettings& s) { return s.Font.name; },
      [](AlbumSettings& s, const QString& value) { s.Font.name = value; }},
     {"watermark fontsize:", [](const AlbumSettings& s) { return QString::number(s.Font.size); },
-     [](AlbumSettings& s, const QString& value) { s.Font.size = textToInt(value); }},
+     [](AlbumSettings& s, const QString& value) { s.Font.size = requireInt(value); }},
     {"watermark fontcolor:", [](const AlbumSettings& s) { return QString::number(s.Font.color); },
-     [](AlbumSettings& s, const QString& value) { s.Font.color = textToInt(value); }},
+     [](AlbumSettings& s, const QString& value) { s.Font.color = requireInt(value); }},
     {"watermark fontstyle:", [](const AlbumSettings& s) { return FontStyleToText(s.Font.style); },
      [](AlbumSettings& s, const QString& value) { s.Font.style = FontStyleFromText(value); }},
     {"style:", [](const AlbumSettings& s) { return QString::number(s.Style); },
      [](AlbumSettings& s, const QString& value) {
-         const int style = textToInt(value);
+         const int style = requireInt(value);
          s.Style = (style >= 0 && style <= 3) ? style : -1;
      }},
     textKey<&AlbumSettings::SlideshowDelay>("slideshow delay:"),

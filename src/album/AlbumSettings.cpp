@@ -111,19 +111,29 @@ QString FontStyleToText(int style)
 
 int FontStyleFromText(const QString& text)
 {
-    return textToInt(text) & 0xFF & 0xF;
+    return requireInt(text) & 0xFF & 0xF;
 }
 
-int textToInt(const QString& text)
+std::optional<int> textToInt(const QString& text)
 {
     // Leading blanks and a sign are accepted; anything after the digits is not.
     int i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char(' '))
         ++i;
     const QString number = text.mid(i);
-    bool ok = !number.isEmpty() && !number.at(number.size() - 1).isSpace();
-    const int value = ok ? number.toInt(&ok, 10) : 0;
+    if (number.isEmpty() || number.at(number.size() - 1).isSpace())
+        return std::nullopt;
+    bool ok = false;
+    const int value = number.toInt(&ok, 10);
     if (!ok)
-        throw AlbumError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return std::nullopt;
     return value;
+}
+
+int requireInt(const QString& text)
+{
+    const std::optional<int> value = textToInt(text);
+    if (!value)
+        throw AlbumError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return *value;
 }

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include <optional>
+
 enum class AlbumStyle : int
 {
     ContactSheet = 0,
@@ -101,6 +103,9 @@ QString FontStyleToText(int style);
 // the text is not an integer.
 int FontStyleFromText(const QString& text);
 
-// Reads a whole text as a decimal integer, as the album reader and the run do; throws AlbumError
-// "'TEXT' is not a valid integer value" otherwise.
-int textToInt(const QString& text);
+// Reads a whole text as a decimal integer (leading blanks and a sign allowed); nothing when the
+// text is not one.
+std::optional<int> textToInt(const QString& text);
+// The same for a text that must be a number, as the album reader and the run read theirs:
+// throws AlbumError "'TEXT' is not a valid integer value" when it is not.
+int requireInt(const QString& text);

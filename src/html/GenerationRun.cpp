@@ -67,7 +67,7 @@ void removeName(QStringList& names, const QString& name)
 // the image, and the arithmetic of pages and canvases would overflow.
 std::optional<int> imageSide(const QString& text, const QString& setting, QString& refusal)
 {
-    const int value = textToInt(text);
+    const int value = requireInt(text);
     if (value > GenerationRun::kMaxImageSide) {
         if (refusal.isEmpty())
             refusal = GenerationRun::sizeTooLargeMessage(setting, value);
@@ -118,6 +118,125 @@ QString GenerationRun::overwriteQuestion(const QString& fileName)
     return fileName + QStringLiteral(" already exists.  Overwrite?");
 }
 
+// What the run settles before it writes anything, from the settings as they were when it started.
+struct GenerationRun::Plan
+{
+    QVector<PhotoEntry> photos; // the rows with a photo, in album order
+    QString folder;             // normalised: a full path ending in one '/' once the checks passed
+    QString refusal;            // the first check that failed; empty when all passed
+    AlbumStyle style = AlbumStyle::ContactSheet;
+    int fullWidth = 0;
+    int fullHeight = 0;
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+    ColorValue background = 0;
+    bool shadows = false;
+    QString title;
+    QString face; // the pages' font face; empty for the browser's own
+    PageColours colours;
+    // Set up by the style once the folder is ready.
+    qint64 cols = 1;
+    qint64 rows = 1;
+    QString firstPageName = kIndexPage;
+    FullView fullView = FullView::Scaled;
+
+    int count() const { return int(photos.size()); }
+};
+
+// Whether a photo's existing images are written again: the overwrite policy's answer.
+struct GenerationRun::Overwrite
+{
+    bool skipFull = false;
+    bool skipThumb = false;
+};
+
+// Builds the pages from the photos' cells in photo order and writes each page once its photos are
+// in place; the SlideShow style's one page is written at the end. Takes the names of the pages it
+// writes off the list of extra files.
+class GenerationRun::PageAssembler
+{
+public:
+    PageAssembler(const Plan& plan, QStringList& extraFiles)
+        : m_plan(plan), m_extraFiles(extraFiles), m_perPage(plan.cols * plan.rows),
+          m_pageCount(int((plan.count() + m_perPage - 1) / m_perPage)),
+          m_head(plan.style == AlbumStyle::SlideShow ? SlideShowHead(plan.count())
+                                                     : PageHead(plan.title, plan.colours, plan.face))
+    {
+    }
+
+    // Adds photo `v` (from 1). `linkName` is its full view's name, empty for a cell without a link.
+    void addPhoto(int v, const QString& linkName, const QString& thumbName, const QString& caption,
+                  ImageJobQueue& images)
+    {
+        if (m_pageStart) {
+            m_pageText = PageText(m_head);
+            ++m_page;
+            m_pageStart = false;
+        }
+        if (m_plan.style == AlbumStyle::SlideShow) {
+            m_pageText.add(SlidePictureLine(v - 1));
+            m_pageText.add(SlideSourceLine(v - 1, linkSafe(thumbName)), PageText::Context::ScriptString);
+            m_pageText.add(SlideCaptionLine(v - 1, caption), PageText::Context::ScriptString);
+            return;
+        }
+        const bool pageEnd = v % m_perPage == 0 || v == m_plan.count();
+        const bool rowEnd = v % m_plan.cols == 0 || v == m_plan.count();
+        if (m_rowStart) {
+            m_pageText.add(kRowOpen);
+            m_rowStart = false;
+        }
+        m_pageText.add(
+            ThumbnailCell(linkSafe(linkName), linkSafe(thumbName), caption, m_plan.shadows, m_plan.face));
+        if (rowEnd) {
+            m_pageText.add(kRowClose);
+            m_rowStart = true;
+        }
+        if (pageEnd)
+            endPage(images);
+    }
+
+    // The SlideShow page, with the title, captions switch and interval of the settings at the end
+    // of the run.
+    void finish(const AlbumSettings& end)
+    {
+        if (m_plan.style != AlbumStyle::SlideShow)
+            return;
+        const QString firstThumb = linkSafe(thumbnailName(OutputFileName(m_plan.photos.first().SourcePath)));
+        m_pageText.add(SlideShowBody(end.Title, firstThumb, m_plan.colours, m_plan.face, end.Captions,
+                                     end.SlideshowDelay));
+        m_pageText.writeTo(m_plan.folder + m_plan.firstPageName);
+        removeName(m_extraFiles, m_plan.firstPageName);
+    }
+
+private:
+    void endPage(ImageJobQueue& images)
+    {
+        m_pageText.add(kGridClose);
+        if (m_pageCount > 1) {
+            m_pageText.add(PageNumberBar(m_page, m_pageCount, m_plan.face, m_plan.firstPageName));
+            m_pageText.add(PrevNextBar(m_page, m_pageCount, m_plan.face, m_plan.firstPageName));
+        }
+        m_pageText.add(kPageClose);
+        const QString pageName = pageFileName(m_page, m_plan.firstPageName);
+        // The page is written once its photos are in place; a photo that fails stops the run
+        // before its page.
+        images.afterLastPhoto(
+            [finished = m_pageText, path = m_plan.folder + pageName] { finished.writeTo(path); });
+        removeName(m_extraFiles, pageName);
+        m_pageStart = true;
+    }
+
+    const Plan& m_plan;
+    QStringList& m_extraFiles;
+    const qint64 m_perPage;
+    const int m_pageCount;
+    const QString m_head;
+    PageText m_pageText;
+    int m_page = 0;
+    bool m_pageStart = true;
+    bool m_rowStart = true;
+};
+
 RunEnding GenerationRun::run()
 {
     m_host.clearStopRequest();
@@ -130,266 +249,231 @@ RunEnding GenerationRun::run()
     }
     if (photos.isEmpty())
         return RunEnding::NoPhotos;
-    const int count = int(photos.size());
 
     EndOfRun endOfRun(m_host);
-    m_host.runStarted(count);
-
-    const AlbumSettings start = m_album.settings();
-    const bool shadows = start.PicBorder;
-    const ColorValue background = m_album.backgroundFill();
-    const QString face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
-    QString sizeRefusal;
-    const int fullWidth =
-        imageSide(start.FullWidth, QStringLiteral("full view width"), sizeRefusal).value_or(0);
-    const int fullHeight =
-        imageSide(start.FullHeight, QStringLiteral("full view height"), sizeRefusal).value_or(0);
-    const int thumbWidth =
-        imageSide(start.ThumbWidth, QStringLiteral("thumbnail width"), sizeRefusal).value_or(0);
-    const int thumbHeight =
-        imageSide(start.ThumbHeight, QStringLiteral("thumbnail height"), sizeRefusal).value_or(0);
-    QString title = trimmedTitle(start.Title);
-    const int rowsSetting = textToInt(start.Rows);
-    const int colsSetting = textToInt(start.Cols);
-    const auto style =
-        start.Style >= 1 && start.Style <= 3 ? AlbumStyle(start.Style) : AlbumStyle::ContactSheet;
-    // Every file name is joined to the folder, so it must be a full path ending in one '/'.
-    const QString folder = Paths::normalizeOutputFolder(start.OutputFolder);
-
-    if (folder.isEmpty()) {
-        m_host.prompts().notify(kNoOutputFolderMessage);
+    m_host.runStarted(int(photos.size()));
+    Plan plan = readPlan(std::move(photos));
+    std::optional<OutputFolderLock> lock;
+    if (!passChecks(plan, lock))
         return endOfRun.end(RunEnding::Refused);
-    }
-    if (!QDir::isAbsolutePath(folder)) {
-        m_host.prompts().notify(kRelativeOutputFolderMessage);
-        return endOfRun.end(RunEnding::Refused);
-    }
-    if (!sizeRefusal.isEmpty()) {
-        m_host.prompts().notify(sizeRefusal);
-        return endOfRun.end(RunEnding::Refused);
-    }
-    if (style == AlbumStyle::ContactSheet && (colsSetting < 1 || rowsSetting < 1)) {
-        m_host.prompts().notify(kGridTooSmallMessage);
-        return endOfRun.end(RunEnding::Refused);
-    }
-    if (!OutputFolder::EnsureOutputFolder(folder, m_host.prompts()))
-        return endOfRun.end(RunEnding::Refused);
-    // One run at a time per folder: a second one would take the first one's files for extras.
-    const OutputFolderLock lock(folder);
-    if (!lock.isHeld()) {
-        m_host.prompts().notify(OutputFolderLock::kInUseMessage);
-        return endOfRun.end(RunEnding::Refused);
-    }
-    if (!OutputFolder::OutputFolderFreeOfSources(photos, folder)) {
-        m_host.prompts().notify(OutputFolder::kSourcesInOutputFolderMessage);
-        return endOfRun.end(RunEnding::Refused);
-    }
 
     m_host.workStarted();
-    OutputTempFile::removeLeftovers(folder);
-    QStringList extraFiles = OutputFolder::ListFolderFiles(folder);
-
-    // Style set-up: the grid, the first page's name and how full views are made.
-    qint64 cols = colsSetting;
-    qint64 rows = rowsSetting;
-    QString firstPageName = kIndexPage;
-    FullView fullView = FullView::Scaled;
-    switch (style) {
-    case AlbumStyle::ContactSheet:
-        break;
-    case AlbumStyle::Frame:
-        cols = 1;
-        rows = count;
-        firstPageName = kFirstFramePage;
-        // The leading space tells the page head to open links in the frameset's right frame.
-        title.prepend(QLatin1Char(' '));
-        PageText(FramesetPage(title, thumbWidth, linkSafe(OutputFileName(photos.first().SourcePath))))
-            .writeTo(folder + kIndexPage);
-        removeName(extraFiles, kIndexPage);
-        PageText(EmptyPage()).writeTo(folder + kFullViewPage);
-        removeName(extraFiles, kFullViewPage);
-        break;
-    case AlbumStyle::PhotoStack:
-        cols = 1;
-        rows = 1;
-        fullView = FullView::None;
-        break;
-    case AlbumStyle::SlideShow:
-        cols = 1;
-        rows = count;
-        fullView = FullView::None;
-        break;
-    }
-    if (!m_album.runOptions().FullViewScaling)
-        fullView = FullView::Copied;
-
-    const qint64 perPage = cols * rows;
-    const int pageCount = int((count + perPage - 1) / perPage);
-    const QString head = style == AlbumStyle::SlideShow
-                             ? SlideShowHead(count)
-                             : PageHead(title, start.TextColor, start.LinkColor, start.VisitedColor,
-                                        start.ActiveColor, start.BackColor, face);
+    OutputTempFile::removeLeftovers(plan.folder);
+    QStringList extraFiles = OutputFolder::ListFolderFiles(plan.folder);
+    setUpStyle(plan, extraFiles);
 
     ImageJobQueue images(m_options.renderer, m_options.jobs, [this] { m_host.keepResponsive(); });
-    int page = 0;
-    bool pageStart = true;
-    bool rowStart = true;
-    bool rowEnd = false;
-    bool pageEnd = false;
-    PageText pageText;
-
-    for (int v = 1; v <= count; ++v) {
-        const PhotoEntry& photo = photos.at(v - 1);
-        if (pageStart) {
-            pageText = PageText(head);
-            ++page;
-            pageStart = false;
-        }
-        QString fullName = OutputFileName(photo.SourcePath);
+    PageAssembler pages(plan, extraFiles);
+    for (int v = 1; v <= plan.count(); ++v) {
+        const PhotoEntry& photo = plan.photos.at(v - 1);
+        const QString fullName = OutputFileName(photo.SourcePath);
         const QString thumbName = thumbnailName(fullName);
 
         // A photo is shown as started, and a stop tested, only when there is a worker for it:
         // Esc pressed while earlier photos are made stops the run before this one.
         images.waitForRoom();
-        m_host.photoStarted(v, count, fullName);
+        m_host.photoStarted(v, plan.count(), fullName);
         m_host.keepResponsive();
         if (m_host.isStopRequested()) {
             images.finishAll();
             return endOfRun.end(RunEnding::Stopped);
         }
-
-        if (fullView != FullView::None)
+        if (plan.fullView != FullView::None)
             removeName(extraFiles, fullName);
         removeName(extraFiles, thumbName);
 
-        // Whether the files exist is asked of the folder as the earlier photos left it.
-        const QString fullPath = folder + fullName;
-        const QString thumbPath = folder + thumbName;
-        if (images.willWrite({fullPath, thumbPath}))
-            images.finishAll();
-        const bool fullExists = QFileInfo::exists(fullPath);
-        const bool thumbExists = QFileInfo::exists(thumbPath);
-
-        bool skipFull = false;
-        bool skipThumb = false;
-        switch (m_album.runOptions().Policy) {
-        case OverwritePolicy::Overwrite:
-            break;
-        case OverwritePolicy::No:
-            skipFull = fullExists;
-            skipThumb = thumbExists;
-            break;
-        case OverwritePolicy::Ask:
-            // An earlier photo's failure must be reported before a later photo asks anything.
-            if (fullExists || thumbExists)
-                images.finishAll();
-            if (fullExists) {
-                const Answer answer = m_host.prompts().ask(overwriteQuestion(fullName), Buttons::YesNoCancel);
-                if (answer == Answer::Cancel)
-                    return endOfRun.end(RunEnding::Stopped);
-                skipFull = answer == Answer::No;
-            }
-            if (thumbExists) {
-                const Answer answer =
-                    m_host.prompts().ask(overwriteQuestion(thumbName), Buttons::YesNoCancel);
-                if (answer == Answer::Cancel)
-                    return endOfRun.end(RunEnding::Stopped);
-                skipThumb = answer == Answer::No;
-            }
-            break;
-        }
-
+        const std::optional<Overwrite> overwrite = decideOverwrite(images, plan, fullName, thumbName);
+        if (!overwrite)
+            return endOfRun.end(RunEnding::Stopped);
         const AlbumSettings now = m_album.settings();
-        const QString caption = now.Captions ? photo.Title : QString();
-
-        ImageJobQueue::Work work;
-        work.fullView = fullView;
-        work.fullPath = fullPath;
-        work.thumbPath = thumbPath;
-        if (!skipFull) {
-            // Without full views the cell has no link; a skipped photo keeps its link.
-            if (fullView == FullView::None)
-                fullName.clear();
-            work.makeFull = fullView != FullView::None;
-            work.makeThumb = !skipThumb;
-            work.full = imageRequest(photo, fullWidth, fullHeight, background, false, now,
-                                     m_album.runOptions().SmoothScaling);
-            work.thumb = imageRequest(photo, thumbWidth, thumbHeight, background, shadows, now,
-                                      m_album.runOptions().SmoothScaling);
-            // The thumbnail comes from the full view made with it: smaller, already turned and
-            // watermarked.
-            if (work.thumbFromFullView()) {
-                work.thumb.source = fullPath;
-                work.thumb.quarterTurns = -1;
-            }
-        }
-        images.start(std::move(work));
-
-        if (style == AlbumStyle::SlideShow) {
-            pageText.add(SlidePictureLine(v - 1));
-            pageText.add(SlideSourceLine(v - 1, linkSafe(thumbName)), PageText::Context::ScriptString);
-            pageText.add(SlideCaptionLine(v - 1, caption), PageText::Context::ScriptString);
-            continue;
-        }
-
-        if (v % perPage == 0)
-            pageEnd = true;
-        if (v % cols == 0)
-            rowEnd = true;
-        if (v == count)
-            pageEnd = rowEnd = true;
-        if (rowStart) {
-            pageText.add(kRowOpen);
-            rowStart = false;
-        }
-        pageText.add(ThumbnailCell(linkSafe(fullName), linkSafe(thumbName), caption, shadows, face));
-        if (rowEnd) {
-            pageText.add(kRowClose);
-            rowEnd = false;
-            rowStart = true;
-        }
-        if (pageEnd) {
-            pageText.add(kGridClose);
-            if (pageCount > 1) {
-                pageText.add(PageNumberBar(page, pageCount, face, firstPageName));
-                pageText.add(PrevNextBar(page, pageCount, face, firstPageName));
-            }
-            pageText.add(kPageClose);
-            const QString pageName = pageFileName(page, firstPageName);
-            // The page is written once its photos are in place; a photo that fails stops the run
-            // before its page.
-            images.afterLastPhoto(
-                [finished = pageText, path = folder + pageName] { finished.writeTo(path); });
-            removeName(extraFiles, pageName);
-            pageEnd = false;
-            pageStart = true;
-        }
+        startImages(images, photoImages(plan, photo, *overwrite, now));
+        // Without full views the cell has no link; a skipped photo keeps its link.
+        const bool linked = plan.fullView != FullView::None || overwrite->skipFull;
+        pages.addPhoto(v, linked ? fullName : QString(), thumbName, now.Captions ? photo.Title : QString(),
+                       images);
     }
-
     images.finishAll();
-    if (style == AlbumStyle::SlideShow) {
-        const AlbumSettings end = m_album.settings();
-        pageText.add(SlideShowBody(end.Title,
-                                   linkSafe(thumbnailName(OutputFileName(photos.first().SourcePath))),
-                                   start.TextColor, start.LinkColor, start.VisitedColor, start.ActiveColor,
-                                   start.BackColor, face, end.Captions, end.SlideshowDelay));
-        pageText.writeTo(folder + firstPageName);
-        removeName(extraFiles, firstPageName);
-    }
+    pages.finish(m_album.settings());
 
     endOfRun.end(RunEnding::Completed);
+    finishCompletedRun(plan.folder, extraFiles);
+    return RunEnding::Completed;
+}
+
+GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
+{
+    const AlbumSettings start = m_album.settings();
+    Plan plan;
+    plan.photos = std::move(photos);
+    plan.shadows = start.PicBorder;
+    plan.background = m_album.backgroundFill();
+    plan.face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
+    // A number that does not read fails the run here, before any check is shown.
+    QString sizeRefusal;
+    plan.fullWidth = imageSide(start.FullWidth, QStringLiteral("full view width"), sizeRefusal).value_or(0);
+    plan.fullHeight =
+        imageSide(start.FullHeight, QStringLiteral("full view height"), sizeRefusal).value_or(0);
+    plan.thumbWidth = imageSide(start.ThumbWidth, QStringLiteral("thumbnail width"), sizeRefusal).value_or(0);
+    plan.thumbHeight =
+        imageSide(start.ThumbHeight, QStringLiteral("thumbnail height"), sizeRefusal).value_or(0);
+    plan.title = trimmedTitle(start.Title);
+    plan.rows = requireInt(start.Rows);
+    plan.cols = requireInt(start.Cols);
+    plan.style = start.Style >= 1 && start.Style <= 3 ? AlbumStyle(start.Style) : AlbumStyle::ContactSheet;
+    plan.colours = {start.TextColor, start.LinkColor, start.VisitedColor, start.ActiveColor, start.BackColor};
+    // Every file name is joined to the folder, so it must be a full path ending in one '/'.
+    plan.folder = Paths::normalizeOutputFolder(start.OutputFolder);
+
+    if (plan.folder.isEmpty())
+        plan.refusal = kNoOutputFolderMessage;
+    else if (!QDir::isAbsolutePath(plan.folder))
+        plan.refusal = kRelativeOutputFolderMessage;
+    else if (!sizeRefusal.isEmpty())
+        plan.refusal = sizeRefusal;
+    else if (plan.style == AlbumStyle::ContactSheet && (plan.cols < 1 || plan.rows < 1))
+        plan.refusal = kGridTooSmallMessage;
+    return plan;
+}
+
+bool GenerationRun::passChecks(const Plan& plan, std::optional<OutputFolderLock>& lock)
+{
+    if (!plan.refusal.isEmpty()) {
+        m_host.prompts().notify(plan.refusal);
+        return false;
+    }
+    if (!OutputFolder::EnsureOutputFolder(plan.folder, m_host.prompts()))
+        return false;
+    // One run at a time per folder: a second one would take the first one's files for extras.
+    lock.emplace(plan.folder);
+    if (!lock->isHeld()) {
+        m_host.prompts().notify(OutputFolderLock::kInUseMessage);
+        return false;
+    }
+    if (!OutputFolder::OutputFolderFreeOfSources(plan.photos, plan.folder)) {
+        m_host.prompts().notify(OutputFolder::kSourcesInOutputFolderMessage);
+        return false;
+    }
+    return true;
+}
+
+void GenerationRun::setUpStyle(Plan& plan, QStringList& extraFiles) const
+{
+    switch (plan.style) {
+    case AlbumStyle::ContactSheet:
+        break;
+    case AlbumStyle::Frame:
+        plan.cols = 1;
+        plan.rows = plan.count();
+        plan.firstPageName = kFirstFramePage;
+        // The leading space tells the page head to open links in the frameset's right frame.
+        plan.title.prepend(QLatin1Char(' '));
+        PageText(FramesetPage(plan.title, plan.thumbWidth,
+                              linkSafe(OutputFileName(plan.photos.first().SourcePath))))
+            .writeTo(plan.folder + kIndexPage);
+        removeName(extraFiles, kIndexPage);
+        PageText(EmptyPage()).writeTo(plan.folder + kFullViewPage);
+        removeName(extraFiles, kFullViewPage);
+        break;
+    case AlbumStyle::PhotoStack:
+        plan.cols = 1;
+        plan.rows = 1;
+        plan.fullView = FullView::None;
+        break;
+    case AlbumStyle::SlideShow:
+        plan.cols = 1;
+        plan.rows = plan.count();
+        plan.fullView = FullView::None;
+        break;
+    }
+    if (!m_album.runOptions().FullViewScaling)
+        plan.fullView = FullView::Copied;
+}
+
+std::optional<GenerationRun::Overwrite> GenerationRun::decideOverwrite(ImageJobQueue& images,
+                                                                       const Plan& plan,
+                                                                       const QString& fullName,
+                                                                       const QString& thumbName)
+{
+    // Whether the files exist is asked of the folder as the earlier photos left it.
+    const QString fullPath = plan.folder + fullName;
+    const QString thumbPath = plan.folder + thumbName;
+    if (images.willWrite({fullPath, thumbPath}))
+        images.finishAll();
+    const bool fullExists = QFileInfo::exists(fullPath);
+    const bool thumbExists = QFileInfo::exists(thumbPath);
+
+    Overwrite overwrite;
+    switch (m_album.runOptions().Policy) {
+    case OverwritePolicy::Overwrite:
+        break;
+    case OverwritePolicy::No:
+        overwrite.skipFull = fullExists;
+        overwrite.skipThumb = thumbExists;
+        break;
+    case OverwritePolicy::Ask:
+        // An earlier photo's failure must be reported before a later photo asks anything.
+        if (fullExists || thumbExists)
+            images.finishAll();
+        if (fullExists) {
+            const Answer answer = m_host.prompts().ask(overwriteQuestion(fullName), Buttons::YesNoCancel);
+            if (answer == Answer::Cancel)
+                return std::nullopt;
+            overwrite.skipFull = answer == Answer::No;
+        }
+        if (thumbExists) {
+            const Answer answer = m_host.prompts().ask(overwriteQuestion(thumbName), Buttons::YesNoCancel);
+            if (answer == Answer::Cancel)
+                return std::nullopt;
+            overwrite.skipThumb = answer == Answer::No;
+        }
+        break;
+    }
+    return overwrite;
+}
+
+ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntry& photo,
+                                               const Overwrite& overwrite, const AlbumSettings& now) const
+{
+    ImageJobQueue::Work work;
+    work.fullView = plan.fullView;
+    work.fullPath = plan.folder + OutputFileName(photo.SourcePath);
+    work.thumbPath = plan.folder + thumbnailName(OutputFileName(photo.SourcePath));
+    // A full view kept by the policy keeps its thumbnail too: nothing of the photo is made.
+    if (overwrite.skipFull)
+        return work;
+    work.makeFull = plan.fullView != FullView::None;
+    work.makeThumb = !overwrite.skipThumb;
+    const bool smooth = m_album.runOptions().SmoothScaling;
+    work.full = imageRequest(photo, plan.fullWidth, plan.fullHeight, plan.background, false, now, smooth);
+    work.thumb =
+        imageRequest(photo, plan.thumbWidth, plan.thumbHeight, plan.background, plan.shadows, now, smooth);
+    // The thumbnail comes from the full view made with it: smaller, already turned and
+    // watermarked.
+    if (work.thumbFromFullView()) {
+        work.thumb.source = work.fullPath;
+        work.thumb.quarterTurns = -1;
+    }
+    return work;
+}
+
+void GenerationRun::startImages(ImageJobQueue& images, ImageJobQueue::Work work)
+{
+    images.start(std::move(work));
+}
+
+void GenerationRun::finishCompletedRun(const QString& folder, const QStringList& extraFiles)
+{
     if (m_album.runOptions().ReviewInBrowser)
         m_host.desktop().openFile(folder + kIndexPage);
-    if (!extraFiles.isEmpty() && m_album.settings().CleanOutputFolder) {
-        const QString refusal = OutputFolder::cleanUpRefusal(folder);
-        if (!refusal.isEmpty()) {
-            m_host.prompts().notify(OutputFolder::cleanUpSkippedMessage(refusal));
-        } else {
-            const auto result = OutputFolder::RecycleFiles(folder, extraFiles, m_host.desktop());
-            m_host.cleanedUp(result.trashed);
-            if (!result.kept.isEmpty())
-                m_host.prompts().notify(OutputFolder::keptFilesMessage(result.kept));
-        }
+    if (extraFiles.isEmpty() || !m_album.settings().CleanOutputFolder)
+        return;
+    const QString refusal = OutputFolder::cleanUpRefusal(folder);
+    if (!refusal.isEmpty()) {
+        m_host.prompts().notify(OutputFolder::cleanUpSkippedMessage(refusal));
+        return;
     }
-    return RunEnding::Completed;
+    const auto result = OutputFolder::RecycleFiles(folder, extraFiles, m_host.desktop());
+    m_host.cleanedUp(result.trashed);
+    if (!result.kept.isEmpty())
+        m_host.prompts().notify(OutputFolder::keptFilesMessage(result.kept));
 }

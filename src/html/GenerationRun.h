@@ -3,7 +3,14 @@
 #include "html/GenerationHost.h"
 #include "html/ImageJobQueue.h"
 
+#include <QVector>
+
+#include <optional>
+
+class OutputFolderLock;
 class PhotoAlbum;
+struct AlbumSettings;
+struct PhotoEntry;
 
 struct GenerationOptions
 {
@@ -40,6 +47,26 @@ public:
     static QString overwriteQuestion(const QString& fileName);
 
 private:
+    struct Plan;
+    struct Overwrite;
+    class PageAssembler;
+
+    // The checks and the plan: the settings read once, then the refusals in the order a person
+    // meets them, the folder created when asked and locked for the run.
+    Plan readPlan(QVector<PhotoEntry> photos) const;
+    bool passChecks(const Plan& plan, std::optional<OutputFolderLock>& lock);
+    // The grid, the first page's name and how full views are made; the Frame style's fixed pages.
+    void setUpStyle(Plan& plan, QStringList& extraFiles) const;
+    // The overwrite policy for one photo, its questions asked; nothing when the person cancels.
+    std::optional<Overwrite> decideOverwrite(ImageJobQueue& images, const Plan& plan, const QString& fullName,
+                                             const QString& thumbName);
+    // The image jobs: one photo's images as the renderer is to make them, and their start.
+    ImageJobQueue::Work photoImages(const Plan& plan, const PhotoEntry& photo, const Overwrite& overwrite,
+                                    const AlbumSettings& now) const;
+    void startImages(ImageJobQueue& images, ImageJobQueue::Work work);
+    // After a completed run: the first page opened when asked, then the clean-up.
+    void finishCompletedRun(const QString& folder, const QStringList& extraFiles);
+
     PhotoAlbum& m_album;
     GenerationHost& m_host;
     GenerationOptions m_options;

@@ -14,6 +14,7 @@
 struct ImageJobQueue::Job
 {
     Work work;
+    int place = 0; // in photo order, from 0
     // Made, written and closed by the worker before `finished` is set, put in place by the run's
     // thread after; removed with the job unless they were put in place.
     std::unique_ptr<OutputTempFile> full;
@@ -68,17 +69,30 @@ ImageJobQueue::ImageJobQueue(ImageRenderer renderer, int jobs, std::function<voi
 
 ImageJobQueue::~ImageJobQueue()
 {
-    // The jobs' temporary files go with them.
+    // Nothing still being made now will be put in place: photos not yet started are dropped, and
+    // those being made stop before their next image. The jobs' temporary files go with them.
+    m_firstFailed = -1;
+    m_pool.clear();
     m_pool.waitForDone();
 }
 
-void ImageJobQueue::make(const ImageRenderer& renderer, Job& job)
+void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::atomic<int>& firstFailed)
 {
     // The worker entry: nothing thrown here may leave the thread, so every failure becomes the
     // job's message, with the temporary names replaced by the names the user will see.
     const Work& work = job.work;
     const QString folder = Paths::folderPart(work.fullPath.isEmpty() ? work.thumbPath : work.fullPath);
+    // A photo after one that failed will never be put in place: its next image is not begun.
+    const auto abandoned = [&](const QString& path) {
+        if (firstFailed.load() >= job.place)
+            return false;
+        job.failed = true;
+        job.error = QStringLiteral("\"%1\" was not made: an earlier photo failed").arg(path);
+        return true;
+    };
     try {
+        if (abandoned(work.fullPath))
+            return;
         if (work.makeFull && work.fullView == FullView::Copied) {
             job.full = std::make_unique<OutputTempFile>(folder);
             copyPhoto(work.full.source, job.full->file(), job.fullWritten);
@@ -88,6 +102,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job)
             job.fullWritten = true;
         }
         if (work.makeThumb) {
+            if (abandoned(work.thumbPath))
+                return;
             job.thumb = std::make_unique<OutputTempFile>(folder);
             if (work.thumbFromFullView()) {
                 RenderRequest fromTemporary = work.thumb;
@@ -119,7 +135,13 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job)
 void ImageJobQueue::waitForRoom()
 {
     putFinishedInPlace();
-    while (m_running.size() >= m_jobs) {
+    for (;;) {
+        // After a failure no photo is started: the photos before the failed one are finished and
+        // its error is thrown.
+        if (m_firstFailed.load() != kNoFailure)
+            finishAll();
+        if (m_running.size() < m_jobs)
+            return;
         waitForFirst();
         putFinishedInPlace();
     }
@@ -130,6 +152,7 @@ void ImageJobQueue::start(Work work)
     waitForRoom();
 
     auto job = std::make_shared<Job>();
+    job->place = m_started++;
     job->done = job->finished.get_future();
     if (!work.makeFull && !work.makeThumb) {
         job->work = std::move(work);
@@ -141,8 +164,15 @@ void ImageJobQueue::start(Work work)
     m_running.append(job);
 
     const ImageRenderer renderer = m_renderer;
-    m_pool.start([renderer, job] {
-        make(renderer, *job);
+    std::atomic<int>& firstFailed = m_firstFailed;
+    m_pool.start([renderer, job, &firstFailed] {
+        make(renderer, *job, firstFailed);
+        if (job->failed) {
+            // The earliest failed photo is the one whose error the run reports.
+            int first = firstFailed.load();
+            while (job->place < first && !firstFailed.compare_exchange_weak(first, job->place)) {
+            }
+        }
         job->finished.set_value();
     });
 }

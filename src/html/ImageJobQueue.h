@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QFile;
@@ -20,8 +22,10 @@ using ImageRenderer = std::function<void(const RenderRequest& request, QFile& de
 // Each photo's images are written into temporary files of the output folder (OutputTempFile) and
 // renamed to their real names only when every earlier photo is in place, so the folder always
 // looks as if the photos had been made one after the other: when a photo fails, none of its
-// files and none of the later photos already being made are put in place. Actions queued after a photo (page
-// files) run when it is in place. Owned by one run; all calls come from the run's thread.
+// files and none of the later photos already being made are put in place. Once a photo has failed,
+// no further photo is started, and photos after it that are being made stop before their next
+// image: only the photos before it are still waited for. Actions queued after a photo (page files)
+// run when it is in place. Owned by one run; all calls come from the run's thread.
 class ImageJobQueue
 {
 public:
@@ -51,14 +55,16 @@ public:
 
     // `jobs`: photos made at once (at least 1). `keepResponsive` runs while the queue waits.
     ImageJobQueue(ImageRenderer renderer, int jobs, std::function<void()> keepResponsive);
-    // Waits for work still running and removes every temporary file left.
+    // Drops photos not yet started, waits for those being made (they stop before their next
+    // image) and removes every temporary file left.
     ~ImageJobQueue();
 
     ImageJobQueue(const ImageJobQueue&) = delete;
     ImageJobQueue& operator=(const ImageJobQueue&) = delete;
 
     // Puts finished photos in place and waits until fewer than `jobs` photos are being made, so
-    // that the next photo can start. Throws AlbumError when an earlier photo failed.
+    // that the next photo can start. Throws AlbumError when an earlier photo failed, as soon as
+    // the photos before that one are in place.
     void waitForRoom();
     // Starts one photo's images (after waiting for room). Throws as waitForRoom does.
     void start(Work work);
@@ -75,11 +81,18 @@ private:
     void putFinishedInPlace();
     void waitForFirst();
     void putInPlace(Job& job);
-    static void make(const ImageRenderer& renderer, Job& job);
+    static void make(const ImageRenderer& renderer, Job& job, const std::atomic<int>& firstFailed);
+
+    // No photo has failed.
+    static constexpr int kNoFailure = std::numeric_limits<int>::max();
 
     ImageRenderer m_renderer;
     int m_jobs;
     std::function<void()> m_keepResponsive;
     QThreadPool m_pool;
     QList<std::shared_ptr<Job>> m_running; // in photo order
+    int m_started = 0;                     // photos started so far: the next photo's place
+    // The place of the first photo that failed: photos after it are not worth finishing. Written
+    // by the workers.
+    std::atomic<int> m_firstFailed{kNoFailure};
 };

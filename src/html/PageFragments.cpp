@@ -76,9 +76,7 @@ QString EmptyPage()
     return QStringLiteral("<html>\r\n</html>\r\n");
 }
 
-QString PageHead(const QString& title, const QString& textColor, const QString& linkColor,
-                 const QString& visitedColor, const QString& activeColor, const QString& backColor,
-                 const QString& fontFace)
+QString PageHead(const QString& title, const PageColours& colours, const QString& fontFace)
 {
     // A title that starts with a space marks a page shown in the Frame style's left frame: its
     // links open in the right frame.
@@ -90,9 +88,9 @@ QString PageHead(const QString& title, const QString& textColor, const QString& 
     return QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>") + shownTitle + QStringLiteral("</TITLE>") +
            (frameTarget ? QStringLiteral("<base target=\"fullview\">") : QString()) + kCrLf +
            QStringLiteral("</HEAD>\r\n") + GeneratorComment() + kCrLf + QStringLiteral("<BODY bgcolor=") +
-           quoted(backColor) + QStringLiteral(" text=") + quoted(textColor) + QStringLiteral(" link=") +
-           quoted(linkColor) + QStringLiteral(" vlink=") + quoted(visitedColor) + QStringLiteral(" alink=") +
-           quoted(activeColor) +
+           quoted(colours.back) + QStringLiteral(" text=") + quoted(colours.text) + QStringLiteral(" link=") +
+           quoted(colours.link) + QStringLiteral(" vlink=") + quoted(colours.visited) +
+           QStringLiteral(" alink=") + quoted(colours.active) +
            QStringLiteral(">\r\n<TABLE ALIGN=CENTER>\r\n<TR><TD ALIGN=CENTER><FONT face=") +
            quoted(fontFace) + QStringLiteral(" size=\"+1\"><B>") + shownTitle +
            QStringLiteral("</B></FONT></TD></TR>\r\n<TR><TD ALIGN=CENTER><TABLE>");
@@ -150,10 +148,8 @@ QString SlideShowHead(int photoCount)
            count + QStringLiteral(" );\r\nvar talk = new Array( ") + count + QStringLiteral(" );");
 }
 
-QString SlideShowBody(const QString& title, const QString& firstThumbName, const QString& textColor,
-                      const QString& linkColor, const QString& visitedColor, const QString& activeColor,
-                      const QString& backColor, const QString& fontFace, bool captionsOn,
-                      const QString& intervalText)
+QString SlideShowBody(const QString& title, const QString& firstThumbName, const PageColours& colours,
+                      const QString& fontFace, bool captionsOn, const QString& intervalText)
 {
     QString body = QStringLiteral("function doSlide()\r\n"
                                   "{\r\n"
@@ -170,9 +166,9 @@ QString SlideShowBody(const QString& title, const QString& firstThumbName, const
                            "// DIVULGE -->\r\n"
                            "</SCRIPT>\r\n"
                            "</HEAD>\r\n") +
-            GeneratorComment() + kCrLf + QStringLiteral("<BODY bgcolor=") + backColor +
-            QStringLiteral(" text=") + textColor + QStringLiteral(" link=") + linkColor +
-            QStringLiteral(" vlink=") + visitedColor + QStringLiteral(" alink=") + activeColor +
+            GeneratorComment() + kCrLf + QStringLiteral("<BODY bgcolor=") + colours.back +
+            QStringLiteral(" text=") + colours.text + QStringLiteral(" link=") + colours.link +
+            QStringLiteral(" vlink=") + colours.visited + QStringLiteral(" alink=") + colours.active +
             QStringLiteral(">\r\n<H2 align=\"center\"><FONT face=\"") + fontFace + QStringLiteral("\">") +
             title + QStringLiteral("</FONT></H2>\r\n<DIV ALIGN=CENTER>\r\n<IMG SRC=\"") + firstThumbName +
             QStringLiteral("\" BORDER=0 ALT=\"\">\r\n<FORM>\r\n");

@@ -1,6 +1,5 @@
 #include "settings_ui/NumericField.h"
 
-#include "album/AlbumError.h"
 #include "album/AlbumSettings.h"
 #include "app/AnyLengthText.h"
 #include "settings_ui/SpinButtons.h"
@@ -9,19 +8,6 @@
 #include <QKeyEvent>
 
 #include <optional>
-
-namespace {
-
-std::optional<int> wholeNumber(const QString& text)
-{
-    try {
-        return textToInt(text);
-    } catch (const AlbumError&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 NumericField::NumericField(const QString& accessibleName, int maximum, Typing typing, QWidget* parent)
     : QLineEdit(parent), m_typing(typing)
@@ -42,7 +28,7 @@ NumericField::NumericField(const QString& accessibleName, int maximum, Typing ty
 void NumericField::moveSpinnerToText()
 {
     // A text that is not a whole number leaves the spinner where it was, without a word.
-    if (const std::optional<int> number = wholeNumber(text()))
+    if (const std::optional<int> number = textToInt(text()))
         m_spinner->setPosition(*number);
 }
 

@@ -47,7 +47,7 @@ private:
 };
 
 // A renderer that writes a small text file naming the call, records every call, and fails for
-// the sources listed in `failFor`. Safe to call from several threads.
+// the sources listed in `failFor` (after `onCall`). Safe to call from several threads.
 class FakeRenderer
 {
 public:
@@ -70,6 +70,8 @@ public:
                 m_calls.append({request.source, destination.fileName(), request.boxWidth, request.boxHeight,
                                 request.quarterTurns, request.shadow, request.options.SmoothScaling});
             }
+            if (onCall)
+                onCall(request);
             if (failFor.contains(request.source))
                 throw AlbumError(QStringLiteral("Cannot open \"%1\"").arg(request.source));
             destination.write(QStringLiteral("%1 %2x%3 turns %4")
@@ -88,6 +90,8 @@ public:
     }
 
     QStringList failFor;
+    // Runs on the worker in every call, after it is recorded: lets a test hold an image back.
+    std::function<void(const RenderRequest&)> onCall;
 
 private:
     QMutex m_mutex;

@@ -8,10 +8,16 @@
 #include "html/OutputNames.h"
 #include "support/TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 
 namespace {
 
@@ -67,6 +73,7 @@ private slots:
     void escAtThirdPhotoKeepsFinishedWork();
     void failingPhotoStopsTheRun_data();
     void failingPhotoStopsTheRun();
+    void failingPhotoCancelsWorkNotNeeded();
     void duplicatePhotoAsksAfterTheFirstIsWritten();
     void cleanUpRecyclesOnlyUnusedFiles();
     void cleanUpAfterStyleChange();
@@ -313,6 +320,54 @@ void tst_GenerationRun::failingPhotoStopsTheRun()
                                          scene.thumbName(1), scene.thumbName(2), "unused.txt"}));
     QVERIFY(scene.host.recording.trashed.isEmpty());
     QCOMPARE(scene.host.events.last(), QStringLiteral("ended %1").arg(int(RunEnding::Failed)));
+}
+
+// Once a photo has failed, only the photos before it are waited for: no later photo starts, and
+// a later one being made stops before its thumbnail.
+void tst_GenerationRun::failingPhotoCancelsWorkNotNeeded()
+{
+    Scene scene(8);
+    const auto source = [&](int i) { return scene.album.photo(i - 1).SourcePath; };
+    const auto called = [&](int i) {
+        const auto calls = scene.fake.calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const FakeRenderer::Call& c) { return c.source == source(i); });
+    };
+    const auto waitUntil = [](const std::function<bool()>& condition, int milliseconds) {
+        QDeadlineTimer deadline(milliseconds);
+        while (!condition() && !deadline.hasExpired())
+            QThread::msleep(2);
+    };
+    scene.fake.failFor << source(3);
+    std::atomic<bool> failing{false};
+    scene.fake.onCall = [&](const RenderRequest& request) {
+        // Photo 3 fails once photo 4's full view is being made. Photo 1 finishes after that,
+        // while photo 2 is still being made: a free worker then, but nothing left worth
+        // starting. Photo 2 waits a while for photo 5, which must not come.
+        if (request.source == source(3)) {
+            waitUntil([&] { return called(4); }, 5000);
+            failing = true;
+        } else if (request.source == source(1) || request.source == source(4)) {
+            waitUntil([&] { return failing.load(); }, 5000);
+            QThread::msleep(200);
+        } else if (request.source == source(2)) {
+            waitUntil([&] { return failing.load(); }, 5000);
+            waitUntil([&] { return called(5); }, 500);
+        }
+    };
+    try {
+        scene.run(4);
+        QFAIL("the failing photo did not stop the run");
+    } catch (const AlbumError& error) {
+        QCOMPARE(error.message(), QStringLiteral("Cannot open \"%1\"").arg(source(3)));
+    }
+    for (int later = 5; later <= 8; ++later)
+        QVERIFY2(!called(later), qPrintable(QStringLiteral("photo %1 was started").arg(later)));
+    QVERIFY(!scene.host.events.contains(QStringLiteral("5 of 8 ") + scene.fullName(5)));
+    // Photos 1 and 2 twice, photo 3's failed full view, photo 4's full view without its thumbnail.
+    QCOMPARE(scene.fake.calls().size(), 6);
+    QCOMPARE(scene.files(),
+             QStringList({scene.fullName(1), scene.fullName(2), scene.thumbName(1), scene.thumbName(2)}));
 }
 
 void tst_GenerationRun::duplicatePhotoAsksAfterTheFirstIsWritten()

@@ -56,7 +56,8 @@ void tst_PageFragments::pageHeadTitleAndFrameTarget()
     QFETCH(QString, title);
     QFETCH(QString, titleLine);
     QFETCH(QString, shown);
-    const QStringList lines = PageHead(title, "#1", "#2", "#3", "#4", "#5", "").split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        PageHead(title, {"#1", "#2", "#3", "#4", "#5"}, "").split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 9);
     QCOMPARE(lines.at(2), titleLine);
     QCOMPARE(lines.at(5),
@@ -136,8 +137,8 @@ void tst_PageFragments::framesetWidthAndSlideInterval()
 {
     QVERIFY(FramesetPage(QStringLiteral(" T"), 128, QStringLiteral("a.jpg"))
                 .contains(QStringLiteral("\r\n<frameset cols=\"170, *\">\r\n")));
-    const QString body = SlideShowBody(QString(), QStringLiteral("tn_a.jpg"), "", "", "", "", "", "", false,
-                                       QStringLiteral("2"));
+    const QString body =
+        SlideShowBody(QString(), QStringLiteral("tn_a.jpg"), {}, "", false, QStringLiteral("2"));
     QVERIFY(body.contains(QStringLiteral("\r\ntimer = setTimeout( \"doSlide()\", 2000 );\r\n")));
     QCOMPARE(body.count(QStringLiteral("\r\n")), 22);
     QVERIFY(!body.contains(QStringLiteral("picbox")));
