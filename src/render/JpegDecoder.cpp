@@ -626,6 +626,10 @@ QImage JpegDecoder::decodeSmooth(QSize target, int maxEighths)
     eighths = std::min(eighths, most);
     p.cinfo.scale_num = unsigned(eighths);
     p.cinfo.scale_denom = 8;
+    // Smooth pictures need not match the exact pictures' bytes, so the full-size decode takes
+    // libjpeg's accurate integer transform, faster than the floating-point one; the reduced
+    // scales have transforms of their own.
+    p.cinfo.dct_method = JDCT_ISLOW;
     if (!p.errors.run([&p] { jpeg_calc_output_dimensions(&p.cinfo); }))
         fail(p.errors.message());
 
