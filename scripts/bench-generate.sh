@@ -101,12 +101,14 @@ for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact
         'BEGIN { printf "%-10s %-6s %-8s %10.1f %12.2f %10.1f %12.1f %10.0f\n", p, j, m, s, n / s, c, 1000 * c / n, k / 1024 }'
 done
 
-# Processor milliseconds of one command, the least of the repeats.
+# Processor milliseconds of one command, the least of the repeats, each of ten runs (the times
+# are counted in hundredths of a second).
 least_ms() {
     local best="" ms
     for _ in $(seq "$repeats"); do
-        /usr/bin/time -f '%U %S' -o "$work/time.txt" "$@" >/dev/null 2>&1
-        ms=$(awk '{ printf "%.1f", 1000 * ($1 + $2) }' "$work/time.txt")
+        /usr/bin/time -f '%U %S' -o "$work/time.txt" \
+            bash -c 'for _ in 1 2 3 4 5 6 7 8 9 10; do "$@" >/dev/null 2>&1; done' least_ms "$@"
+        ms=$(awk '{ printf "%.1f", 100 * ($1 + $2) }' "$work/time.txt")
         if [ -z "$best" ] || [ "$(echo "$ms < $best" | bc)" = 1 ]; then best=$ms; fi
     done
     echo "$best"
