@@ -120,9 +120,11 @@ exact="${cpu_ms[untagged 2 exact]}"
 smooth="${cpu_ms[untagged 2 smooth]}"
 echo
 echo "djpeg, cpu ms a photo: full size $full, 1/4 $quarter, 1/8 $eighth"
+# Decoding at 1/8 still reads and Huffman-decodes every coefficient: no scale decodes for less,
+# and the rest of a run (encoding, thumbnails, watermark, pages) costs the same in both modes.
 awk -v e="$exact" -v s="$smooth" -v f="$full" -v q="$quarter" -v h="$eighth" 'BEGIN {
-    printf "smooth gain: %.2fx; with the decode at 1/4 and all else as exact: %.2fx; at the 1/8 floor: %.2fx\n",
-        e / s, e / (e - f + q), e / (e - f + h) }'
+    printf "smooth run / exact run: %.2fx faster; the decode alone: %.2fx at 1/4, %.2fx at the 1/8 floor\n",
+        e / s, f / q, f / h }'
 
 # The colour conversion's share: its cost on one full view's pixels (the thumbnail is made from
 # the full view, already sRGB) against a tagged photo's processor time.
