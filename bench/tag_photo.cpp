@@ -4,11 +4,11 @@
 //
 //   tag_photo SOURCE DESTINATION
 
+#include "DisplayP3.h"
+
 #include <QFile>
 
 #include <cstdio>
-
-#include <lcms2.h>
 
 int main(int argc, char* argv[])
 {
@@ -23,18 +23,7 @@ int main(int argc, char* argv[])
     }
     const QByteArray jpeg = source.readAll();
 
-    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    const cmsFloat64Number parameters[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, parameters);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray icc(qsizetype(size), '\0');
-    cmsSaveProfileToMem(profile, icc.data(), &size);
-    cmsCloseProfile(profile);
-    cmsFreeToneCurve(curve);
+    const QByteArray icc = displayP3Profile();
 
     // One APP2 segment right after the start-of-image marker.
     const QByteArray payload = QByteArray("ICC_PROFILE\0", 12) + char(1) + char(1) + icc;

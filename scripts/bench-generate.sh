@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Speed and peak memory of a whole generation run: korvels-album generate on 40 photos of 12 MP,
-# Contact Sheet with full views and thumbnails, with 1 job and with 2 jobs, then with 2 jobs in
-# smooth scaling and on the same photos carrying a Display P3 colour profile (the cost of the
-# colour conversion). Not a test: numbers vary by machine.
+# Contact Sheet with full views and thumbnails, with 1 job and with 2 jobs, exact and smooth,
+# untagged and carrying a Display P3 colour profile. Then what bounds the smooth mode's gain
+# (djpeg's decodes of the same photo: full size, at the quarter scale smooth scaling uses, and
+# at an eighth, which still reads every coefficient) and the colour conversion's share of a run
+# of tagged photos. Not a test: numbers vary by machine.
 #
-#   scripts/bench-generate.sh [BUILD_DIR] [PHOTOS]
+#   scripts/bench-generate.sh [BUILD_DIR] [PHOTOS] [REPEATS]
+#
+# Each run is repeated and the one with the least processor time is shown: "cpu s" (user +
+# system) is disturbed far less than the elapsed seconds by other work on a busy machine.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 count=${2:-40}
+repeats=${3:-3}
 work="$build/bench/generate"
-mkdir -p "$work/photos"
+mkdir -p "$work"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-"$work/runtime"}
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
@@ -19,26 +25,46 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target korvels-album tag_photo >/dev/null
+cmake --build "$build" --target korvels-album tag_photo render_bench >/dev/null
 cli="$build/bin/korvels-album"
 
-# Camera-like photos: 4000 x 3000, 4:2:0, quality 92, with grain (about 4 MB each). One picture
-# is made and copied under 40 names: every copy is still decoded in full.
-source="$work/source-12mp.jpg"
+# A camera-like photo: 4000 x 3000, 4:2:0, quality 93, about 4.4 MB (2.9 bits a pixel, what
+# cameras and phones write at 12 MP). Shapes with sharp edges over soft colour clouds, a fine
+# regular texture and grain: the mix of flat areas, edges and detail whose coefficients the
+# decoder's Huffman stage must read. One picture is made and copied under each name: every
+# copy is still decoded in full.
+source="$work/camera-12mp.jpg"
 if [ ! -f "$source" ]; then
     echo "making a 12 MP photo..." >&2
-    convert -seed 7 -size 4000x3000 plasma:fractal -attenuate 0.4 +noise Gaussian \
-        -sampling-factor 2x2 -quality 92 "$source"
+    shapes=$(python3 - <<'PY'
+import random
+random.seed(7)
+width, height = 4000, 3000
+for _ in range(900):
+    r, g, b = (random.randint(0, 255) for _ in range(3))
+    x, y = random.randint(0, width), random.randint(0, height)
+    size = int(random.expovariate(1 / 120)) + 4
+    kind = random.random()
+    if kind < 0.4:
+        print(f"fill rgb({r},{g},{b}) ellipse {x},{y} {size},{int(size * random.uniform(0.3, 1.5))} 0,360")
+    elif kind < 0.7:
+        print(f"fill rgb({r},{g},{b}) rectangle {x},{y} {x + size},{y + int(size * random.uniform(0.2, 2))}")
+    else:
+        print(f"stroke rgb({r},{g},{b}) stroke-width {random.randint(1, 4)} "
+              f"line {x},{y} {x + random.randint(-400, 400)},{y + random.randint(-400, 400)} stroke none")
+PY
+    )
+    convert -seed 7 -size 4000x3000 plasma:fractal -blur 0x2 -draw "$shapes" -blur 0x0.8 \
+        \( -size 4000x3000 pattern:bricks -negate -blur 0x0.5 \) -compose softlight -composite \
+        -attenuate 0.35 +noise Gaussian -blur 0x0.5 -sampling-factor 2x2 -quality 93 "$source"
 fi
-for i in $(seq -w 1 "$count"); do
-    [ -f "$work/photos/photo$i.jpg" ] || cp "$source" "$work/photos/photo$i.jpg"
-done
-
-tagged="$work/source-12mp-p3.jpg"
+tagged="$work/camera-12mp-p3.jpg"
 [ -f "$tagged" ] || "$build/bench/tag_photo" "$source" "$tagged"
-mkdir -p "$work/tagged"
+rm -rf "$work/photos" "$work/tagged"
+mkdir -p "$work/photos" "$work/tagged"
 for i in $(seq -w 1 "$count"); do
-    [ -f "$work/tagged/photo$i.jpg" ] || cp "$tagged" "$work/tagged/photo$i.jpg"
+    cp "$source" "$work/photos/photo$i.jpg"
+    cp "$tagged" "$work/tagged/photo$i.jpg"
 done
 
 album="$work/bench.korvel"
@@ -48,21 +74,64 @@ tagged_album="$work/bench-p3.korvel"
 "$cli" create "$tagged_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
     --output-folder "$work/site" "$work/tagged" >/dev/null
 
-# "cpu s" is the processor time of the run, which other work on a busy machine disturbs less
-# than the elapsed seconds.
-printf '%-10s %-6s %-8s %10s %12s %10s %10s\n' photos jobs scaling seconds photos/s "cpu s" "peak MB"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors; $(stat -c %s "$source") bytes a photo"
+printf '%-10s %-6s %-8s %10s %12s %10s %12s %10s\n' photos jobs scaling seconds photos/s "cpu s" "cpu ms/photo" "peak MB"
+declare -A cpu_ms
 for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact" "P3 2 smooth"; do
     read -r photos jobs scaling <<<"$run"
-    rm -rf "$work/site"
-    mkdir -p "$work/site"
     which="$album"
     [ "$photos" = untagged ] || which="$tagged_album"
     smooth=()
     [ "$scaling" = exact ] || smooth=(--smooth)
-    /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$cli" generate "$which" --jobs "$jobs" \
-        "${smooth[@]}" >/dev/null 2>&1
-    read -r seconds user system kb <"$work/time.txt"
-    awk -v p="$photos" -v j="$jobs" -v m="$scaling" -v s="$seconds" -v c="$(echo "$user + $system" | bc)" \
-        -v k="$kb" -v n="$count" \
-        'BEGIN { printf "%-10s %-6s %-8s %10.1f %12.2f %10.1f %10.0f\n", p, j, m, s, n / s, c, k / 1024 }'
+    best=""
+    for _ in $(seq "$repeats"); do
+        rm -rf "$work/site"
+        mkdir -p "$work/site"
+        /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$cli" generate "$which" --jobs "$jobs" \
+            "${smooth[@]}" >/dev/null 2>&1
+        read -r seconds user system kb <"$work/time.txt"
+        cpu=$(echo "$user + $system" | bc)
+        if [ -z "$best" ] || [ "$(echo "$cpu < ${best%% *}" | bc)" = 1 ]; then
+            best="$cpu $seconds $kb"
+        fi
+    done
+    read -r cpu seconds kb <<<"$best"
+    cpu_ms["$run"]=$(echo "scale=1; 1000 * $cpu / $count" | bc)
+    awk -v p="$photos" -v j="$jobs" -v m="$scaling" -v s="$seconds" -v c="$cpu" -v k="$kb" -v n="$count" \
+        'BEGIN { printf "%-10s %-6s %-8s %10.1f %12.2f %10.1f %12.1f %10.0f\n", p, j, m, s, n / s, c, 1000 * c / n, k / 1024 }'
 done
+
+# Processor milliseconds of one command, the least of the repeats, each of ten runs (the times
+# are counted in hundredths of a second).
+least_ms() {
+    local best="" ms
+    for _ in $(seq "$repeats"); do
+        /usr/bin/time -f '%U %S' -o "$work/time.txt" \
+            bash -c 'for _ in 1 2 3 4 5 6 7 8 9 10; do "$@" >/dev/null 2>&1; done' least_ms "$@"
+        ms=$(awk '{ printf "%.1f", 100 * ($1 + $2) }' "$work/time.txt")
+        if [ -z "$best" ] || [ "$(echo "$ms < $best" | bc)" = 1 ]; then best=$ms; fi
+    done
+    echo "$best"
+}
+full=$(least_ms djpeg -dct float -outfile /dev/null "$source")
+quarter=$(least_ms djpeg -scale 1/4 -outfile /dev/null "$source")
+eighth=$(least_ms djpeg -scale 1/8 -outfile /dev/null "$source")
+exact="${cpu_ms[untagged 2 exact]}"
+smooth="${cpu_ms[untagged 2 smooth]}"
+echo
+echo "djpeg, cpu ms a photo: full size $full, 1/4 $quarter, 1/8 $eighth"
+# Decoding at 1/8 still reads and Huffman-decodes every coefficient: no scale decodes for less,
+# and the rest of a run (encoding, thumbnails, watermark, pages) costs the same in both modes.
+awk -v e="$exact" -v s="$smooth" -v f="$full" -v q="$quarter" -v h="$eighth" 'BEGIN {
+    printf "smooth run / exact run: %.2fx faster; the decode alone: %.2fx at 1/4, %.2fx at the 1/8 floor\n",
+        e / s, f / q, f / h }'
+
+# The colour conversion's share: its cost on one full view's pixels (the thumbnail is made from
+# the full view, already sRGB) against a tagged photo's processor time.
+colour=$("$build/bench/render_bench" colour - "$work" 50)
+colour_lcms=$("$build/bench/render_bench" colour-lcms - "$work" 50)
+awk -v c="$colour" -v l="$colour_lcms" -v e="${cpu_ms[P3 2 exact]}" -v s="${cpu_ms[P3 2 smooth]}" \
+    -v u="${cpu_ms[untagged 2 exact]}" 'BEGIN {
+    printf "colour conversion, cpu ms a photo: %.2f (LittleCMS alone %.2f); share of a tagged run: exact %.1f %%, smooth %.1f %%\n",
+        c, l, 100 * c / e, 100 * c / s
+    printf "(tagged run less untagged run, exact: %.1f ms a photo)\n", e - u }'

@@ -20,15 +20,26 @@ int bytesPerPixel(PixelLayout layout);
 // A conversion of pixels from the colour space of a photo's embedded ICC profile to sRGB, made
 // with LittleCMS, relative colorimetric with black point compensation. Immutable once made, so
 // one transform serves several worker threads at once.
+//
+// RGB matrix profiles (what phones, cameras and editors write) take a shortcut: three tables and
+// a 3 x 3 matrix in place of LittleCMS's general per-pixel machinery, several times faster. It
+// is checked against LittleCMS's own result when the transform is made and used only if it
+// agrees everywhere within one step.
 class ColourTransform
 {
 public:
-    ColourTransform(void* transform, PixelLayout layout);
+    struct MatrixShaper;
+
+    // Takes `transform` (a cmsHTRANSFORM) and `shaper` (may be null) over.
+    ColourTransform(void* transform, PixelLayout layout,
+                    std::unique_ptr<const MatrixShaper> shaper = nullptr);
     ~ColourTransform();
     ColourTransform(const ColourTransform&) = delete;
     ColourTransform& operator=(const ColourTransform&) = delete;
 
     PixelLayout layout() const { return m_layout; }
+    // Whether the shortcut of matrix profiles is taken.
+    bool usesMatrixShaper() const { return m_shaper != nullptr; }
 
     // Converts `count` pixels from `in` (in the layout's bytes) to 8-bit RGB at `out`. The two
     // must not overlap.
@@ -37,6 +48,7 @@ public:
 private:
     void* m_transform; // cmsHTRANSFORM, kept out of this header
     PixelLayout m_layout;
+    std::unique_ptr<const MatrixShaper> m_shaper;
 };
 
 namespace ColourProfile {

@@ -149,9 +149,14 @@ void finishRow(const unsigned char* in, uchar* out, int width, const RowFinish& 
 // which a failure leaves by longjmp, so they own nothing.
 struct RowSource
 {
-    JSAMPARRAY lines;
+    JSAMPARRAY lines; // where the next read puts its rows
     int linesPerRead;
     int components; // bytes of one decoded pixel
+    JSAMPLE* ring;  // `ringRows` decoded rows; source row r lives in slot r % ringRows
+    int ringRows;
+    size_t rowBytes;
+
+    JSAMPLE* slot(int row) const { return ring + size_t(row % ringRows) * rowBytes; }
 };
 
 struct Target
@@ -256,57 +261,100 @@ struct SmoothPlan
 {
     const AreaWeights* columns;
     const AreaWeights* rows;
-    float* window; // `windowRows` horizontally averaged source rows, a ring
-    int windowRows;
-    float* accumulator; // one target row in the decoder's layout, being summed
+    float* sum; // the vertical mean of one target row's source rows, at the decoded width
 };
 
-// Reads every row, averages it horizontally into the ring of recent rows, and writes each
-// target row as soon as the last source row it covers has been read: memory follows the
-// target's width, never the picture's size.
+// Horizontal area averaging of one row of `C` channels, rounded to bytes. The channel count is
+// a template argument so that the inner loops unroll.
+template <int C> void averageColumns(const float* in, uchar* out, const AreaWeights& columns, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const float* w = columns.weight.data() + columns.offset[size_t(x)];
+        const float* p = in + columns.first[size_t(x)] * C;
+        float sum[C] = {};
+        for (int i = 0, n = columns.count[size_t(x)]; i < n; ++i, p += C) {
+            for (int c = 0; c < C; ++c)
+                sum[c] += w[i] * p[c];
+        }
+        for (int c = 0; c < C; ++c)
+            out[x * C + c] = uchar(std::clamp(int(sum[c] + 0.5f), 0, 255));
+    }
+}
+
+void averageColumns(const float* in, uchar* out, const AreaWeights& columns, int width, int components)
+{
+    switch (components) {
+    case 1:
+        averageColumns<1>(in, out, columns, width);
+        break;
+    case 4:
+        averageColumns<4>(in, out, columns, width);
+        break;
+    default:
+        averageColumns<3>(in, out, columns, width);
+        break;
+    }
+}
+
+// The weighted mean of `count` decoded rows from `top` on, down each column. Worked in blocks
+// of a fixed size, which the compiler turns into vector instructions.
+void averageRows(const RowSource& rows, int top, int count, const float* w, float* sum, size_t bytes)
+{
+    constexpr size_t kBlock = 16;
+    size_t f = 0;
+    for (; f + kBlock <= bytes; f += kBlock) {
+        float block[kBlock];
+        const JSAMPLE* line = rows.slot(top) + f;
+        for (size_t k = 0; k < kBlock; ++k)
+            block[k] = w[0] * float(line[k]);
+        for (int i = 1; i < count; ++i) {
+            line = rows.slot(top + i) + f;
+            for (size_t k = 0; k < kBlock; ++k)
+                block[k] += w[i] * float(line[k]);
+        }
+        std::memcpy(sum + f, block, sizeof block);
+    }
+    for (; f < bytes; ++f) {
+        float value = w[0] * float(rows.slot(top)[f]);
+        for (int i = 1; i < count; ++i)
+            value += w[i] * float(rows.slot(top + i)[f]);
+        sum[f] = value;
+    }
+}
+
+// Reads every row into the ring of recent rows and writes each target row as soon as the last
+// source row it covers has been read: first the mean of its source rows down each column, a
+// plain pass over contiguous bytes, then across, once per target row rather than once per
+// source row. Memory follows the rows one target row spans, never the picture's height.
 void readAveragedRows(j_decompress_ptr cinfo, const SmoothPlan& plan, const RowSource& rows,
                       const Target& target)
 {
     const int components = rows.components;
-    const int rowFloats = target.width * components;
-    const AreaWeights& columns = *plan.columns;
+    const size_t rowBytes = size_t(cinfo->output_width) * size_t(components);
     const AreaWeights& vertical = *plan.rows;
+    const bool plainRgb = !target.finish.transform && !target.finish.adobeCmyk;
     int next = 0;
     while (cinfo->output_scanline < cinfo->output_height) {
         const int first = int(cinfo->output_scanline);
+        for (int k = 0; k < rows.linesPerRead; ++k)
+            rows.lines[k] = rows.slot(first + k);
         const int read = int(jpeg_read_scanlines(cinfo, rows.lines, JDIMENSION(rows.linesPerRead)));
         if (read == 0)
             break;
-        for (int k = 0; k < read; ++k) {
-            const int sourceRow = first + k;
-            const JSAMPLE* line = rows.lines[k];
-            float* averaged = plan.window + size_t(sourceRow % plan.windowRows) * size_t(rowFloats);
-            for (int x = 0; x < target.width; ++x) {
-                const float* w = columns.weight.data() + columns.offset[size_t(x)];
-                const JSAMPLE* p = line + columns.first[size_t(x)] * components;
-                float* out = averaged + x * components;
-                for (int c = 0; c < components; ++c)
-                    out[c] = 0;
-                for (int i = 0; i < columns.count[size_t(x)]; ++i, p += components) {
-                    for (int c = 0; c < components; ++c)
-                        out[c] += w[i] * float(p[c]);
-                }
+        const int last = first + read - 1;
+        while (next < target.height &&
+               vertical.first[size_t(next)] + vertical.count[size_t(next)] - 1 <= last) {
+            const int top = vertical.first[size_t(next)];
+            averageRows(rows, top, vertical.count[size_t(next)],
+                        vertical.weight.data() + vertical.offset[size_t(next)], plan.sum, rowBytes);
+            uchar* out = target.bits + next * target.stride;
+            if (plainRgb) {
+                averageColumns(plan.sum, out, *plan.columns, target.width, components);
+            } else {
+                averageColumns(plan.sum, target.scratch, *plan.columns, target.width, components);
+                finishRow(target.scratch, out, target.width, target.finish);
             }
-            while (next < target.height &&
-                   vertical.first[size_t(next)] + vertical.count[size_t(next)] - 1 <= sourceRow) {
-                std::fill(plan.accumulator, plan.accumulator + rowFloats, 0.0f);
-                const float* w = vertical.weight.data() + vertical.offset[size_t(next)];
-                for (int i = 0; i < vertical.count[size_t(next)]; ++i) {
-                    const int row = vertical.first[size_t(next)] + i;
-                    const float* in = plan.window + size_t(row % plan.windowRows) * size_t(rowFloats);
-                    for (int f = 0; f < rowFloats; ++f)
-                        plan.accumulator[f] += w[i] * in[f];
-                }
-                for (int f = 0; f < rowFloats; ++f)
-                    target.scratch[f] = JSAMPLE(std::clamp(int(plan.accumulator[f] + 0.5f), 0, 255));
-                finishRow(target.scratch, target.bits + next * target.stride, target.width, target.finish);
-                ++next;
-            }
+            ++next;
         }
     }
 }
@@ -364,7 +412,8 @@ struct JpegDecoder::Private
         std::vector<JSAMPROW> lines;
         std::vector<unsigned char> scratch;
     };
-    RowSource startRows(Buffers& buffers, int targetWidth);
+    // Row buffers for reading: `keptRows` rows that stay while the next read fills its own.
+    RowSource startRows(Buffers& buffers, int targetWidth, int keptRows = 0);
 
     Target targetOf(QImage& image, Buffers& buffers)
     {
@@ -390,17 +439,18 @@ struct JpegDecoder::Private
     }
 };
 
-RowSource JpegDecoder::Private::startRows(Buffers& buffers, int targetWidth)
+RowSource JpegDecoder::Private::startRows(Buffers& buffers, int targetWidth, int keptRows)
 {
     const int components = cinfo.output_components;
     const int linesPerRead = std::clamp(cinfo.rec_outbuf_height, 1, 4);
+    const int ringRows = linesPerRead + std::max(0, keptRows);
     const size_t rowBytes = size_t(cinfo.output_width) * size_t(components);
-    buffers.rows.resize(rowBytes * size_t(linesPerRead));
+    buffers.rows.resize(rowBytes * size_t(ringRows));
     buffers.lines.resize(size_t(linesPerRead));
     for (int k = 0; k < linesPerRead; ++k)
         buffers.lines[size_t(k)] = buffers.rows.data() + size_t(k) * rowBytes;
     buffers.scratch.resize(size_t(targetWidth) * size_t(components));
-    return {buffers.lines.data(), linesPerRead, components};
+    return {buffers.lines.data(), linesPerRead, components, buffers.rows.data(), ringRows, rowBytes};
 }
 
 JpegDecoder::JpegDecoder(const QString& path) : d(std::make_unique<Private>())
@@ -576,20 +626,24 @@ QImage JpegDecoder::decodeSmooth(QSize target, int maxEighths)
     eighths = std::min(eighths, most);
     p.cinfo.scale_num = unsigned(eighths);
     p.cinfo.scale_denom = 8;
+    // Smooth pictures need not match the exact pictures' bytes, so the full-size decode takes
+    // libjpeg's accurate integer transform, faster than the floating-point one; the reduced
+    // scales have transforms of their own.
+    p.cinfo.dct_method = JDCT_ISLOW;
     if (!p.errors.run([&p] { jpeg_calc_output_dimensions(&p.cinfo); }))
         fail(p.errors.message());
 
     QImage image = startDecode(QSize(targetWidth, targetHeight));
-    Private::Buffers buffers;
-    const RowSource rows = p.startRows(buffers, targetWidth);
     const AreaWeights columns(targetWidth, int(p.cinfo.output_width));
     const AreaWeights vertical(targetHeight, int(p.cinfo.output_height));
-    const int windowRows = *std::max_element(vertical.count.begin(), vertical.count.end());
-    const size_t rowFloats = size_t(targetWidth) * size_t(rows.components);
-    std::vector<float> window(rowFloats * size_t(windowRows));
-    std::vector<float> accumulator(rowFloats);
+    // While a read fills its rows, the rows of the target row not yet written stay: at most all
+    // but the last of the rows one target row spans.
+    const int spanned = *std::max_element(vertical.count.begin(), vertical.count.end());
+    Private::Buffers buffers;
+    const RowSource rows = p.startRows(buffers, targetWidth, spanned - 1);
+    std::vector<float> sum(size_t(p.cinfo.output_width) * size_t(rows.components));
 
-    const SmoothPlan plan{&columns, &vertical, window.data(), windowRows, accumulator.data()};
+    const SmoothPlan plan{&columns, &vertical, sum.data()};
     const Target out = p.targetOf(image, buffers);
     if (!p.readAllRows([&p, &plan, &rows, &out] { readAveragedRows(&p.cinfo, plan, rows, out); }))
         fail(p.errors.message());

@@ -8,7 +8,7 @@
 
 // Reads one JPEG file through libjpeg for the renderer and the preview. The picture is decoded
 // once, streaming: of each decoded row only what the requested size needs is kept (the pixels
-// point sampling picks, or a few rows averaged to the target's width), so memory follows the
+// point sampling picks, or the few decoded rows one target row averages), so memory follows the
 // picture asked for, never the source. A photo with an embedded ICC profile other than sRGB has
 // its output pixels converted to sRGB; an unreadable profile is ignored. Every
 // decode of the program goes through this class, so the preview and the generation run judge a

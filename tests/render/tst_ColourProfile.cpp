@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -310,6 +312,57 @@ private slots:
             QVERIFY2(error.message().contains(QStringLiteral("header too large")),
                      qPrintable(error.message()));
         }
+    }
+
+    // RGB matrix profiles take the shortcut, and it gives LittleCMS's own conversion (relative
+    // colorimetric with black point compensation) within one step, also between the points it
+    // was checked on when it was made.
+    void matrixProfilesTakeTheShortcut_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::newRow("Display P3") << displayP3Profile();
+        QTest::newRow("ProPhoto") << proPhotoProfile();
+        QTest::newRow("Adobe RGB") << rgbProfile({0.3127, 0.3290, 1.0},
+                                                 {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}},
+                                                 cmsBuildGamma(nullptr, 563.0 / 256.0));
+        // A camera's measured curve, stored as a table rather than a formula.
+        std::vector<cmsUInt16Number> table(1024);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = cmsUInt16Number(std::lround(65535 * std::pow(double(i) / 1023, 2.0)));
+        QTest::newRow("tabulated curve")
+            << rgbProfile({0.3127, 0.3290, 1.0}, {{0.66, 0.32, 1.0}, {0.25, 0.68, 1.0}, {0.15, 0.05, 1.0}},
+                          cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(table.size()), table.data()));
+    }
+    void matrixProfilesTakeTheShortcut()
+    {
+        QFETCH(QByteArray, profile);
+        const auto transform =
+            ColourProfile::transformToSrgb(reinterpret_cast<const unsigned char*>(profile.constData()),
+                                           size_t(profile.size()), PixelLayout::Rgb);
+        QVERIFY(transform);
+        QVERIFY(transform->usesMatrixShaper());
+
+        cmsHPROFILE source = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM reference =
+            cmsCreateTransform(source, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                               cmsFLAGS_BLACKPOINTCOMPENSATION);
+        cmsCloseProfile(source);
+        cmsCloseProfile(srgb);
+        QVERIFY(reference);
+        std::vector<unsigned char> in(3 * 50000);
+        std::srand(14);
+        for (unsigned char& value : in)
+            value = static_cast<unsigned char>(std::rand() & 0xFF);
+        std::vector<unsigned char> expected(in.size());
+        std::vector<unsigned char> out(in.size());
+        cmsDoTransform(reference, in.data(), expected.data(), cmsUInt32Number(in.size() / 3));
+        cmsDeleteTransform(reference);
+        transform->toSrgb(in.data(), out.data(), int(in.size() / 3));
+        int worst = 0;
+        for (size_t i = 0; i < in.size(); ++i)
+            worst = std::max(worst, std::abs(int(out[i]) - int(expected[i])));
+        QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
     }
 
     // The transform is made once per profile and shared by the threads of a run.

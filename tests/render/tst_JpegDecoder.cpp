@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -207,6 +208,68 @@ private slots:
             for (int x = 0; x < target.width(); ++x) {
                 const int sx = (2 * x + 1) * full.width() / (2 * target.width());
                 QCOMPARE(sampled.pixel(x, y), full.pixel(sx, sy));
+            }
+        }
+    }
+
+    void smoothScalingIsTheAreaMean_data()
+    {
+        QTest::addColumn<QSize>("target");
+        QTest::newRow("shrink") << QSize(30, 20);
+        QTest::newRow("shrink by a few rows") << QSize(47, 29);
+        QTest::newRow("many rows to one") << QSize(48, 5);
+        QTest::newRow("all rows to one") << QSize(40, 1);
+        QTest::newRow("enlarge") << QSize(100, 70);
+        QTest::newRow("narrow and tall") << QSize(7, 64);
+    }
+    void smoothScalingIsTheAreaMean()
+    {
+        // Each target pixel is the mean of the source area it covers, source pixels cut by its
+        // edges counting by the part covered. The targets are wide enough for the full-size
+        // decode, and the busy pattern shows a row or column taken from the wrong place (a
+        // neighbour differs by tens of steps; the two decodes' inverse DCTs by a few).
+        QFETCH(QSize, target);
+        const QString path = write(QStringLiteral("busy.jpg"),
+                                   libjpegEncode(48, 32, JCS_RGB, 3, {}, [](int x, int y, JSAMPLE* out) {
+                                       out[0] = JSAMPLE((x * 37 + y * 91) % 251);
+                                       out[1] = JSAMPLE((x * y * 13 + 7 * y) % 241);
+                                       out[2] = JSAMPLE(x < 24 ? 40 + 5 * y : 220 - 3 * x);
+                                   }));
+        const QImage full = decode(path);
+        JpegDecoder decoder(path);
+        decoder.readHeader(1, JpegDecoder::Idct::FloatingPoint);
+        const QImage smooth = decoder.decodeSmooth(target);
+        QCOMPARE(smooth.size(), target);
+        const double across = double(full.width()) / target.width();
+        const double down = double(full.height()) / target.height();
+        // The part of source pixel i's span [i, i + 1) inside [from, to).
+        const auto overlap = [](int i, double from, double to) {
+            return std::max(0.0, std::min(to, i + 1.0) - std::max(from, double(i)));
+        };
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                double sum[3] = {0, 0, 0};
+                double area = 0;
+                for (int sy = int(y * down); sy < std::min(full.height(), int(std::ceil((y + 1) * down)));
+                     ++sy) {
+                    for (int sx = int(x * across);
+                         sx < std::min(full.width(), int(std::ceil((x + 1) * across))); ++sx) {
+                        const double part =
+                            overlap(sy, y * down, (y + 1) * down) * overlap(sx, x * across, (x + 1) * across);
+                        const QRgb pixel = full.pixel(sx, sy);
+                        sum[0] += part * qRed(pixel);
+                        sum[1] += part * qGreen(pixel);
+                        sum[2] += part * qBlue(pixel);
+                        area += part;
+                    }
+                }
+                const QRgb expected =
+                    qRgb(int(sum[0] / area + 0.5), int(sum[1] / area + 0.5), int(sum[2] / area + 0.5));
+                QVERIFY2(near(smooth.pixel(x, y), expected, 4),
+                         qPrintable(QStringLiteral("%1,%2: %3 for %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(QColor(smooth.pixel(x, y)).name(), QColor(expected).name())));
             }
         }
     }
