@@ -1,6 +1,7 @@
 #include "render/RenderOutputImage.h"
 
 #include "album/AlbumError.h"
+#include "render/ColourProfile.h"
 #include "render/FitSize.h"
 #include "render/JpegDecoder.h"
 #include "render/JpegEncoder.h"
@@ -107,6 +108,12 @@ void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWid
         requireImage(canvas, destinationPath);
     }
     writeJpeg(canvas, album.Quality, destination);
+}
+
+QByteArray RendererVersion()
+{
+    return "renderer " + QByteArray::number(kRendererVersion) + "; " + JpegEncoder::libraryVersion() +
+           "; Qt " + QByteArray(qVersion()) + "; " + ColourProfile::libraryVersion();
 }
 
 QImage QuarterTurnClockwise(const QImage& image)

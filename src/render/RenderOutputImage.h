@@ -3,6 +3,7 @@
 #include "album/AlbumSettings.h"
 #include "render/RenderOptions.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -22,6 +23,13 @@ void RenderOutputImage(const QString& sourcePath, const QString& destinationPath
 void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWidth, int boxHeight,
                        int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album,
                        const RenderOptions& options = {});
+
+// Raised with every change of the renderer that makes the same inputs give other bytes, so
+// that a record of images made by an earlier renderer is not trusted.
+constexpr int kRendererVersion = 1;
+// kRendererVersion with the versions of the libraries whose arithmetic shapes the bytes: the
+// JPEG codec, the drawing and text of the toolkit, the colour conversion.
+QByteArray RendererVersion();
 
 // Turns an image 90 degrees clockwise; the result is Format_RGB888.
 QImage QuarterTurnClockwise(const QImage& image);
