@@ -52,6 +52,7 @@ Desktop& GoCommand::desktop()
 
 void GoCommand::runStarted(int photoCount)
 {
+    m_upToDateText.clear();
     setEditingLocked(true);
     QProgressBar* progress = m_window.progressBar();
     progress->setRange(0, photoCount);
@@ -93,12 +94,20 @@ void GoCommand::runEnded(RunEnding ending)
         m_window.photoListPane()->UpdateItemCount(m_window.album().currentRow());
 }
 
+void GoCommand::imagesUpToDate(int upToDate, int images)
+{
+    m_upToDateText = GenerationHost::upToDateMessage(upToDate, images);
+    m_window.setStatusText(2, m_upToDateText);
+}
+
 void GoCommand::cleanedUp(const QStringList& trashedNames)
 {
     const auto count = trashedNames.size();
-    m_window.statusPanel(2)->setText(count == 1
-                                         ? QStringLiteral("1 unused file moved to the trash")
-                                         : QStringLiteral("%1 unused files moved to the trash").arg(count));
+    const QString trashed = count == 1 ? QStringLiteral("1 unused file moved to the trash")
+                                       : QStringLiteral("%1 unused files moved to the trash").arg(count);
+    // Both ends of the run stay in view: what was up to date, and what went to the trash.
+    m_window.setStatusText(2, m_upToDateText.isEmpty() ? trashed
+                                                       : m_upToDateText + QStringLiteral("; ") + trashed);
 }
 
 bool GoCommand::isStopRequested()

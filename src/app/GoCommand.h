@@ -42,6 +42,7 @@ private:
     void photoStarted(int position, int photoCount, const QString& outputName) override;
     void keepResponsive() override;
     void runEnded(RunEnding ending) override;
+    void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
     bool isStopRequested() override;
     void clearStopRequest() override;
@@ -53,6 +54,7 @@ private:
     bool m_running = false;
     bool m_busyCursor = false;
     bool m_editingLocked = false;
+    QString m_upToDateText; // of the run that ended last, shown beside its clean-up
     QList<QPointer<QWidget>> m_lockedWidgets;
     QList<QPointer<QAction>> m_lockedActions;
 };
