@@ -15,7 +15,8 @@ packages=(
     fp-utils
     imagemagick time
     python3
-    clang libclang-rt-14-dev llvm
+    clang libclang-rt-14-dev llvm clang-format
+    desktop-file-utils
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: an optimised build with warnings
-# as errors, and a build under AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes
-# every parser for a short while.
+# as errors, and a build under AddressSanitizer and UndefinedBehaviorSanitizer; checks the
+# formatting and the desktop launcher; then fuzzes every parser for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,6 +22,9 @@ for config in release asan; do
     echo "=== $config tests"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
+
+echo "=== lint"
+scripts/lint.sh build-test-release || status=1
 
 # A short run of every fuzz target from its seeds; scripts/fuzz.sh with more seconds goes deeper.
 echo "=== fuzz"

@@ -1,5 +1,7 @@
 #include "app/AppInfo.h"
 
+#include "KorvelsVersion.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>

@@ -12,6 +12,7 @@
 #include "cli/TerminalText.h"
 #include "html/GenerationRun.h"
 #include "photos/PhotoList.h"
+#include "KorvelsVersion.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "html/PageFragments.h"
 
+#include "KorvelsVersion.h"
+
 namespace PageFragments {
 
 namespace {

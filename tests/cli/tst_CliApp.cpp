@@ -340,10 +340,7 @@ void tst_CliApp::executable()
     process.start(QStringLiteral(KORVELS_ALBUM_EXE),
                   {"generate", album, "--output-folder", env.root() + "site", "--jobs", "1"});
     QVERIFY(process.waitForFinished());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    if (err.contains(QLatin1String("Rendering is not available yet")))
-        QSKIP("the image renderer is not part of this build yet");
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     const QImage thumb(env.root() + QStringLiteral("site/tn_") + OutputNames::OutputFileName(pics + "p.jpg"));
     QCOMPARE(thumb.size(), QSize(80, 60));
 }

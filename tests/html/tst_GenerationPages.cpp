@@ -5,6 +5,7 @@
 #include "album/PhotoAlbum.h"
 #include "html/GenerationRun.h"
 #include "support/TestEnvironment.h"
+#include "KorvelsVersion.h"
 
 #include <QDir>
 #include <QTest>

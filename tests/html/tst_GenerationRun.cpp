@@ -403,8 +403,6 @@ void tst_GenerationRun::realRenderer()
     try {
         QCOMPARE(GenerationRun(scene.album, scene.host, {2, {}}).run(), RunEnding::Completed);
     } catch (const AlbumError& error) {
-        if (error.message() == QLatin1String("Rendering is not available yet"))
-            QSKIP("the image renderer is not part of this build yet");
         QFAIL(qPrintable(error.message()));
     }
     for (int i = 1; i <= 3; ++i) {

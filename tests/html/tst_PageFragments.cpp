@@ -1,6 +1,7 @@
 // Fragment rules that the whole-page fixtures do not reach.
 
 #include "html/PageFragments.h"
+#include "KorvelsVersion.h"
 
 #include <QTest>
 

@@ -8,10 +8,18 @@
 
 ScriptedPrompts::~ScriptedPrompts()
 {
-    if (!m_failed && !m_expected.isEmpty())
-        qWarning("ScriptedPrompts: %lld expected prompt(s) never shown, first: %s: %s",
-                 qlonglong(m_expected.size()), qPrintable(m_expected.first().kind),
-                 qPrintable(m_expected.first().text));
+    // An answer left over means the code under test skipped a question the test expected: that is
+    // a failure of the test it belongs to. Once a test has failed, what it left is no news.
+    if (m_failed || m_expected.isEmpty() || QTest::currentTestFailed())
+        return;
+    if (QTest::currentTestFunction()) {
+        verifyDone();
+        return;
+    }
+    // Outside any test function (a fixture that outlives the tests) there is no test to mark.
+    qFatal("ScriptedPrompts: %lld expected prompt(s) never shown, first: %s: %s",
+           qlonglong(m_expected.size()), qPrintable(m_expected.first().kind),
+           qPrintable(m_expected.first().text));
 }
 
 void ScriptedPrompts::expectAsk(const QString& question, Answer answer)

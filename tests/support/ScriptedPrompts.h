@@ -10,8 +10,8 @@
 #include <variant>
 
 // Prompts answered from a script. Each expect* call queues one expected prompt with its answer;
-// a prompt that was not expected next, or is worded differently, fails the test. Call
-// verifyDone() at the end of a test (or let the destructor do it) to fail on unused answers.
+// a prompt that was not expected next, or is worded differently, fails the test, and so does an
+// answer still unused when the script goes (or at verifyDone()).
 class ScriptedPrompts : public Prompts
 {
 public:

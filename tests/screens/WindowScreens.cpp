@@ -1,10 +1,10 @@
 // Pictures of the main window, the Save prompt and the Add Photo dialog, for a person to look at.
-// Runs only when KORVELS_SCREENSHOT_DIR names a folder to write the PNG files into, e.g.
-//   KORVELS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a build/tests/app_tst_WindowScreens
+// scripts/review-screens.sh runs it; it is not one of the tests ctest runs.
 #include "album/AlbumFile.h"
 #include "app/GuiPrompts.h"
 #include "app/MainWindow.h"
 #include "app/PhotoListPane.h"
+#include "screens/ScreenFolder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
@@ -23,10 +23,8 @@ class TestWindowScreens : public QObject
 private slots:
     void initTestCase()
     {
-        m_folder = qEnvironmentVariable("KORVELS_SCREENSHOT_DIR");
-        if (m_folder.isEmpty())
-            QSKIP("set KORVELS_SCREENSHOT_DIR to write the pictures");
-        QDir().mkpath(m_folder);
+        m_folder = screenFolder();
+        QVERIFY(!m_folder.isEmpty());
     }
 
     void mainWindowWithPhotos()
@@ -87,4 +85,4 @@ private:
 };
 
 QTEST_MAIN(TestWindowScreens)
-#include "tst_WindowScreens.moc"
+#include "WindowScreens.moc"

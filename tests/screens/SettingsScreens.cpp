@@ -1,12 +1,12 @@
 // Pictures of the settings page in each album style, of the main window (two sizes, light and
-// dark scheme), of the About box and of the watermark dialog, for a person to
-// look at. Runs only when KORVELS_SCREENSHOT_DIR names a folder to write the PNG files into, e.g.
-//   KORVELS_SCREENSHOT_DIR=/tmp/shots xvfb-run -a build/tests/settings_ui_tst_SettingsScreens
+// dark scheme), of the About box and of the watermark dialog, for a person to look at.
+// scripts/review-screens.sh runs it; it is not one of the tests ctest runs.
 #include "album/PhotoAlbum.h"
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
 #include "settings_ui/SettingsPanel.h"
 #include "settings_ui/WatermarkDialog.h"
+#include "screens/ScreenFolder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
@@ -45,10 +45,8 @@ class TestSettingsScreens : public QObject
 private slots:
     void initTestCase()
     {
-        m_folder = qEnvironmentVariable("KORVELS_SCREENSHOT_DIR");
-        if (m_folder.isEmpty())
-            QSKIP("set KORVELS_SCREENSHOT_DIR to write the pictures");
-        QDir().mkpath(m_folder);
+        m_folder = screenFolder();
+        QVERIFY(!m_folder.isEmpty());
     }
 
     void settingsPage()
@@ -142,4 +140,4 @@ private:
 };
 
 QTEST_MAIN(TestSettingsScreens)
-#include "tst_SettingsScreens.moc"
+#include "SettingsScreens.moc"
