@@ -50,18 +50,34 @@ int main(int argc, char* argv[])
     const QString fullView = folder + QStringLiteral("bench_full.jpg");
     const QString thumbnail = folder + QStringLiteral("bench_tn.jpg");
 
+    // The full view and the thumbnail of one photo as a run asks for them.
+    RenderRequest full;
+    full.source = source;
+    full.boxWidth = 640;
+    full.boxHeight = 480;
+    full.background = background;
+    full.takeAlbumSettings(album);
+    full.options = options;
+    RenderRequest thumb = full;
+    thumb.boxWidth = 200;
+    thumb.boxHeight = 150;
+    thumb.shadow = true;
+    RenderRequest thumbFromFull = thumb;
+    thumbFromFull.source = fullView;
+    thumbFromFull.quarterTurns = -1;
+
     try {
         if (mode == QLatin1String("thumb-from-full"))
-            RenderOutputImage(source, fullView, 640, 480, 0, background, false, album, options);
+            RenderOutputImage(full, fullView);
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < iterations; ++i) {
             if (mode == QLatin1String("full"))
-                RenderOutputImage(source, fullView, 640, 480, 0, background, false, album, options);
+                RenderOutputImage(full, fullView);
             else if (mode == QLatin1String("thumb"))
-                RenderOutputImage(source, thumbnail, 200, 150, 0, background, true, album, options);
+                RenderOutputImage(thumb, thumbnail);
             else if (mode == QLatin1String("thumb-from-full"))
-                RenderOutputImage(fullView, thumbnail, 200, 150, -1, background, true, album, options);
+                RenderOutputImage(thumbFromFull, thumbnail);
             else if (mode.startsWith(QLatin1String("preview-")))
                 decodePreviewPicture(source,
                                      mode.endsWith(QLatin1String("best"))     ? 0

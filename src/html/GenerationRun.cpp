@@ -76,14 +76,20 @@ std::optional<int> imageSide(const QString& text, const QString& setting, QStrin
     return value;
 }
 
-// The settings the renderer reads for one photo. Desktop colours are resolved here, on the run's
-// thread, so that worker threads never consult the application palette.
-AlbumSettings renderSettings(const AlbumSettings& settings)
+// One image of a photo as the renderer is to make it.
+RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, ColorValue background,
+                           bool shadow, const AlbumSettings& settings, bool smoothScaling)
 {
-    AlbumSettings resolved = settings;
-    if (resolved.Font.color < 0)
-        resolved.Font.color = colorValueFromColor(colorFromColorValue(resolved.Font.color));
-    return resolved;
+    RenderRequest request;
+    request.source = photo.SourcePath;
+    request.boxWidth = boxWidth;
+    request.boxHeight = boxHeight;
+    request.quarterTurns = QuarterTurnsFromText(photo.QuarterTurns);
+    request.background = background;
+    request.shadow = shadow;
+    request.takeAlbumSettings(settings);
+    request.options.SmoothScaling = smoothScaling;
+    return request;
 }
 
 } // namespace
@@ -94,10 +100,8 @@ GenerationRun::GenerationRun(PhotoAlbum& album, GenerationHost& host, Generation
     if (m_options.jobs < 1)
         m_options.jobs = std::max(1, QThread::idealThreadCount());
     if (!m_options.renderer)
-        m_options.renderer = [](const QString& source, QFile& destination, int width, int height, int turns,
-                                ColorValue background, bool shadow, const AlbumSettings& settings,
-                                const RenderOptions& render) {
-            RenderOutputImage(source, destination, width, height, turns, background, shadow, settings, render);
+        m_options.renderer = [](const RenderRequest& request, QFile& destination) {
+            RenderOutputImage(request, destination);
         };
 }
 
@@ -299,25 +303,25 @@ RunEnding GenerationRun::run()
         const QString caption = now.Captions ? photo.Title : QString();
 
         ImageJobQueue::Work work;
-        work.source = photo.SourcePath;
-        work.quarterTurns = QuarterTurnsFromText(photo.QuarterTurns);
         work.fullView = fullView;
         work.fullPath = fullPath;
         work.thumbPath = thumbPath;
-        work.fullWidth = fullWidth;
-        work.fullHeight = fullHeight;
-        work.thumbWidth = thumbWidth;
-        work.thumbHeight = thumbHeight;
-        work.background = background;
-        work.shadows = shadows;
-        work.render.SmoothScaling = m_album.runOptions().SmoothScaling;
         if (!skipFull) {
             // Without full views the cell has no link; a skipped photo keeps its link.
             if (fullView == FullView::None)
                 fullName.clear();
             work.makeFull = fullView != FullView::None;
             work.makeThumb = !skipThumb;
-            work.settings = renderSettings(now);
+            work.full = imageRequest(photo, fullWidth, fullHeight, background, false, now,
+                                     m_album.runOptions().SmoothScaling);
+            work.thumb = imageRequest(photo, thumbWidth, thumbHeight, background, shadows, now,
+                                      m_album.runOptions().SmoothScaling);
+            // The thumbnail comes from the full view made with it: smaller, already turned and
+            // watermarked.
+            if (work.thumbFromFullView()) {
+                work.thumb.source = fullPath;
+                work.thumb.quarterTurns = -1;
+            }
         }
         images.start(std::move(work));
 

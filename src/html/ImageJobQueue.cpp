@@ -79,25 +79,23 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job)
     const Work& work = job.work;
     const QString folder = Paths::folderPart(work.fullPath.isEmpty() ? work.thumbPath : work.fullPath);
     try {
-        QString source = work.source;
-        int turns = work.quarterTurns;
         if (work.makeFull && work.fullView == FullView::Copied) {
             job.full = std::make_unique<OutputTempFile>(folder);
-            copyPhoto(source, job.full->file(), job.fullWritten);
+            copyPhoto(work.full.source, job.full->file(), job.fullWritten);
         } else if (work.makeFull && work.fullView == FullView::Scaled) {
             job.full = std::make_unique<OutputTempFile>(folder);
-            renderer(source, job.full->file(), work.fullWidth, work.fullHeight, turns, work.background, false,
-                     work.settings, work.render);
+            renderer(work.full, job.full->file());
             job.fullWritten = true;
-            // The thumbnail comes from the full view just made: smaller, already turned and
-            // watermarked.
-            source = job.full->path();
-            turns = -1;
         }
         if (work.makeThumb) {
             job.thumb = std::make_unique<OutputTempFile>(folder);
-            renderer(source, job.thumb->file(), work.thumbWidth, work.thumbHeight, turns, work.background,
-                     work.shadows, work.settings, work.render);
+            if (work.thumbFromFullView()) {
+                RenderRequest fromTemporary = work.thumb;
+                fromTemporary.source = job.full->path();
+                renderer(fromTemporary, job.thumb->file());
+            } else {
+                renderer(work.thumb, job.thumb->file());
+            }
             job.thumbWritten = true;
         }
     } catch (const AlbumError& error) {

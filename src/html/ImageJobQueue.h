@@ -1,7 +1,6 @@
 #pragma once
 
-#include "album/AlbumSettings.h"
-#include "render/RenderOptions.h"
+#include "render/RenderRequest.h"
 
 #include <QList>
 #include <QString>
@@ -13,11 +12,9 @@
 
 class QFile;
 
-// One call of the image renderer: source, destination (a file the queue made exclusively and
-// opened), box width and height, quarter turns (-1: the source is an earlier output), background
-// colour value, shadow, the album's settings and the scaling choices.
-using ImageRenderer = std::function<void(const QString&, QFile&, int, int, int, ColorValue, bool,
-                                         const AlbumSettings&, const RenderOptions&)>;
+// The image renderer: makes the image `request` describes into `destination`, a file the queue
+// made exclusively and opened.
+using ImageRenderer = std::function<void(const RenderRequest& request, QFile& destination)>;
 
 // The images of a run's photos, made on worker threads and put in place strictly in photo order.
 // Each photo's images are written into temporary files of the output folder (OutputTempFile) and
@@ -35,23 +32,21 @@ public:
         Copied
     };
 
+    // One photo's images.
     struct Work
     {
-        QString source;
-        int quarterTurns = 0;
         FullView fullView = FullView::Scaled;
         bool makeFull = false;  // copy or render the full view
         bool makeThumb = false; // render the thumbnail
         QString fullPath;       // final paths in the output folder
         QString thumbPath;
-        int fullWidth = 0;
-        int fullHeight = 0;
-        int thumbWidth = 0;
-        int thumbHeight = 0;
-        ColorValue background = 0;
-        bool shadows = false;
-        AlbumSettings settings;
-        RenderOptions render;
+        // The full view (Copied: its source is copied as it is) and the thumbnail. A thumbnail
+        // made from the full view made in the same job names that full view's final path as its
+        // source; it is rendered from the temporary file before that is put in place.
+        RenderRequest full;
+        RenderRequest thumb;
+
+        bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };
 
     // `jobs`: photos made at once (at least 1). `keepResponsive` runs while the queue waits.

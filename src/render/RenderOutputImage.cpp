@@ -43,23 +43,18 @@ void writeJpeg(const QImage& canvas, int quality, QFile& destination)
 
 } // namespace
 
-void RenderOutputImage(const QString& sourcePath, const QString& destinationPath, int boxWidth, int boxHeight,
-                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album,
-                       const RenderOptions& options)
+void RenderOutputImage(const RenderRequest& request, const QString& destinationPath)
 {
     QFile destination(destinationPath);
-    RenderOutputImage(sourcePath, destination, boxWidth, boxHeight, quarterTurns, background, shadow, album,
-                      options);
+    RenderOutputImage(request, destination);
 }
 
-void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWidth, int boxHeight,
-                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album,
-                       const RenderOptions& options)
+void RenderOutputImage(const RenderRequest& request, QFile& destination)
 {
-    if (sourcePath.isEmpty())
+    if (request.source.isEmpty())
         return;
     const QString destinationPath = destination.fileName();
-    JpegDecoder decoder(sourcePath);
+    JpegDecoder decoder(request.source);
     // Created (or emptied) before the source is decoded: a photo that fails to decode leaves an
     // empty file behind, as the run expects.
     if (!destination.isOpen() && !destination.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -67,20 +62,22 @@ void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWid
     decoder.readHeader(1, JpegDecoder::Idct::FloatingPoint);
 
     // -1 marks an earlier output: it is already turned. Counts past a full turn wrap around.
-    const int turns = quarterTurns > 0 ? quarterTurns % 4 : 0;
+    const int turns = request.quarterTurns > 0 ? request.quarterTurns % 4 : 0;
     const bool sideways = turns == 1 || turns == 3;
     // The photo is fitted in the orientation it has before it is turned.
     const QSize photoSize = decoder.headerSize();
-    const QSize fitted = sideways
-                             ? FitSize::intoBox(photoSize.width(), photoSize.height(), boxHeight, boxWidth)
-                             : FitSize::intoBox(photoSize.width(), photoSize.height(), boxWidth, boxHeight);
+    const QSize fitted =
+        sideways
+            ? FitSize::intoBox(photoSize.width(), photoSize.height(), request.boxHeight, request.boxWidth)
+            : FitSize::intoBox(photoSize.width(), photoSize.height(), request.boxWidth, request.boxHeight);
     // A side of 7 pixels or less leaves no room for a photo beside the shadow band: such a
     // sliver of a photo is shown without its shadow rather than not at all.
     const int margin =
-        shadow && fitted.width() > kShadowWidth && fitted.height() > kShadowWidth ? kShadowWidth : 0;
+        request.shadow && fitted.width() > kShadowWidth && fitted.height() > kShadowWidth ? kShadowWidth : 0;
 
     const QSize scaled = fitted - QSize(margin, margin);
-    QImage photo = options.SmoothScaling ? decoder.decodeSmooth(scaled) : decoder.decodeSampled(scaled);
+    QImage photo =
+        request.options.SmoothScaling ? decoder.decodeSmooth(scaled) : decoder.decodeSampled(scaled);
     for (int i = 0; i < turns; ++i)
         photo = QuarterTurnClockwise(photo);
 
@@ -90,24 +87,25 @@ void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWid
     } else {
         canvas = QImage(sideways ? fitted.transposed() : fitted, QImage::Format_RGB888);
         requireImage(canvas, destinationPath);
-        canvas.fill(colorFromColorValue(background));
+        canvas.fill(colorFromColorValue(request.background));
         QPainter painter(&canvas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(0, 0), photo);
         painter.end();
-        DrawShadowEdge(canvas, background, kShadowWidth);
+        DrawShadowEdge(canvas, request.background, kShadowWidth);
     }
     photo = QImage();
 
-    if (quarterTurns != -1 && album.Watermark) {
+    if (request.quarterTurns != -1 && request.watermark) {
         const QRect photoRect(0, 0, canvas.width() - margin, canvas.height() - margin);
-        DrawWatermarkText(canvas, photoRect, album.WatermarkText, album.Font, album.WatermarkAlign);
+        DrawWatermarkText(canvas, photoRect, request.watermarkText, request.watermarkFont,
+                          request.watermarkAlign);
     }
-    if (album.Style == int(AlbumStyle::SlideShow)) {
-        canvas = PlaceOnSlideCanvas(canvas, boxWidth, boxHeight, background);
+    if (request.slideCanvas) {
+        canvas = PlaceOnSlideCanvas(canvas, request.boxWidth, request.boxHeight, request.background);
         requireImage(canvas, destinationPath);
     }
-    writeJpeg(canvas, album.Quality, destination);
+    writeJpeg(canvas, request.quality, destination);
 }
 
 QByteArray RendererVersion()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "album/AlbumSettings.h"
-#include "render/RenderOptions.h"
+#include "render/RenderRequest.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -9,20 +8,14 @@
 
 class QFile;
 
-// Renders one output JPEG of the album web site from a source JPEG: fitted into the box,
-// turned, shadowed, watermarked, put on the slide canvas in the SlideShow style, and written as
-// a progressive JPEG. quarterTurns -1 means the source is an earlier output: no turn and no
-// watermark. The watermark, style and quality come from `album`; `options` choose the scaling.
-// A photo with a colour profile other than sRGB is converted to sRGB. Throws AlbumError naming
-// the file on any failure. An empty source path does nothing.
-void RenderOutputImage(const QString& sourcePath, const QString& destinationPath, int boxWidth, int boxHeight,
-                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album,
-                       const RenderOptions& options = {});
+// Renders one output JPEG of the album web site as `request` describes it: the source fitted
+// into the box, turned, shadowed, watermarked, put on the slide canvas, and written as a
+// progressive JPEG. A photo with a colour profile other than sRGB is converted to sRGB. Throws
+// AlbumError naming the file on any failure. A request without a source does nothing.
+void RenderOutputImage(const RenderRequest& request, const QString& destinationPath);
 // The same into a file the caller made; one not yet open is created (or emptied) once the source
 // is open, one already open (a temporary file made exclusively) is written as it is.
-void RenderOutputImage(const QString& sourcePath, QFile& destination, int boxWidth, int boxHeight,
-                       int quarterTurns, ColorValue background, bool shadow, const AlbumSettings& album,
-                       const RenderOptions& options = {});
+void RenderOutputImage(const RenderRequest& request, QFile& destination);
 
 // Raised with every change of the renderer that makes the same inputs give other bytes, so
 // that a record of images made by an earlier renderer is not trusted.

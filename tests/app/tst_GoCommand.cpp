@@ -80,8 +80,7 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     std::atomic<bool> release{false};
     auto* go = window.findChild<GoCommand*>();
     QVERIFY(go);
-    go->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&,
-                           const RenderOptions&) {
+    go->setOptions({1, [&](const RenderRequest&, QFile&) {
                         while (!release)
                             QThread::msleep(5);
                     }});
@@ -139,8 +138,7 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
         s.CleanOutputFolder = true;
     });
     auto* go = window.findChild<GoCommand*>();
-    go->setOptions({1, [](const QString&, QFile&, int, int, int, ColorValue, bool, const AlbumSettings&,
-                          const RenderOptions&) {}});
+    go->setOptions({1, [](const RenderRequest&, QFile&) {}});
     go->btnHtmlGoClick();
     QCOMPARE(desktop.trashed.size(), 2);
     QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 unused files moved to the trash"));
@@ -171,8 +169,7 @@ void tst_GoCommand::pageCommandsFollowThePageAfterARun()
             QVERIFY(!rotate->isEnabled());
             switched = true;
         });
-        scene.go()->setOptions({1, [&](const QString&, QFile&, int, int, int, ColorValue, bool,
-                                       const AlbumSettings&, const RenderOptions&) {
+        scene.go()->setOptions({1, [&](const RenderRequest&, QFile&) {
                                     while (!switched)
                                         QThread::msleep(5);
                                 }});
@@ -199,8 +196,7 @@ void tst_GoCommand::runPaintsWithTheBackgroundThePanelShows()
 
     QList<ColorValue> painted;
     scene.go()->setOptions(
-        {1, [&](const QString&, QFile&, int, int, int, ColorValue background, bool, const AlbumSettings&,
-                const RenderOptions&) { painted.append(background); }});
+        {1, [&](const RenderRequest& request, QFile&) { painted.append(request.background); }});
     scene.pressGo();
     QCOMPARE(painted, (QList<ColorValue>{0x302010, 0x302010}));
     QVERIFY(scene.prompts.verifyDone());

@@ -64,17 +64,20 @@ public:
 
     ImageRenderer renderer()
     {
-        return [this](const QString& source, QFile& destination, int width, int height, int turns, ColorValue,
-                      bool shadow, const AlbumSettings&, const RenderOptions& options) {
+        return [this](const RenderRequest& request, QFile& destination) {
             {
                 QMutexLocker lock(&m_mutex);
-                m_calls.append(
-                    {source, destination.fileName(), width, height, turns, shadow, options.SmoothScaling});
+                m_calls.append({request.source, destination.fileName(), request.boxWidth, request.boxHeight,
+                                request.quarterTurns, request.shadow, request.options.SmoothScaling});
             }
-            if (failFor.contains(source))
-                throw AlbumError(QStringLiteral("Cannot open \"%1\"").arg(source));
-            destination.write(
-                QStringLiteral("%1 %2x%3 turns %4").arg(source).arg(width).arg(height).arg(turns).toUtf8());
+            if (failFor.contains(request.source))
+                throw AlbumError(QStringLiteral("Cannot open \"%1\"").arg(request.source));
+            destination.write(QStringLiteral("%1 %2x%3 turns %4")
+                                  .arg(request.source)
+                                  .arg(request.boxWidth)
+                                  .arg(request.boxHeight)
+                                  .arg(request.quarterTurns)
+                                  .toUtf8());
         };
     }
 
@@ -94,9 +97,9 @@ private:
 // A renderer that writes a real JPEG of the box's size, for pages opened in a browser.
 inline ImageRenderer solidJpegRenderer()
 {
-    return [](const QString&, QFile& destination, int width, int height, int, ColorValue, bool,
-              const AlbumSettings&, const RenderOptions&) {
-        QImage image(std::max(1, width / 4), std::max(1, height / 4), QImage::Format_RGB888);
+    return [](const RenderRequest& request, QFile& destination) {
+        QImage image(std::max(1, request.boxWidth / 4), std::max(1, request.boxHeight / 4),
+                     QImage::Format_RGB888);
         image.fill(Qt::darkCyan);
         if (!image.save(&destination, "JPEG"))
             throw AlbumError(QStringLiteral("Cannot create \"%1\"").arg(destination.fileName()));

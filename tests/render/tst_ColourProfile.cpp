@@ -155,12 +155,18 @@ QByteArray cmykJpeg(bool adobe)
     return bytes;
 }
 
-AlbumSettings plainAlbum()
+// A request for `source` in a box of the given size, unturned, on white, without shadow or
+// watermark, at quality 100.
+RenderRequest requestFor(const QString& source, int boxWidth, int boxHeight,
+                         const RenderOptions& options = {})
 {
-    AlbumSettings album;
-    album.Quality = 100;
-    album.Watermark = false;
-    return album;
+    RenderRequest request;
+    request.source = source;
+    request.boxWidth = boxWidth;
+    request.boxHeight = boxHeight;
+    request.quality = 100;
+    request.options = options;
+    return request;
 }
 
 } // namespace
@@ -179,7 +185,7 @@ private:
         const QString output = m_env.root() + QStringLiteral("out.jpg");
         if (!writeFileBytes(source, jpeg))
             return 0;
-        RenderOutputImage(source, output, 640, 480, 0, 0xFFFFFF, false, plainAlbum(), options);
+        RenderOutputImage(requestFor(source, 640, 480, options), output);
         const QImage image(output);
         return image.pixel(image.width() / 2, image.height() / 2);
     }
@@ -232,16 +238,22 @@ private slots:
     }
     void untaggedAndSrgbPhotosAreUntouched()
     {
+        const auto turnedWithShadow = [](const QString& source, const RenderOptions& options) {
+            RenderRequest request = requestFor(source, 120, 90, options);
+            request.quarterTurns = 1;
+            request.shadow = true;
+            return request;
+        };
         QFETCH(QByteArray, payload);
         const QString plain = m_env.root() + QStringLiteral("plain.jpg");
         const QString tagged = m_env.root() + QStringLiteral("tagged.jpg");
         QVERIFY(writeTestJpeg(plain, 300, 200, Qt::red, true));
         QVERIFY(writeFileBytes(tagged, withSegment(readFileBytes(plain), 0xE2, payload)));
         for (bool smooth : {false, true}) {
-            RenderOutputImage(plain, m_env.root() + QStringLiteral("a.jpg"), 120, 90, 1, 0xFFFFFF, true,
-                              plainAlbum(), RenderOptions{smooth});
-            RenderOutputImage(tagged, m_env.root() + QStringLiteral("b.jpg"), 120, 90, 1, 0xFFFFFF, true,
-                              plainAlbum(), RenderOptions{smooth});
+            RenderOutputImage(turnedWithShadow(plain, RenderOptions{smooth}),
+                              m_env.root() + QStringLiteral("a.jpg"));
+            RenderOutputImage(turnedWithShadow(tagged, RenderOptions{smooth}),
+                              m_env.root() + QStringLiteral("b.jpg"));
             QCOMPARE(readFileBytes(m_env.root() + QStringLiteral("b.jpg")),
                      readFileBytes(m_env.root() + QStringLiteral("a.jpg")));
         }
@@ -266,15 +278,14 @@ private slots:
         for (bool adobe : {false, true}) {
             const QString source = m_env.root() + QStringLiteral("cmyk.jpg");
             QVERIFY(writeFileBytes(source, withSegment(cmykJpeg(adobe), 0xE2, iccPayload(cmykProfile()))));
-            RenderOutputImage(source, output, 32, 16, 0, 0xFFFFFF, false, plainAlbum());
+            RenderOutputImage(requestFor(source, 32, 16), output);
             const QImage image(output);
             QVERIFY(near(image.pixel(4, 8), qRgb(255, 255, 255), 8));
             QVERIFY(near(image.pixel(28, 8), qRgb(0, 0, 0), 8));
         }
         const QString bare = m_env.root() + QStringLiteral("bare.jpg");
         QVERIFY(writeFileBytes(bare, cmykJpeg(false)));
-        QVERIFY_THROWS_EXCEPTION(AlbumError,
-                                 RenderOutputImage(bare, output, 32, 16, 0, 0xFFFFFF, false, plainAlbum()));
+        QVERIFY_THROWS_EXCEPTION(AlbumError, RenderOutputImage(requestFor(bare, 32, 16), output));
     }
 
     // libjpeg keeps every profile segment in memory until the header is read: a file that
@@ -293,8 +304,7 @@ private slots:
         const QString source = m_env.root() + QStringLiteral("huge-header.jpg");
         QVERIFY(writeFileBytes(source, jpeg.left(2) + segments + jpeg.mid(2)));
         try {
-            RenderOutputImage(source, m_env.root() + QStringLiteral("huge-out.jpg"), 32, 24, 0, 0xFFFFFF,
-                              false, plainAlbum());
+            RenderOutputImage(requestFor(source, 32, 24), m_env.root() + QStringLiteral("huge-out.jpg"));
             QFAIL("decoded");
         } catch (const AlbumError& error) {
             QVERIFY2(error.message().contains(QStringLiteral("header too large")),

@@ -35,6 +35,20 @@ AlbumSettings watermarkedAlbum()
     return album;
 }
 
+// A request for `source` in a box of the given size, unturned, on white, without shadow, with the
+// album's watermark, quality and style.
+RenderRequest requestFor(const QString& source, int boxWidth, int boxHeight,
+                         const AlbumSettings& album = plainAlbum())
+{
+    RenderRequest request;
+    request.source = source;
+    request.boxWidth = boxWidth;
+    request.boxHeight = boxHeight;
+    request.background = kWhite;
+    request.takeAlbumSettings(album);
+    return request;
+}
+
 QRgb grey(int level)
 {
     return qRgb(level, level, level);
@@ -101,8 +115,12 @@ private:
     QImage render(const QString& source, int boxWidth, int boxHeight, int turns, bool shadow,
                   const AlbumSettings& album, ColorValue background = kWhite, bool smooth = false)
     {
-        RenderOutputImage(source, output(), boxWidth, boxHeight, turns, background, shadow, album,
-                          RenderOptions{smooth});
+        RenderRequest request = requestFor(source, boxWidth, boxHeight, album);
+        request.quarterTurns = turns;
+        request.background = background;
+        request.shadow = shadow;
+        request.options.SmoothScaling = smooth;
+        RenderOutputImage(request, output());
         return QImage(output());
     }
 
@@ -321,7 +339,7 @@ private slots:
         }
         AlbumSettings album = plainAlbum();
         album.Quality = quality;
-        RenderOutputImage(source, output(), 640, 480, 0, kWhite, false, album);
+        RenderOutputImage(requestFor(source, 640, 480, album), output());
         const QByteArray bytes = readFileBytes(output());
         QVERIFY(bytes.startsWith("\xFF\xD8\xFF\xE0"));
         QCOMPARE(bytes.mid(6, 5), QByteArray("JFIF\0", 5));
@@ -337,10 +355,32 @@ private slots:
         QVERIFY(bytes.count("\xFF\xDA") > 1); // several scans
     }
 
+    // Settings that change no byte of the image leave the request as it was; those that do change it.
+    void requestHoldsWhatShapesTheImage()
+    {
+        AlbumSettings album = plainAlbum();
+        const RenderRequest plain = requestFor(photo(64, 48), 640, 480, album);
+        album.WatermarkText = QStringLiteral("unused while the watermark is off");
+        album.Font.size = 40;
+        album.Title = QStringLiteral("a title is not in the image");
+        QCOMPARE(requestFor(photo(64, 48), 640, 480, album), plain);
+
+        album.Watermark = true;
+        const RenderRequest watermarked = requestFor(photo(64, 48), 640, 480, album);
+        QVERIFY(watermarked != plain);
+        album.Font.color = kWindowTextColor;
+        const RenderRequest desktopColour = requestFor(photo(64, 48), 640, 480, album);
+        QVERIFY(desktopColour.watermarkFont.color >= 0); // resolved before any worker sees it
+        album.Quality = 50;
+        QVERIFY(requestFor(photo(64, 48), 640, 480, album) != desktopColour);
+        album.Style = int(AlbumStyle::SlideShow);
+        QVERIFY(requestFor(photo(64, 48), 640, 480, album).slideCanvas);
+    }
+
     void emptySourceDoesNothing()
     {
         const QString destination = output(QStringLiteral("never.jpg"));
-        RenderOutputImage(QString(), destination, 640, 480, 0, kWhite, false, plainAlbum());
+        RenderOutputImage(requestFor(QString(), 640, 480), destination);
         QVERIFY(!QFile::exists(destination));
     }
 
@@ -349,7 +389,7 @@ private slots:
         const QString source = m_env.root() + QStringLiteral("missing.jpg");
         const QString destination = output(QStringLiteral("missing_out.jpg"));
         try {
-            RenderOutputImage(source, destination, 640, 480, 0, kWhite, false, plainAlbum());
+            RenderOutputImage(requestFor(source, 640, 480), destination);
             QFAIL("rendered a missing file");
         } catch (const AlbumError& error) {
             QCOMPARE(error.message(), source + QStringLiteral(": No such file or directory"));
@@ -365,7 +405,7 @@ private slots:
         writeFileBytes(destination, QByteArray("an earlier output"));
         const int filesBefore = int(QDir(QStringLiteral("/proc/self/fd")).count());
         try {
-            RenderOutputImage(source, destination, 640, 480, 0, kWhite, false, plainAlbum());
+            RenderOutputImage(requestFor(source, 640, 480), destination);
             QFAIL("rendered a file that is not a JPEG");
         } catch (const AlbumError& error) {
             QVERIFY2(error.message().startsWith(source + QStringLiteral(": Not a JPEG file")),
@@ -380,7 +420,7 @@ private slots:
     {
         const QString destination = m_env.root() + QStringLiteral("no/such/folder/out.jpg");
         try {
-            RenderOutputImage(photo(64, 48), destination, 640, 480, 0, kWhite, false, plainAlbum());
+            RenderOutputImage(requestFor(photo(64, 48), 640, 480), destination);
             QFAIL("wrote into a missing folder");
         } catch (const AlbumError& error) {
             QCOMPARE(error.message(), destination + QStringLiteral(": No such file or directory"));
