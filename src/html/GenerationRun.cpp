@@ -11,11 +11,13 @@
 #include "html/OutputTempFile.h"
 #include "html/PageFragments.h"
 #include "html/PageText.h"
+#include "html/RenderRecord.h"
 #include "render/RenderOutputImage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <optional>
@@ -230,7 +232,12 @@ RunEnding GenerationRun::run()
                              : PageHead(title, start.TextColor, start.LinkColor, start.VisitedColor,
                                         start.ActiveColor, start.BackColor, face);
 
+    // What the folder's images were made from. It is written back however the run ends, with
+    // every image put in place by then.
+    RenderRecord record = m_options.fullRender ? RenderRecord(folder) : RenderRecord::load(folder);
+    const auto saveRecord = qScopeGuard([&record] { record.save(); });
     ImageJobQueue images(m_options.renderer, m_options.jobs, [this] { m_host.keepResponsive(); });
+    images.useRecord(record, !m_options.fullRender);
     int page = 0;
     bool pageStart = true;
     bool rowStart = true;
@@ -378,6 +385,8 @@ RunEnding GenerationRun::run()
     }
 
     endOfRun.end(RunEnding::Completed);
+    if (!m_options.fullRender && images.imageCount() > 0)
+        m_host.imagesUpToDate(images.upToDateCount(), images.imageCount());
     if (m_album.runOptions().ReviewInBrowser)
         m_host.desktop().openFile(folder + kIndexPage);
     if (!extraFiles.isEmpty() && m_album.settings().CleanOutputFolder) {

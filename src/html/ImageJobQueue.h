@@ -11,6 +11,7 @@
 #include <memory>
 
 class QFile;
+class RenderRecord;
 
 // The image renderer: makes the image `request` describes into `destination`, a file the queue
 // made exclusively and opened.
@@ -21,7 +22,9 @@ using ImageRenderer = std::function<void(const RenderRequest& request, QFile& de
 // renamed to their real names only when every earlier photo is in place, so the folder always
 // looks as if the photos had been made one after the other: when a photo fails, none of its
 // files and none of the later photos already being made are put in place. Actions queued after a photo (page
-// files) run when it is in place. Owned by one run; all calls come from the run's thread.
+// files) run when it is in place. With a record of the folder, an image the folder already holds
+// as it would be made is left as it is, costing no worker time, and each image put in place is
+// noted. Owned by one run; all calls come from the run's thread.
 class ImageJobQueue
 {
 public:
@@ -62,6 +65,13 @@ public:
     void waitForRoom();
     // Starts one photo's images (after waiting for room). Throws as waitForRoom does.
     void start(Work work);
+    // From now on every image put in place is noted in `record`, which outlives the queue; with
+    // `leaveUpToDate`, an image the record shows up to date is not made again.
+    void useRecord(RenderRecord& record, bool leaveUpToDate);
+    // Of the images of the photos started so far: how many there were to write (after the
+    // overwrite policy), and how many of them were left as up to date.
+    int imageCount() const { return m_imageCount; }
+    int upToDateCount() const { return m_upToDateCount; }
     // Runs `action` once the last started photo is in place (at once when there is none).
     void afterLastPhoto(std::function<void()> action);
     // True when a photo not yet in place will write one of these paths.
@@ -76,10 +86,17 @@ private:
     void waitForFirst();
     void putInPlace(Job& job);
     static void make(const ImageRenderer& renderer, Job& job);
+    void leaveUpToDateImages(Job& job);
+    void noteWritten(const QString& path, const QByteArray& key);
+    int busyCount() const;
 
     ImageRenderer m_renderer;
     int m_jobs;
     std::function<void()> m_keepResponsive;
     QThreadPool m_pool;
     QList<std::shared_ptr<Job>> m_running; // in photo order
+    RenderRecord* m_record = nullptr;
+    bool m_leaveUpToDate = false;
+    int m_imageCount = 0;
+    int m_upToDateCount = 0;
 };

@@ -49,23 +49,26 @@ QByteArray source(const QString& path)
     return fields.hash();
 }
 
-QByteArray rendered(const QByteArray& input, int boxWidth, int boxHeight, int quarterTurns,
-                    ColorValue background, bool shadow, const AlbumSettings& settings,
-                    const RenderOptions& options)
+QByteArray rendered(const QByteArray& input, const RenderRequest& request)
 {
     if (input.isEmpty())
         return {};
     KeyFields fields("rendered");
-    fields << RendererVersion() << input << qint32(boxWidth) << qint32(boxHeight) << qint32(quarterTurns)
-           << qint32(background) << shadow << qint32(settings.Quality)
-           << (settings.Style == int(AlbumStyle::SlideShow)) << options.SmoothScaling;
+    fields << RendererVersion() << input << qint32(request.boxWidth) << qint32(request.boxHeight)
+           << qint32(request.quarterTurns) << request.shadow << qint32(request.quality) << request.slideCanvas
+           << request.options.SmoothScaling;
+    // The background shows only behind the shadow and around the photo on the slide canvas; the
+    // page colour alone leaves every other image as it is.
+    if (request.shadow || request.slideCanvas)
+        fields << qint32(request.background);
     // The watermark is drawn on images made from the source only; its texts count only when it
     // is drawn.
-    const bool watermark = settings.Watermark && quarterTurns != -1;
+    const bool watermark = request.watermark && request.quarterTurns != -1;
     fields << watermark;
     if (watermark) {
-        fields << settings.WatermarkText << qint32(settings.WatermarkAlign) << settings.Font.name
-               << qint32(settings.Font.size) << qint32(settings.Font.color) << qint32(settings.Font.style);
+        fields << request.watermarkText << qint32(request.watermarkAlign) << request.watermarkFont.name
+               << qint32(request.watermarkFont.size) << qint32(request.watermarkFont.color)
+               << qint32(request.watermarkFont.style);
     }
     return fields.hash();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "album/AlbumSettings.h"
-#include "render/RenderOptions.h"
+#include "render/RenderRequest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,12 +14,10 @@ namespace RenderKey {
 // Another file put in its place, or the same file written again, gives another identity.
 QByteArray source(const QString& path);
 
-// The key of an image RenderOutputImage makes from `input`, the source's identity or, for a
-// thumbnail made from the full view (quarterTurns -1), the full view's key; the other values
-// are the renderer's arguments.
-QByteArray rendered(const QByteArray& input, int boxWidth, int boxHeight, int quarterTurns,
-                    ColorValue background, bool shadow, const AlbumSettings& settings,
-                    const RenderOptions& options);
+// The key of the image RenderOutputImage makes from `request`, whose source is named by
+// `input`: the source's identity or, for a thumbnail made from the full view, the full view's
+// key. Every other field of the request counts.
+QByteArray rendered(const QByteArray& input, const RenderRequest& request);
 
 // The key of a full view copied byte for byte from the source with identity `source`.
 QByteArray copied(const QByteArray& source);

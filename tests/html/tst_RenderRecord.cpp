@@ -311,40 +311,45 @@ void tst_RenderRecord::sourceIdentity()
 void tst_RenderRecord::everyInputChangesTheKey()
 {
     const QByteArray source = QByteArray(32, 's');
-    const AlbumSettings base = watermarked();
-    const RenderOptions options;
-    const auto key = [&](const AlbumSettings& settings, int turns = 1, int width = 640,
-                         ColorValue background = 0, bool shadow = false, bool smooth = false) {
-        RenderOptions render = options;
-        render.SmoothScaling = smooth;
-        return RenderKey::rendered(source, width, 480, turns, background, shadow, settings, render);
-    };
-    const QByteArray reference = key(base);
-    QCOMPARE(key(base), reference);
+    RenderRequest base;
+    base.source = QStringLiteral("/photos/p.jpg");
+    base.boxWidth = 640;
+    base.boxHeight = 480;
+    base.quarterTurns = 1;
+    base.takeAlbumSettings(watermarked());
+    const QByteArray reference = RenderKey::rendered(source, base);
+    QCOMPARE(reference.size(), 32);
+    QCOMPARE(RenderKey::rendered(source, base), reference);
 
-    QList<QByteArray> changed = {
-        key(base, 2),
-        key(base, 1, 641),
-        key(base, 1, 640, 0x102030),
-        key(base, 1, 640, 0, true),
-        key(base, 1, 640, 0, false, true),
-        RenderKey::rendered(QByteArray(32, 't'), 640, 480, 1, 0, false, base, options),
-        RenderKey::rendered(source, 640, 481, 1, 0, false, base, options)};
-    const QList<std::function<void(AlbumSettings&)>> edits = {
-        [](AlbumSettings& s) { s.Quality = 89; },
-        [](AlbumSettings& s) { s.Style = int(AlbumStyle::SlideShow); },
-        [](AlbumSettings& s) { s.Watermark = false; },
-        [](AlbumSettings& s) { s.WatermarkText += QLatin1Char('!'); },
-        [](AlbumSettings& s) { s.WatermarkAlign = int(WatermarkAlignment::Bottom); },
-        [](AlbumSettings& s) { s.Font.name = QStringLiteral("Liberation Serif"); },
-        [](AlbumSettings& s) { s.Font.size = 15; },
-        [](AlbumSettings& s) { s.Font.style = FontItalic; },
-        [](AlbumSettings& s) { s.Font.color = 0xFFFFFE; },
+    const QList<std::function<void(RenderRequest&)>> edits = {
+        [](RenderRequest& r) { r.boxWidth = 641; },
+        [](RenderRequest& r) { r.boxHeight = 481; },
+        [](RenderRequest& r) { r.quarterTurns = 2; },
+        [](RenderRequest& r) {
+            r.shadow = true;
+            r.background = 0x102030;
+        },
+        [](RenderRequest& r) { r.shadow = true; },
+        [](RenderRequest& r) {
+            r.slideCanvas = true;
+            r.background = 0x102030;
+        },
+        [](RenderRequest& r) { r.watermark = false; },
+        [](RenderRequest& r) { r.watermarkText += QLatin1Char('!'); },
+        [](RenderRequest& r) { r.watermarkAlign = int(WatermarkAlignment::Bottom); },
+        [](RenderRequest& r) { r.watermarkFont.name = QStringLiteral("Liberation Serif"); },
+        [](RenderRequest& r) { r.watermarkFont.size = 15; },
+        [](RenderRequest& r) { r.watermarkFont.style = FontItalic; },
+        [](RenderRequest& r) { r.watermarkFont.color = 0xFFFFFE; },
+        [](RenderRequest& r) { r.quality = 89; },
+        [](RenderRequest& r) { r.slideCanvas = true; },
+        [](RenderRequest& r) { r.options.SmoothScaling = true; },
     };
+    QList<QByteArray> changed = {RenderKey::rendered(QByteArray(32, 't'), base)};
     for (const auto& edit : edits) {
-        AlbumSettings settings = base;
-        edit(settings);
-        changed.append(key(settings));
+        RenderRequest request = base;
+        edit(request);
+        changed.append(RenderKey::rendered(source, request));
     }
     for (int i = 0; i < changed.size(); ++i) {
         QVERIFY2(changed[i] != reference, qPrintable(QStringLiteral("change %1 kept the key").arg(i)));
@@ -352,28 +357,26 @@ void tst_RenderRecord::everyInputChangesTheKey()
             QVERIFY(changed[i] != changed[j]);
     }
 
-    // What does not shape the image leaves the key alone: page settings, the Frame style, the
-    // watermark's texts while it is off or on an image made from the full view.
-    AlbumSettings pageOnly = base;
-    pageOnly.Title = QStringLiteral("Another title");
-    pageOnly.BackColor = QStringLiteral("#123456");
-    pageOnly.ThumbWidth = QStringLiteral("99");
-    pageOnly.Style = int(AlbumStyle::Frame);
-    QCOMPARE(key(pageOnly), reference);
-    AlbumSettings off = base;
-    off.Watermark = false;
-    AlbumSettings offEdited = off;
-    offEdited.WatermarkText = QStringLiteral("other");
-    QCOMPARE(key(offEdited), key(off));
-    AlbumSettings edited = base;
-    edited.WatermarkText = QStringLiteral("other");
-    QCOMPARE(key(edited, -1), key(base, -1));
+    // The source is known by `input` alone (its path is in the identity); the background counts
+    // only where it shows (behind a shadow, on the slide canvas); the watermark's texts only
+    // where it is drawn, on an image made from the source.
+    RenderRequest renamed = base;
+    renamed.source = QStringLiteral("/elsewhere/p.jpg");
+    QCOMPARE(RenderKey::rendered(source, renamed), reference);
+    RenderRequest otherBackground = base;
+    otherBackground.background = 0x102030;
+    QCOMPARE(RenderKey::rendered(source, otherBackground), reference);
+    RenderRequest fromFullView = base;
+    fromFullView.quarterTurns = -1;
+    RenderRequest fromFullViewEdited = fromFullView;
+    fromFullViewEdited.watermarkText = QStringLiteral("other");
+    QCOMPARE(RenderKey::rendered(source, fromFullViewEdited), RenderKey::rendered(source, fromFullView));
 
     // A copy depends on its source alone; nothing is known of a missing source.
     QVERIFY(RenderKey::copied(source) != RenderKey::copied(QByteArray(32, 't')));
     QVERIFY(RenderKey::copied(source) != reference);
     QVERIFY(RenderKey::copied(QByteArray()).isEmpty());
-    QVERIFY(RenderKey::rendered(QByteArray(), 640, 480, 0, 0, false, base, options).isEmpty());
+    QVERIFY(RenderKey::rendered(QByteArray(), base).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_RenderRecord)
