@@ -27,22 +27,16 @@ cmake --build "$build" --target korvels-album >/dev/null
 cli="$build/bin/korvels-album"
 
 # Camera-like photos: 4000 x 3000, 4:2:0, quality 92, with grain (about 4 MB each), one picture
-# copied under 40 names. The middle one carries a camera orientation (turn right), which the
-# album takes only in the last step, as if that photo had been turned.
+# copied under 40 names.
 source="$work/source-12mp.jpg"
 if [ ! -f "$source" ]; then
     echo "making a 12 MP photo..." >&2
     convert -seed 7 -size 4000x3000 plasma:fractal -attenuate 0.4 +noise Gaussian \
         -sampling-factor 2x2 -quality 92 "$source"
 fi
-turned=$(printf 'photo%02d.jpg' $(((count + 1) / 2)))
 for i in $(seq -f '%02g' 1 "$count"); do
     [ -f "$work/photos/photo$i.jpg" ] || cp "$source" "$work/photos/photo$i.jpg"
 done
-if [ ! -f "$work/oriented" ]; then
-    convert "$source" -orient right-top -sampling-factor 2x2 -quality 92 "$work/photos/$turned"
-    touch "$work/oriented"
-fi
 
 album="$work/bench.korvel"
 site="$work/site"
@@ -65,7 +59,7 @@ go()
         >/dev/null 2>"$work/err.txt"
     read -r seconds user system <"$work/time.txt"
     local line up total
-    line=$(grep -E '^[0-9]+ of [0-9]+ images were up to date$' "$work/err.txt" || true)
+    line=$(grep -oE '[0-9]+ of [0-9]+ images were up to date$' "$work/err.txt" || true)
     up=$(echo "$line" | awk '{ print $1 }')
     total=$(echo "$line" | awk '{ print $3 }')
     awk -v step="$step" -v s="$seconds" -v c="$(echo "$user + $system" | bc)" -v up="${up:-0}" \
@@ -78,15 +72,18 @@ go()
 
 rm -f "$work/seconds.txt"
 printf '%-24s %9s %9s %8s %8s\n' step seconds "cpu s" made images
-make_album --no-orientation --title "Benchmark"
+make_album --title "Benchmark"
 go "first Go"
 go "second Go, unchanged"
-make_album --no-orientation --title "Another title" --text-color "#333333" --background "#FFFFEE"
+make_album --title "Another title" --text-color "#333333" --background "#FFFFEE"
 go "title and colours"
-make_album --no-orientation --title "Another title" --text-color "#333333" --background "#FFFFEE" \
-    --thumb 240x180
-go "thumbnail size"
 make_album --title "Another title" --text-color "#333333" --background "#FFFFEE" --thumb 240x180
+go "thumbnail size"
+# A quarter turn of the middle photo, as Rotate would store it: the album file's photo line is
+# "data:", path, marker, title, turns, each ended by NUL.
+middle=$(printf 'photo%02d.jpg' $(((count + 1) / 2)))
+perl -0777 -pi -e "s/\Q$middle\E\0\0\r\n/$middle\0001\0\r\n/" "$album"
+"$cli" show "$album" | grep -q "$middle	1\$" || { echo "the photo was not turned" >&2; exit 1; }
 go "one photo turned"
 
 awk 'NR == 1 { first = $1 } NR == 2 { printf "second Go: %.1f %% of the first\n", 100 * $1 / first }' \
