@@ -146,7 +146,7 @@ void ImageJobQueue::useRecord(RenderRecord& record, bool leaveUpToDate)
     m_leaveUpToDate = leaveUpToDate;
 }
 
-void ImageJobQueue::leaveUpToDateImages(Job& job)
+void ImageJobQueue::applyRecord(Job& job)
 {
     Work& work = job.work;
     // Keys are taken before anything is left out: a thumbnail made from the full view has the
@@ -188,7 +188,7 @@ void ImageJobQueue::start(Work work)
     m_imageCount += int(work.makeFull) + int(work.makeThumb);
     job->work = std::move(work);
     if (m_record && (job->work.makeFull || job->work.makeThumb))
-        leaveUpToDateImages(*job);
+        applyRecord(*job);
     if (!job->work.makeFull && !job->work.makeThumb) {
         job->finished.set_value();
         m_running.append(job);

@@ -86,7 +86,9 @@ private:
     void waitForFirst();
     void putInPlace(Job& job);
     static void make(const ImageRenderer& renderer, Job& job);
-    void leaveUpToDateImages(Job& job);
+    // Gives the job's images their render keys and, when the run leaves images up to date, takes
+    // out of its work those the record shows as already in the folder.
+    void applyRecord(Job& job);
     void noteWritten(const QString& path, const QByteArray& key);
     int busyCount() const;
 

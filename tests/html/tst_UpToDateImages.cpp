@@ -5,9 +5,13 @@
 
 #include "html/RenderRecord.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,6 +103,7 @@ private slots:
     void copiedFullViewsAreKeptToo();
     void overwritePolicyDecidesFirst();
     void foldersKeepSeparateRecords();
+    void photosUpToDateWaitForNoWorker();
     void siteEqualsAFullRender();
 };
 
@@ -334,6 +339,41 @@ void tst_UpToDateImages::foldersKeepSeparateRecords()
         QCOMPARE(scene.fake.calls().size(), 8);
         QCOMPARE(scene.host.upToDateImages, 4);
     }
+}
+
+void tst_UpToDateImages::photosUpToDateWaitForNoWorker()
+{
+    // The host tells the workers how far the run has got.
+    struct Host : RecordingHost
+    {
+        void photoStarted(int position, int photoCount, const QString& outputName) override
+        {
+            RecordingHost::photoStarted(position, photoCount, outputName);
+            started = position;
+        }
+        std::atomic<int> started{0};
+    };
+    Scene scene(3);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    scene.turn(1, 2);
+
+    // Two photos at once. While the turned first photo is being made, the photos up to date
+    // behind it take no place among the two: the run reaches the third photo before the first
+    // is done. The renderer waits a while for that.
+    Host host;
+    std::atomic<bool> laterPhotosPassed{false};
+    const ImageRenderer renderer = [&](const RenderRequest&, QFile& destination) {
+        QDeadlineTimer deadline(5000);
+        while (host.started < 3 && !deadline.hasExpired())
+            QThread::msleep(2);
+        if (host.started == 3)
+            laterPhotosPassed = true;
+        destination.write("made");
+    };
+    QCOMPARE(GenerationRun(scene.album, host, {2, renderer}).run(), RunEnding::Completed);
+    QVERIFY(laterPhotosPassed);
+    QCOMPARE(host.upToDateImages, 4);
+    QCOMPARE(readFileBytes(scene.fullPath(1)), QByteArray("made"));
 }
 
 void tst_UpToDateImages::siteEqualsAFullRender()
