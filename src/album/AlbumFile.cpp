@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace AlbumFile {
@@ -24,6 +25,9 @@ const QByteArray kLineEnd("\r\n");
 // The photo line's four cells; no line is read for more.
 constexpr qsizetype kMaxValues = 4;
 const char kNul = '\0';
+// The keys of photo lines: the sample album's paths are relative to the program folder.
+const char* const kPhotoKey = "data:";
+const char* const kSamplePhotoKey = "sample:";
 
 QString boolText(bool on)
 {
@@ -53,104 +57,88 @@ void appendLine(QByteArray& out, const QByteArray& key, const QList<QString>& va
     out += kLineEnd;
 }
 
-QList<std::pair<const char*, QString>> settingLines(const AlbumSettings& s)
+// One stored setting: its key, the text the file holds for it, and how a text read back sets it.
+struct SettingKey
 {
-    return {
-        {"thumbwidth:", s.ThumbWidth},
-        {"thumbheight:", s.ThumbHeight},
-        {"maxwidth:", s.FullWidth},
-        {"maxheight:", s.FullHeight},
-        {"cols:", s.Cols},
-        {"rows:", s.Rows},
-        {"title:", s.Title},
-        {"folder:", s.OutputFolder},
-        {"textcolor:", s.TextColor},
-        {"linkcolor:", s.LinkColor},
-        {"visitedcolor:", s.VisitedColor},
-        {"activecolor:", s.ActiveColor},
-        {"backcolor:", s.BackColor},
-        {"fontname:", s.FontName},
-        {"picborder:", boolText(s.PicBorder)},
-        {"delete:", boolText(s.CleanOutputFolder)},
-        {"captions:", boolText(s.Captions)},
-        {"quality:", QString::number(s.Quality)},
-        {"watermark:", boolText(s.Watermark)},
-        {"watermark text:", s.WatermarkText},
-        {"watermark align:", QString::number(s.WatermarkAlign)},
-        {"watermark fontname:", s.Font.name},
-        {"watermark fontsize:", QString::number(s.Font.size)},
-        {"watermark fontcolor:", QString::number(s.Font.color)},
-        {"watermark fontstyle:", FontStyleToText(s.Font.style)},
-        {"style:", QString::number(s.Style)},
-        {"slideshow delay:", s.SlideshowDelay},
-    };
+    const char* key;
+    QString (*text)(const AlbumSettings&);
+    void (*read)(AlbumSettings&, const QString&);
+};
+
+template <QString AlbumSettings::*field> constexpr SettingKey textKey(const char* key)
+{
+    return {key, [](const AlbumSettings& s) { return s.*field; },
+            [](AlbumSettings& s, const QString& value) { s.*field = value; }};
 }
 
-// Applies one setting line; returns false for keys the album does not know.
+// The switches can only be turned away from the value the load started them with: these start
+// off and only "1" turns them on...
+template <bool AlbumSettings::*field> constexpr SettingKey switchOnKey(const char* key)
+{
+    return {
+        key, [](const AlbumSettings& s) { return boolText(s.*field); },
+        [](AlbumSettings& s, const QString& value) { s.*field = s.*field || value == QLatin1String("1"); }};
+}
+
+// ... and these start on and only "0" turns them off.
+template <bool AlbumSettings::*field> constexpr SettingKey switchOffKey(const char* key)
+{
+    return {
+        key, [](const AlbumSettings& s) { return boolText(s.*field); },
+        [](AlbumSettings& s, const QString& value) { s.*field = s.*field && value != QLatin1String("0"); }};
+}
+
+// The 27 settings in the order the file stores them. A number that does not read as an integer
+// fails the load.
+constexpr SettingKey kSettingKeys[] = {
+    textKey<&AlbumSettings::ThumbWidth>("thumbwidth:"),
+    textKey<&AlbumSettings::ThumbHeight>("thumbheight:"),
+    textKey<&AlbumSettings::FullWidth>("maxwidth:"),
+    textKey<&AlbumSettings::FullHeight>("maxheight:"),
+    textKey<&AlbumSettings::Cols>("cols:"),
+    textKey<&AlbumSettings::Rows>("rows:"),
+    textKey<&AlbumSettings::Title>("title:"),
+    textKey<&AlbumSettings::OutputFolder>("folder:"),
+    textKey<&AlbumSettings::TextColor>("textcolor:"),
+    textKey<&AlbumSettings::LinkColor>("linkcolor:"),
+    textKey<&AlbumSettings::VisitedColor>("visitedcolor:"),
+    textKey<&AlbumSettings::ActiveColor>("activecolor:"),
+    textKey<&AlbumSettings::BackColor>("backcolor:"),
+    textKey<&AlbumSettings::FontName>("fontname:"),
+    switchOnKey<&AlbumSettings::PicBorder>("picborder:"),
+    switchOnKey<&AlbumSettings::CleanOutputFolder>("delete:"),
+    switchOffKey<&AlbumSettings::Captions>("captions:"),
+    {"quality:", [](const AlbumSettings& s) { return QString::number(s.Quality); },
+     [](AlbumSettings& s, const QString& value) { s.Quality = std::clamp(textToInt(value), 10, 100); }},
+    switchOnKey<&AlbumSettings::Watermark>("watermark:"),
+    textKey<&AlbumSettings::WatermarkText>("watermark text:"),
+    {"watermark align:", [](const AlbumSettings& s) { return QString::number(s.WatermarkAlign); },
+     [](AlbumSettings& s, const QString& value) { s.WatermarkAlign = textToInt(value); }},
+    {"watermark fontname:", [](const AlbumSettings& s) { return s.Font.name; },
+     [](AlbumSettings& s, const QString& value) { s.Font.name = value; }},
+    {"watermark fontsize:", [](const AlbumSettings& s) { return QString::number(s.Font.size); },
+     [](AlbumSettings& s, const QString& value) { s.Font.size = textToInt(value); }},
+    {"watermark fontcolor:", [](const AlbumSettings& s) { return QString::number(s.Font.color); },
+     [](AlbumSettings& s, const QString& value) { s.Font.color = textToInt(value); }},
+    {"watermark fontstyle:", [](const AlbumSettings& s) { return FontStyleToText(s.Font.style); },
+     [](AlbumSettings& s, const QString& value) { s.Font.style = FontStyleFromText(value); }},
+    {"style:", [](const AlbumSettings& s) { return QString::number(s.Style); },
+     [](AlbumSettings& s, const QString& value) {
+         const int style = textToInt(value);
+         s.Style = (style >= 0 && style <= 3) ? style : -1;
+     }},
+    textKey<&AlbumSettings::SlideshowDelay>("slideshow delay:"),
+};
+static_assert(std::size(kSettingKeys) == 27);
+
+// Applies one setting line; keys the album does not know are passed over.
 void applySetting(AlbumSettings& s, const QByteArray& key, const QString& value)
 {
-    QString* text = nullptr;
-    if (key == "thumbwidth:")
-        text = &s.ThumbWidth;
-    else if (key == "thumbheight:")
-        text = &s.ThumbHeight;
-    else if (key == "maxwidth:")
-        text = &s.FullWidth;
-    else if (key == "maxheight:")
-        text = &s.FullHeight;
-    else if (key == "cols:")
-        text = &s.Cols;
-    else if (key == "rows:")
-        text = &s.Rows;
-    else if (key == "slideshow delay:")
-        text = &s.SlideshowDelay;
-    else if (key == "title:")
-        text = &s.Title;
-    else if (key == "fontname:")
-        text = &s.FontName;
-    else if (key == "textcolor:")
-        text = &s.TextColor;
-    else if (key == "linkcolor:")
-        text = &s.LinkColor;
-    else if (key == "visitedcolor:")
-        text = &s.VisitedColor;
-    else if (key == "activecolor:")
-        text = &s.ActiveColor;
-    else if (key == "backcolor:")
-        text = &s.BackColor;
-    else if (key == "folder:")
-        text = &s.OutputFolder;
-    else if (key == "watermark text:")
-        text = &s.WatermarkText;
-    else if (key == "watermark fontname:")
-        text = &s.Font.name;
-    if (text) {
-        *text = value;
-        return;
-    }
-
-    // The switches can only be turned away from the value the load started them with.
-    if (key == "picborder:")
-        s.PicBorder = s.PicBorder || value == QLatin1String("1");
-    else if (key == "delete:")
-        s.CleanOutputFolder = s.CleanOutputFolder || value == QLatin1String("1");
-    else if (key == "watermark:")
-        s.Watermark = s.Watermark || value == QLatin1String("1");
-    else if (key == "captions:")
-        s.Captions = s.Captions && value != QLatin1String("0");
-    else if (key == "quality:")
-        s.Quality = std::clamp(textToInt(value), 10, 100);
-    else if (key == "watermark align:")
-        s.WatermarkAlign = textToInt(value);
-    else if (key == "watermark fontsize:")
-        s.Font.size = textToInt(value);
-    else if (key == "watermark fontcolor:")
-        s.Font.color = textToInt(value);
-    else if (key == "watermark fontstyle:")
-        s.Font.style = FontStyleFromText(value);
-    else if (key == "style:") {
-        const int style = textToInt(value);
-        s.Style = (style >= 0 && style <= 3) ? style : -1;
+    for (const SettingKey& setting : kSettingKeys) {
+        if (key == setting.key) {
+            setting.read(s, value);
+            return;
+        }
     }
 }
 
@@ -164,6 +152,22 @@ void checkAlbumName(const QString& name)
                              .arg(name));
 }
 
+QList<Line> albumFileLines(const PhotoAlbum& album)
+{
+    QList<Line> lines;
+    lines.reserve(std::size(kSettingKeys) + album.rowCount());
+    for (const SettingKey& setting : kSettingKeys)
+        lines.append({QLatin1String(setting.key), {setting.text(album.settings())}});
+
+    const bool sample = isSampleAlbum(album);
+    const QString key = QLatin1String(sample ? kSamplePhotoKey : kPhotoKey);
+    for (const PhotoEntry& photo : album.photos()) {
+        const QString path = sample ? samplePath(photo.SourcePath) : photo.SourcePath;
+        lines.append({key, {path, photo.Marker, photo.Title, photo.QuarterTurns}});
+    }
+    return lines;
+}
+
 QByteArray albumFileBytes(const PhotoAlbum& album)
 {
     QByteArray out;
@@ -171,16 +175,9 @@ QByteArray albumFileBytes(const PhotoAlbum& album)
     out += "CAUTION - SAVING THIS FILE WITH A TEXT EDITOR WILL DESTROY IT";
     out += kLineEnd;
     out += kLineEnd;
-    const auto lines = settingLines(album.settings());
-    for (const auto& [key, value] : lines)
-        appendLine(out, key, {value});
-
-    const bool sample = isSampleAlbum(album);
-    const QByteArray prefix = sample ? "sample:" : "data:";
-    for (const PhotoEntry& photo : album.photos()) {
-        const QString path = sample ? samplePath(photo.SourcePath) : photo.SourcePath;
-        appendLine(out, prefix, {path, photo.Marker, photo.Title, photo.QuarterTurns});
-    }
+    const QList<Line> lines = albumFileLines(album);
+    for (const Line& line : lines)
+        appendLine(out, line.key.toLatin1(), line.values);
     return out;
 }
 
@@ -289,13 +286,13 @@ void loadAlbum(PhotoAlbum& album)
                 from = nul + 1;
             }
 
-            if (key == "sample:" || key == "data:") {
+            if (key == kSamplePhotoKey || key == kPhotoKey) {
                 PhotoEntry entry;
                 values.resize(std::max<qsizetype>(values.size(), 4));
                 entry.SourcePath = values.at(0);
                 // A sample row saved without a photo reads back as "Samples/": that names no
                 // file, so it stays an empty row rather than becoming a photo of a folder.
-                if (key == "sample:")
+                if (key == kSamplePhotoKey)
                     entry.SourcePath = Paths::fileNamePart(entry.SourcePath).isEmpty()
                                            ? QString()
                                            : Paths::ProgramFolder() + entry.SourcePath;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class PhotoAlbum;
 class Prompts;
@@ -11,8 +13,20 @@ class Prompts;
 // marked UTF-8 where Windows-1252 cannot hold them.
 namespace AlbumFile {
 
-// The exact bytes Save writes for an album. For the sample album the photo lines are "sample:"
-// lines with paths relative to the program folder.
+// One line of the album file after its header, as text: a setting's key with its one value, or
+// "data:" (or "sample:") with a photo's path, marker, title and quarter turns.
+struct Line
+{
+    QString key;
+    QStringList values;
+};
+
+// The lines Save writes for an album: the 27 settings in their fixed order, then one photo line
+// per row. For the sample album the photo lines are "sample:" lines with paths relative to the
+// program folder.
+QList<Line> albumFileLines(const PhotoAlbum& album);
+
+// The exact bytes Save writes for an album: the header, then albumFileLines encoded.
 QByteArray albumFileBytes(const PhotoAlbum& album);
 
 // True when the file exists and is marked read-only (its owner-write bit is clear).

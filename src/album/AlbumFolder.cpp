@@ -1,6 +1,7 @@
 #include "album/AlbumFolder.h"
 
 #include "album/AlbumError.h"
+#include "album/FolderListing.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
@@ -13,30 +14,23 @@
 
 namespace AlbumFolder {
 
-void sortLikeFolderListing(QStringList& names)
-{
-    // NTFS orders names by their upper-cased UTF-16 code units.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int byUpper = QString::compare(a.toUpper(), b.toUpper(), Qt::CaseSensitive);
-        return byUpper != 0 ? byUpper < 0 : a < b;
-    });
-}
-
 QStringList albumNames()
 {
     // Only files: a sub-folder named like an album cannot be loaded. The match is
     // case-sensitive because the album file is always the name + ".korvel" exactly.
-    const QDir folder(Paths::ProgramFolder());
     const QStringList files =
-        folder.entryList({QStringLiteral("*") + Paths::kAlbumExtension},
-                         QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::Unsorted);
+        FolderListing::listFiles(Paths::ProgramFolder(), FolderListing::NameOrder::FileSystem,
+                                 [](const QString& name) { return name.endsWith(Paths::kAlbumExtension); })
+            .names;
     QStringList names;
     for (const QString& file : files) {
         const QString name = file.left(file.indexOf(Paths::kAlbumExtension));
         if (!name.isEmpty())
             names.append(name);
     }
-    sortLikeFolderListing(names);
+    // The album names are sorted, not their files: "a b" comes after "a" although "a b.korvel"
+    // comes before "a.korvel".
+    FolderListing::sortNames(names, FolderListing::NameOrder::UpperCase);
     return names;
 }
 

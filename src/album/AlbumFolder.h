@@ -12,12 +12,9 @@ class Prompts;
 // The windows around them add the question of New, the preview and the count.
 namespace AlbumFolder {
 
-// Names sorted case-insensitively, the order a folder listing of the original platform gives;
-// names that differ only in case keep a fixed order.
-void sortLikeFolderListing(QStringList& names);
-
 // cboFileNameDropDown: the album names of the program folder, each the part of its file name
-// in front of the first ".korvel", sorted case-insensitively.
+// in front of the first ".korvel", sorted case-insensitively as a folder listing comes
+// (FolderListing::NameOrder::UpperCase).
 QStringList albumNames();
 
 // cboFileNameKeyPress: characters that cannot stand in an album name typed into the album box.

@@ -72,6 +72,25 @@ void AlbumSettings::applyBeforeLoadValues()
     Quality = 90;
 }
 
+void AlbumSettings::chooseStyle(AlbumStyle style)
+{
+    // Thumbnail width and height of Contact Sheet, Frame, Photo Stack and SlideShow.
+    const char* const sizes[4][2] = {{"200", "150"}, {"128", "96"}, {"500", "300"}, {"500", "300"}};
+    const int index = int(style);
+    if (index < 0 || index > 3)
+        return;
+    Style = index;
+    ThumbWidth = QLatin1String(sizes[index][0]);
+    ThumbHeight = QLatin1String(sizes[index][1]);
+    if (style == AlbumStyle::SlideShow)
+        PicBorder = true;
+}
+
+bool styleForcesFullViewScaling(int style)
+{
+    return style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow);
+}
+
 bool operator==(const AlbumSettings& a, const AlbumSettings& b)
 {
     return a.ThumbWidth == b.ThumbWidth && a.ThumbHeight == b.ThumbHeight && a.FullWidth == b.FullWidth &&

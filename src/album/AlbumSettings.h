@@ -83,10 +83,17 @@ struct AlbumSettings
     void applyNewAlbumValues();
     // The values an album load sets before it reads the file.
     void applyBeforeLoadValues();
+    // A style picked from the style list: it brings its own thumbnail size, and slides bring
+    // thumbnail shadows. A style read from an album file brings only itself.
+    void chooseStyle(AlbumStyle style);
 
     friend bool operator==(const AlbumSettings& a, const AlbumSettings& b);
     friend bool operator!=(const AlbumSettings& a, const AlbumSettings& b) { return !(a == b); }
 };
+
+// Photo Stack and SlideShow make no full views of their own to copy: with them the full view
+// images are always scaled, whatever the run options say.
+bool styleForcesFullViewScaling(int style);
 
 // Stored form of the font style bits: the number 0..15 right-aligned in two characters.
 QString FontStyleToText(int style);

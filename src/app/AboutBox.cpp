@@ -3,6 +3,7 @@
 #include "album/Desktop.h"
 #include "album/Paths.h"
 #include "app/AppInfo.h"
+#include "html/PageFragments.h"
 
 #include <QBoxLayout>
 #include <QIcon>
@@ -27,7 +28,7 @@ QFont pixelFont(const QString& family, int pixels, QFont::StyleHint hint)
 
 } // namespace
 
-TfrmAbout::TfrmAbout(Desktop& desktop, QWidget* owner)
+AboutBox::AboutBox(Desktop& desktop, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_desktop(desktop)
@@ -57,12 +58,12 @@ TfrmAbout::TfrmAbout(Desktop& desktop, QWidget* owner)
     icon->setPixmap(QIcon(QStringLiteral(":/icons/korvels.png")).pixmap(kIconSize, kIconSize));
     icon->setAccessibleName(QStringLiteral("Program icon"));
 
-    m_notice = new QLabel(this);
-    m_notice->setObjectName(QStringLiteral("Label2"));
-    m_notice->setFont(pixelFont(QStringLiteral("Comic Sans MS"), 11, QFont::SansSerif));
-    m_notice->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_notice->setWordWrap(true);
-    m_notice->setTextFormat(Qt::PlainText);
+    auto* notice = new QLabel(this);
+    notice->setObjectName(QStringLiteral("Label2"));
+    notice->setFont(pixelFont(QStringLiteral("Comic Sans MS"), 11, QFont::SansSerif));
+    notice->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    notice->setWordWrap(true);
+    notice->setTextFormat(Qt::PlainText);
 
     auto* link = new QLabel(this);
     link->setObjectName(QStringLiteral("Label3"));
@@ -81,7 +82,7 @@ TfrmAbout::TfrmAbout(Desktop& desktop, QWidget* owner)
     link->setOpenExternalLinks(false);
     link->setCursor(Qt::PointingHandCursor);
     link->setAccessibleName(QStringLiteral("Web site %1").arg(webAddress()));
-    connect(link, &QLabel::linkActivated, this, [this] { Label3Click(); });
+    connect(link, &QLabel::linkActivated, this, &AboutBox::openWebAddress);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
@@ -93,43 +94,38 @@ TfrmAbout::TfrmAbout(Desktop& desktop, QWidget* owner)
     layout->setSpacing(10);
     layout->addLayout(top);
     layout->addStretch(1);
-    layout->addWidget(m_notice);
+    layout->addWidget(notice);
     layout->addStretch(2);
     // Kept at its own width so that only the address itself reacts to the mouse.
     layout->addWidget(link, 0, Qt::AlignRight);
 
-    FormCreate();
+    notice->setText(QStringLiteral("Version %1, made by Korvels.\n"
+                                   "Turns your JPEG photos into a small web photo album.")
+                        .arg(AppInfo::ProgramVersionText()));
 }
 
-void TfrmAbout::FormCreate()
+QString AboutBox::webAddress()
 {
-    m_notice->setText(QStringLiteral("Version %1, made by Korvels.\n"
-                                     "Turns your JPEG photos into a small web photo album.")
-                          .arg(AppInfo::ProgramVersionText()));
+    return QStringLiteral("https://") + PageFragments::MakerWebAddress();
 }
 
-QString TfrmAbout::webAddress()
-{
-    return QStringLiteral("https://") + AppInfo::MakerWebAddress();
-}
-
-QString TfrmAbout::helpFilePath()
+QString AboutBox::helpFilePath()
 {
     return Paths::ProgramFolder() + AppInfo::kHelpFileName;
 }
 
-void TfrmAbout::showAbout(Desktop& desktop, QWidget* owner)
+void AboutBox::showAbout(Desktop& desktop, QWidget* owner)
 {
-    TfrmAbout box(desktop, owner);
+    AboutBox box(desktop, owner);
     box.exec();
 }
 
-void TfrmAbout::showHelp(Desktop& desktop)
+void AboutBox::showHelp(Desktop& desktop)
 {
     desktop.open(helpFilePath());
 }
 
-void TfrmAbout::Label3Click()
+void AboutBox::openWebAddress()
 {
     m_desktop.open(webAddress());
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QPalette>
 #include <QString>
 
-// Facts about the program itself and display helpers of the shell.
+// Facts about the program itself and the colours it shares between its windows.
 namespace AppInfo {
 
 inline const QString kApplicationTitle = QStringLiteral("Korvels html");
@@ -17,13 +16,6 @@ void setUpApplication();
 
 // The version compiled into the program ("1.0.3.10"), or "Version Info Not Available".
 QString ProgramVersionText();
-
-// The maker's web address, without scheme.
-QString MakerWebAddress();
-
-// The path shortened to fit `width` pixels in `font`: whole folders after the root are
-// replaced by "...". A path that fits is returned unchanged.
-QString ShortenPathForDisplay(const QString& path, int width, const QFont& font);
 
 // The blue of headings and links: pure blue on a light window, a light blue on a dark one, where
 // pure blue could hardly be read.

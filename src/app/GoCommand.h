@@ -3,33 +3,48 @@
 #include "html/GenerationHost.h"
 #include "html/GenerationRun.h"
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 
-class MainWindow;
-class QAction;
+class PhotoAlbum;
+class QProgressBar;
 class QWidget;
 
-// "&Go": runs the generation of the album shown in the main window, with the progress bar, the
-// status panels, the busy cursor and Esc. The window stays responsive while the run works; a
-// second Go, and edits of the photo list, the album and the output folder, are refused until it
-// ends. Owned by the main window.
+// "&Go": runs the generation of the album shown, with the progress bar, the status texts, the busy
+// cursor and the stop request. The window stays responsive while the run works; a second Go is
+// refused, and the window is asked to close the photo list, the album commands and the output
+// folder to edits until the run ends. Owned by the main window, which it knows only as a widget.
 class GoCommand : public QObject, private GenerationHost
 {
     Q_OBJECT
 
 public:
-    explicit GoCommand(MainWindow& window);
+    // All outlive the command. Closing `window` stops a run before its next photo.
+    GoCommand(PhotoAlbum& album, Prompts& prompts, Desktop& desktop, QProgressBar& progress, QWidget& window);
 
     bool isRunning() const { return m_running; }
-    // The photo list, the album and the output folder are closed to edits (a run is working).
-    bool isEditingLocked() const { return m_editingLocked; }
     // Tests give their own renderer and number of workers.
     void setOptions(GenerationOptions options) { m_options = std::move(options); }
 
+    // Esc anywhere in the window: a run stops before its next photo. A run clears the request as
+    // it starts.
+    void requestStop() { m_stopRequested = true; }
+    bool isStopRequested() override { return m_stopRequested; }
+
 public slots:
-    void btnHtmlGoClick();
+    void generate();
+
+signals:
+    // A run is about to read the album: a path still being typed into the output-folder field
+    // must be applied first, as leaving the field would.
+    void aboutToRun();
+    // A run closes (true) and reopens (false) the photo list, the album and the output folder to
+    // edits.
+    void editingLockChanged(bool locked);
+    // Texts for the status bar: panel 0 the photo position, panel 2 the output name or the
+    // clean-up.
+    void statusTextChanged(int panel, const QString& text);
+    // A run made every photo; a stopped run leaves the stopped photo's texts in the status bar.
+    void completed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,17 +59,16 @@ private:
     void runEnded(RunEnding ending) override;
     void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
-    bool isStopRequested() override;
     void clearStopRequest() override;
 
-    void setEditingLocked(bool locked);
-
-    MainWindow& m_window;
+    PhotoAlbum& m_album;
+    Prompts& m_prompts;
+    Desktop& m_desktop;
+    QProgressBar& m_progress;
+    QWidget& m_window;
     GenerationOptions m_options;
     bool m_running = false;
     bool m_busyCursor = false;
-    bool m_editingLocked = false;
+    bool m_stopRequested = false;
     QString m_upToDateText; // of the run that ended last, shown beside its clean-up
-    QList<QPointer<QWidget>> m_lockedWidgets;
-    QList<QPointer<QAction>> m_lockedActions;
 };

@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "album/AlbumError.h"
 #include "album/AlbumFile.h"
 #include "album/AlbumFolder.h"
 #include "album/Desktop.h"
@@ -8,10 +7,12 @@
 #include "album/Prompts.h"
 #include "app/AboutBox.h"
 #include "app/AppInfo.h"
+#include "app/ErrorBox.h"
 #include "app/GoCommand.h"
 #include "app/PhotoListPane.h"
 #include "app/PreviewPage.h"
 #include "app/SettingsStore.h"
+#include "photos/PhotoList.h"
 #include "settings_ui/SettingsPanel.h"
 
 #include <QActionGroup>
@@ -69,7 +70,7 @@ MainWindow::MainWindow(Prompts& prompts, Desktop& desktop, QWidget* parent)
     buildStatusBar();
     buildMenus();
     qApp->installEventFilter(this);
-    FormCreate();
+    startSession();
 }
 
 MainWindow::~MainWindow()
@@ -79,17 +80,9 @@ MainWindow::~MainWindow()
     delete takeCentralWidget();
 }
 
-bool MainWindow::runCommand(const std::function<void()>& command)
+bool MainWindow::isStopRequested() const
 {
-    try {
-        command();
-        return true;
-    } catch (const AlbumError& error) {
-        m_prompts.showError(error.message());
-    } catch (const std::exception& error) {
-        m_prompts.showError(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    return m_go->isStopRequested();
 }
 
 QLabel* MainWindow::statusPanel(int index) const
@@ -190,14 +183,14 @@ void MainWindow::buildCentralArea()
     layout->addWidget(m_progressBar);
     setCentralWidget(central);
 
-    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::ctlPageChange);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::followPage);
     connect(m_photoList, &PhotoListPane::countTextChanged, this, [this](const QString& text) {
         setStatusText(0, text);
         m_statusPanels[0]->setMinimumWidth(100);
     });
     connect(m_photoList, &PhotoListPane::albumChosen, this, [this](const QString& name) {
         m_album.setName(name);
-        cboFileNameClick();
+        loadAlbum();
     });
     m_photoList->setPhotoLoader(
         [this](const QString& path, int turns) { return m_preview->LoadJPG(path, turns); });
@@ -251,16 +244,16 @@ void MainWindow::buildMenus()
         // The preview quality applies on whichever page is shown.
         connect(item, &QAction::triggered, this, [this, i] {
             m_preview->setQuality(i);
-            m_preview->btnRefreshClick();
+            m_preview->refresh();
         });
     }
     QAction* orientation =
         addMenuAction(file, "mnuCameraOrientation", QStringLiteral("Turn Photos by Camera Orientation"));
     orientation->setCheckable(true);
-    connect(orientation, &QAction::triggered, this, &MainWindow::mnuCameraOrientationClick);
+    connect(orientation, &QAction::triggered, this, &MainWindow::setTurnByCameraOrientation);
     QAction* smooth = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
     smooth->setCheckable(true);
-    connect(smooth, &QAction::triggered, this, &MainWindow::mnuSmoothScalingClick);
+    connect(smooth, &QAction::triggered, this, &MainWindow::setSmoothScaling);
     file->addSeparator();
     QAction* exit = addMenuAction(file, "Exit1", QStringLiteral("E&xit"));
 
@@ -285,8 +278,8 @@ void MainWindow::buildMenus()
     help2->setShortcut(QKeySequence(Qt::Key_F1));
     help2->setShortcutContext(Qt::ApplicationShortcut);
     QAction* about = addMenuAction(help, "About1", QStringLiteral("&About . . ."));
-    connect(help2, &QAction::triggered, this, [this] { TfrmAbout::showHelp(m_desktop); });
-    connect(about, &QAction::triggered, this, [this] { TfrmAbout::showAbout(m_desktop, this); });
+    connect(help2, &QAction::triggered, this, [this] { AboutBox::showHelp(m_desktop); });
+    connect(about, &QAction::triggered, this, [this] { AboutBox::showAbout(m_desktop, this); });
     // Alt+F presses "Add &Folder" (the tool bar comes before the menu bar); F10 opens the menu
     // bar at "&File", so that every menu stays in reach of the keyboard.
     auto* menuKey = new QAction(this);
@@ -296,36 +289,45 @@ void MainWindow::buildMenus()
     connect(menuKey, &QAction::triggered, this,
             [this, file] { menuBar()->setActiveAction(file->menuAction()); });
 
-    auto onSave = [this] { btnSaveListClick(); };
+    auto onSave = [this] { saveAlbum(); };
     connect(mnuSave, &QAction::triggered, this, onSave);
     connect(toolButton("btnSaveList"), &QToolButton::clicked, this, onSave);
-    connect(exit, &QAction::triggered, this, &MainWindow::Exit1Click);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     PhotoListPane* list = m_photoList;
-    connect(mnuAddPhotos, &QAction::triggered, list, &PhotoListPane::imgBrowseClick);
-    connect(toolButton("imgBrowse"), &QToolButton::clicked, list, &PhotoListPane::imgBrowseClick);
-    connect(toolButton("btnFldrBrowse"), &QToolButton::clicked, list, &PhotoListPane::btnFldrBrowseClick);
-    connect(mnuRename, &QAction::triggered, list, &PhotoListPane::btnRenameClick);
-    connect(duplicates, &QAction::triggered, list, &PhotoListPane::DeleteDuplicatePhotos1Click);
-    connect(sortAlpha, &QAction::triggered, list, &PhotoListPane::mnuSortAlphaClick);
-    connect(sortReverse, &QAction::triggered, list, &PhotoListPane::SortReverse1Click);
-    connect(mnuUP, &QAction::triggered, list, &PhotoListPane::btnUpClick);
-    connect(mnuDown, &QAction::triggered, list, &PhotoListPane::btnUpClick);
-    connect(mnuDeletePhoto, &QAction::triggered, list, &PhotoListPane::btnDelGridItemClick);
+    connect(mnuAddPhotos, &QAction::triggered, list, &PhotoListPane::addPhotos);
+    connect(toolButton("imgBrowse"), &QToolButton::clicked, list, &PhotoListPane::addPhotos);
+    connect(toolButton("btnFldrBrowse"), &QToolButton::clicked, list, &PhotoListPane::addFolder);
+    connect(mnuRename, &QAction::triggered, list, &PhotoListPane::retitleCurrentPhoto);
+    connect(duplicates, &QAction::triggered, list, &PhotoListPane::removeDuplicatePhotos);
+    connect(sortAlpha, &QAction::triggered, list,
+            [list] { list->sortByTitle(PhotoList::SortOrder::Ascending); });
+    connect(sortReverse, &QAction::triggered, list,
+            [list] { list->sortByTitle(PhotoList::SortOrder::Descending); });
+    connect(mnuUP, &QAction::triggered, list,
+            [list] { list->moveCurrentPhoto(PhotoList::MoveDirection::Up); });
+    connect(mnuDown, &QAction::triggered, list,
+            [list] { list->moveCurrentPhoto(PhotoList::MoveDirection::Down); });
+    connect(mnuDeletePhoto, &QAction::triggered, list, &PhotoListPane::removeCurrentPhoto);
 
-    connect(toolButton("btnRotate"), &QToolButton::clicked, m_preview, &PreviewPage::btnRotateClick);
-    connect(toolButton("btnRefresh"), &QToolButton::clicked, m_preview, &PreviewPage::btnRefreshClick);
-    connect(toolButton("btnReset"), &QToolButton::clicked, m_settings, &SettingsPanel::btnResetClick);
+    connect(toolButton("btnRotate"), &QToolButton::clicked, m_preview, &PreviewPage::rotate);
+    connect(toolButton("btnRefresh"), &QToolButton::clicked, m_preview, &PreviewPage::refresh);
+    connect(toolButton("btnReset"), &QToolButton::clicked, m_settings, &SettingsPanel::resetToDefaults);
 
-    m_go = new GoCommand(*this);
-    connect(toolButton("btnHtmlGo"), &QToolButton::clicked, m_go, &GoCommand::btnHtmlGoClick);
+    m_go = new GoCommand(m_album, m_prompts, m_desktop, *m_progressBar, *this);
+    connect(toolButton("btnHtmlGo"), &QToolButton::clicked, m_go, &GoCommand::generate);
+    connect(m_go, &GoCommand::aboutToRun, m_settings, &SettingsPanel::commitOutputFolder);
+    connect(m_go, &GoCommand::editingLockChanged, this, &MainWindow::setEditingLocked);
+    connect(m_go, &GoCommand::statusTextChanged, this, &MainWindow::setStatusText);
+    connect(m_go, &GoCommand::completed, this,
+            [this] { m_photoList->UpdateItemCount(m_album.currentRow()); });
 
-    connect(mnuNew, &QAction::triggered, this, [this] { btnNewListClick(true); });
-    connect(toolButton("btnNewList"), &QToolButton::clicked, this, [this] { btnNewListClick(true); });
-    connect(mnuDelete, &QAction::triggered, this, &MainWindow::mnuDeleteClick);
+    connect(mnuNew, &QAction::triggered, this, [this] { newAlbum(true); });
+    connect(toolButton("btnNewList"), &QToolButton::clicked, this, [this] { newAlbum(true); });
+    connect(mnuDelete, &QAction::triggered, this, &MainWindow::deleteAlbum);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::startSession()
 {
     setWindowTitle(AppInfo::kApplicationTitle + QStringLiteral(" v") + AppInfo::ProgramVersionText());
     if (!RestoreWindowPlacement())
@@ -357,15 +359,15 @@ void MainWindow::FormCreate()
         m_photoList->albumBox()->addItem(lastAlbum);
         m_photoList->albumBox()->setCurrentIndex(0);
         m_album.setName(lastAlbum);
-        cboFileNameClick();
+        loadAlbum();
     }
 }
 
-bool MainWindow::FormClose()
+bool MainWindow::endSession()
 {
     if (m_go->isRunning()) {
         // Closing asks a running generation to stop; the window closes once the person asks again.
-        m_stopRequested = true;
+        m_go->requestStop();
         return false;
     }
     const QString albumPath = Paths::albumFilePath(m_album.name());
@@ -378,7 +380,7 @@ bool MainWindow::FormClose()
         case Answer::Yes:
             // A save that wrote nothing (it failed, or its naming prompt got no usable name)
             // keeps the window open, and nothing is stored.
-            if (!btnSaveListClick())
+            if (!saveAlbum())
                 return false;
             break;
         case Answer::No:
@@ -389,7 +391,7 @@ bool MainWindow::FormClose()
         }
     }
 
-    const bool stored = runCommand([this] {
+    const bool stored = ErrorBox::runCommand(m_prompts, [this] {
         SaveWindowPlacement();
         WriteSetting(kProgramKey, kLastAlbum, m_album.name());
         WriteSetting(kProgramKey, kSplitterLeft, QString::number(m_splitter->sizes().value(0)));
@@ -456,9 +458,25 @@ QAction* MainWindow::qualityAction(int quality) const
 void MainWindow::showPageCommands()
 {
     const bool settingsPage = m_pages->currentIndex() == 1;
-    toolButton("btnRotate")->setEnabled(!settingsPage && !(m_go && m_go->isEditingLocked()));
+    toolButton("btnRotate")->setEnabled(!settingsPage && !m_editingLocked);
     toolButton("btnRefresh")->setEnabled(!settingsPage);
     toolButton("btnReset")->setEnabled(settingsPage);
+}
+
+void MainWindow::setEditingLocked(bool locked)
+{
+    m_editingLocked = locked;
+    // Rotate follows the page as well as the lock: the page may change while a run works.
+    showPageCommands();
+    // Everything that would change the photo list, load or replace the album, or change the
+    // output folder, and Go itself.
+    m_photoList->setEditingLocked(locked);
+    m_settings->setEditingLocked(locked);
+    for (const char* name : {"btnNewList", "imgBrowse", "btnFldrBrowse", "btnHtmlGo"})
+        toolButton(name)->setEnabled(!locked);
+    for (const char* name : {"mnuNew", "mnuDelete"})
+        findChild<QAction*>(QLatin1String(name))->setEnabled(!locked);
+    findChild<QMenu*>(QStringLiteral("mnuEdit"))->menuAction()->setEnabled(!locked);
 }
 
 void MainWindow::applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling)
@@ -471,33 +489,33 @@ void MainWindow::applyPictureSwitches(bool turnByCameraOrientation, bool smoothS
     m_album.setRunOptions(options);
 }
 
-void MainWindow::mnuCameraOrientationClick(bool checked)
+void MainWindow::setTurnByCameraOrientation(bool checked)
 {
     m_photoList->setTurnByCameraOrientation(checked);
-    runCommand([checked] {
+    ErrorBox::runCommand(m_prompts, [checked] {
         WriteSetting(kProgramKey, kCameraOrientation, checked ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
 
-void MainWindow::mnuSmoothScalingClick(bool checked)
+void MainWindow::setSmoothScaling(bool checked)
 {
     RunOptions options = m_album.runOptions();
     options.SmoothScaling = checked;
     m_album.setRunOptions(options);
-    runCommand([checked] {
+    ErrorBox::runCommand(m_prompts, [checked] {
         WriteSetting(kProgramKey, kSmoothScaling, checked ? QStringLiteral("1") : QStringLiteral("0"));
     });
     // The preview scales as the run will.
-    m_preview->btnRefreshClick();
+    m_preview->refresh();
 }
 
-void MainWindow::ctlPageChange(int index)
+void MainWindow::followPage(int index)
 {
     const bool settingsPage = index == 1;
     showPageCommands();
     m_photoList->setPreviewSuppressed(settingsPage);
     if (!settingsPage)
-        m_photoList->GridClick();
+        m_photoList->previewCurrentPhoto();
 }
 
 QToolButton* MainWindow::toolButton(const char* name) const
@@ -505,7 +523,7 @@ QToolButton* MainWindow::toolButton(const char* name) const
     return findChild<QToolButton*>(QLatin1String(name));
 }
 
-void MainWindow::btnNewListClick(bool ask)
+void MainWindow::newAlbum(bool ask)
 {
     if (ask && m_prompts.ask(AlbumFolder::kNewAlbumQuestion, Buttons::YesNo) != Answer::Yes)
         return;
@@ -520,9 +538,9 @@ void MainWindow::showNewAlbum()
     m_photoList->UpdateItemCount(m_album.currentRow());
 }
 
-void MainWindow::mnuDeleteClick()
+void MainWindow::deleteAlbum()
 {
-    runCommand([this] {
+    ErrorBox::runCommand(m_prompts, [this] {
         if (AlbumFolder::deleteAlbum(m_album, m_prompts) == AlbumFolder::DeleteOutcome::Deleted) {
             m_preview->resetTurns();
             showNewAlbum();
@@ -530,41 +548,31 @@ void MainWindow::mnuDeleteClick()
     });
 }
 
-void MainWindow::Exit1Click()
+bool MainWindow::saveAlbum()
 {
-    close();
-}
-
-bool MainWindow::btnSaveListClick()
-{
-    m_settings->txtFolderExit();
+    m_settings->commitOutputFolder();
     bool written = false;
-    runCommand([this, &written] { written = AlbumFile::saveAlbum(m_album, m_prompts); });
+    ErrorBox::runCommand(m_prompts, [this, &written] { written = AlbumFile::saveAlbum(m_album, m_prompts); });
     return written;
 }
 
-void MainWindow::cboFileNameClick()
+void MainWindow::loadAlbum()
 {
     if (m_album.name().isEmpty())
         return;
     m_preview->clearPicture();
-    std::optional<AlbumError> failure;
-    try {
-        AlbumFile::loadAlbum(m_album);
-    } catch (const AlbumError& error) {
-        failure = error;
-    }
+    const std::optional<QString> failure = ErrorBox::failureOf([this] { AlbumFile::loadAlbum(m_album); });
     // The style's layout is applied as read, without its default sizes; the first photo is
     // shown also when the file could be read only in part.
     m_settings->RecallStyle();
-    m_photoList->GridClick();
+    m_photoList->previewCurrentPhoto();
     if (failure)
-        m_prompts.showError(failure->message());
+        m_prompts.showError(*failure);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (FormClose())
+    if (endSession())
         event->accept();
     else
         event->ignore();
@@ -619,7 +627,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this)
-            m_stopRequested = true;
+            m_go->requestStop();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -36,21 +36,14 @@ public:
     Prompts& prompts() { return m_prompts; }
     Desktop& desktop() { return m_desktop; }
 
-    // Runs a command; an AlbumError it throws ends it and is shown in the error box. Returns
-    // false when the command failed.
-    bool runCommand(const std::function<void()>& command);
-
-    // Set by Esc; the generation run clears it at its start and tests it before each photo.
-    bool isStopRequested() const { return m_stopRequested; }
-    void setStopRequested(bool requested) { m_stopRequested = requested; }
+    // Set by Esc anywhere in the window; a generation run clears it as it starts and tests it
+    // before each photo.
+    bool isStopRequested() const;
 
     // Status bar panels: 0 position count, 1 photo size, 2 path or output name.
     QLabel* statusPanel(int index) const;
     // Sets a panel's text; screen readers get it with the panel's name ("Photo position: 1 of 3").
     void setStatusText(int index, const QString& text);
-    // Enables the commands of the page shown: Rotate (unless a run locks editing) and Refresh on
-    // "Image Preview", Reset on "Output Settings".
-    void showPageCommands();
     QProgressBar* progressBar() const { return m_progressBar; }
 
     PhotoListPane* photoListPane() const { return m_photoList; }
@@ -59,16 +52,26 @@ public:
 
     // Save: commits the output-folder field, then saves; false when nothing was written (no name
     // given, a refused name, a read-only file, an error).
-    bool btnSaveListClick();
-    void cboFileNameClick();
+    bool saveAlbum();
+    // Loads the album the album box names; a file read only in part still shows what was read.
+    void loadAlbum();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
-    bool FormClose();
+    // Enables the commands of the page shown: Rotate (unless a run locks editing) and Refresh on
+    // "Image Preview", Reset on "Output Settings".
+    void showPageCommands();
+    // While a generation run works: the photo list, the album commands, the output folder and Go
+    // take no input.
+    void setEditingLocked(bool locked);
+    // At start: window placement and per-user values, then the last album.
+    void startSession();
+    // On closing: the save question, then the placement and values are stored. False keeps the
+    // window open.
+    bool endSession();
     void SaveWindowPlacement();
     bool RestoreWindowPlacement();
     QRect placement() const;
@@ -79,26 +82,26 @@ private:
     void buildStatusBar();
     QToolButton* addToolButton(const char* objectName, const QString& caption, const QString& hint);
     QAction* addMenuAction(QMenu* menu, const char* objectName, const QString& caption);
-    void ctlPageChange(int index);
+    // The commands and the preview follow the page shown.
+    void followPage(int index);
     QAction* qualityAction(int quality) const;
     // The per-user switches of the File menu, as read at start.
     void applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling);
-    void mnuCameraOrientationClick(bool checked);
-    void mnuSmoothScalingClick(bool checked);
+    void setTurnByCameraOrientation(bool checked);
+    void setSmoothScaling(bool checked);
     QToolButton* toolButton(const char* name) const;
-    void Exit1Click();
     // Alt + a letter that several captions underline: the visible page's control first, then the
     // tool bar from left to right, then the menu bar. False when none of them can take it.
     bool pressMnemonic(const QKeySequence& key);
     // New Album; Delete Album runs it without its question.
-    void btnNewListClick(bool ask);
+    void newAlbum(bool ask);
     void showNewAlbum();
-    void mnuDeleteClick();
+    void deleteAlbum();
 
     Prompts& m_prompts;
     Desktop& m_desktop;
     PhotoAlbum m_album;
-    bool m_stopRequested = false;
+    bool m_editingLocked = false;
 
     QSplitter* m_splitter = nullptr;
     PhotoListPane* m_photoList = nullptr;

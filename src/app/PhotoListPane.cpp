@@ -1,11 +1,11 @@
 #include "app/PhotoListPane.h"
 
-#include "album/AlbumError.h"
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "app/AlbumBox.h"
+#include "app/ErrorBox.h"
 #include "app/PhotoGrid.h"
 #include "app/SettingsStore.h"
 #include "photos/PhotoGridModel.h"
@@ -137,12 +137,12 @@ PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* paren
             });
     connect(&m_album, &PhotoAlbum::currentRowChanged, this, &PhotoListPane::showCurrentRow);
     connect(&m_album, &PhotoAlbum::photosChanged, this, &PhotoListPane::showCurrentRow);
-    connect(m_grid, &PhotoGrid::deletePressed, this, &PhotoListPane::btnDelGridItemClick);
+    connect(m_grid, &PhotoGrid::deletePressed, this, &PhotoListPane::removeCurrentPhoto);
     // A click on the selected row shows its photo again: the first photo put into an empty list
     // is previewed, and a photo that failed to decode is tried once more.
-    connect(m_grid, &PhotoGrid::currentRowClicked, this, &PhotoListPane::GridClick);
+    connect(m_grid, &PhotoGrid::currentRowClicked, this, &PhotoListPane::previewCurrentPhoto);
 
-    connect(m_albumBox, &AlbumBox::dropDown, this, &PhotoListPane::cboFileNameDropDown);
+    connect(m_albumBox, &AlbumBox::dropDown, this, &PhotoListPane::refillAlbumBox);
     connect(m_albumBox, &QComboBox::editTextChanged, this, &PhotoListPane::albumNameEdited);
     connect(m_albumBox, &QComboBox::textActivated, this, &PhotoListPane::albumChosen);
     connect(&m_album, &PhotoAlbum::nameChanged, this, [this](const QString& name) {
@@ -179,14 +179,14 @@ QWidget* PhotoListPane::buildToolbar()
     column->setSpacing(2);
 
     connect(addSmallButton(toolbar, "btnUp", QStringLiteral("Move up"), arrowIcon(true)),
-            &QToolButton::clicked, this, &PhotoListPane::btnUpClick);
+            &QToolButton::clicked, this, [this] { moveCurrentPhoto(PhotoList::MoveDirection::Up); });
     connect(addSmallButton(toolbar, "btnDown", QStringLiteral("Move down"), arrowIcon(false)),
-            &QToolButton::clicked, this, &PhotoListPane::btnUpClick);
+            &QToolButton::clicked, this, [this] { moveCurrentPhoto(PhotoList::MoveDirection::Down); });
     connect(
         addSmallButton(toolbar, "btnDelGridItem", QStringLiteral("Remove photo from album"), removeIcon()),
-        &QToolButton::clicked, this, &PhotoListPane::btnDelGridItemClick);
+        &QToolButton::clicked, this, &PhotoListPane::removeCurrentPhoto);
     connect(addSmallButton(toolbar, "btnRename", QStringLiteral("RETITLE Photo"), retitleIcon()),
-            &QToolButton::clicked, this, &PhotoListPane::btnRenameClick);
+            &QToolButton::clicked, this, &PhotoListPane::retitleCurrentPhoto);
     column->addStretch();
     return toolbar;
 }
@@ -223,20 +223,14 @@ bool PhotoListPane::isTitleEditing() const
     return m_grid->isTitleEditing();
 }
 
+void PhotoListPane::setEditingLocked(bool locked)
+{
+    setEnabled(!locked);
+}
+
 void PhotoListPane::setPhotoLoader(std::function<bool(const QString&, int)> loader)
 {
     m_loadPhoto = std::move(loader);
-}
-
-void PhotoListPane::runCommand(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const AlbumError& error) {
-        m_prompts.showError(error.message());
-    } catch (const std::exception& error) {
-        m_prompts.showError(QString::fromLocal8Bit(error.what()));
-    }
 }
 
 void PhotoListPane::showCurrentRow()
@@ -253,10 +247,10 @@ void PhotoListPane::showCurrentRow()
 void PhotoListPane::gridRowSelected(int row)
 {
     m_album.setCurrentRow(row);
-    GridClick();
+    previewCurrentPhoto();
 }
 
-void PhotoListPane::GridClick()
+void PhotoListPane::previewCurrentPhoto()
 {
     if (m_previewSuppressed)
         return;
@@ -275,9 +269,9 @@ void PhotoListPane::UpdateItemCount(int row)
     emit countTextChanged(text);
 }
 
-void PhotoListPane::imgBrowseClick()
+void PhotoListPane::addPhotos()
 {
-    runCommand([this] {
+    ErrorBox::runCommand(m_prompts, [this] {
         using namespace SettingsStore;
         const QStringList files = m_prompts.pickFiles(ReadSetting(kProgramKey, kLastDirValue, QString()));
         if (files.isEmpty())
@@ -288,7 +282,7 @@ void PhotoListPane::imgBrowseClick()
     UpdateItemCount(m_album.currentRow());
 }
 
-void PhotoListPane::btnFldrBrowseClick()
+void PhotoListPane::addFolder()
 {
     const QString folder = m_prompts.pickFolder(QStringLiteral("Select Folder"));
     if (!folder.isEmpty())
@@ -296,49 +290,40 @@ void PhotoListPane::btnFldrBrowseClick()
     UpdateItemCount(m_album.currentRow());
 }
 
-void PhotoListPane::btnUpClick()
+void PhotoListPane::moveCurrentPhoto(PhotoList::MoveDirection direction)
 {
-    const QString control = sender() ? sender()->objectName() : QString();
-    const bool down = control == QLatin1String("btnDown") || control == QLatin1String("mnuDown");
-    if (PhotoList::moveCurrentPhoto(m_album,
-                                    down ? PhotoList::MoveDirection::Down : PhotoList::MoveDirection::Up))
+    if (PhotoList::moveCurrentPhoto(m_album, direction))
         UpdateItemCount(m_album.currentRow());
 }
 
-void PhotoListPane::btnDelGridItemClick()
+void PhotoListPane::removeCurrentPhoto()
 {
     if (PhotoList::removeCurrentPhoto(m_album))
-        GridClick();
+        previewCurrentPhoto();
 }
 
-void PhotoListPane::btnRenameClick()
+void PhotoListPane::retitleCurrentPhoto()
 {
     PhotoList::retitleCurrentPhoto(m_album, m_prompts);
 }
 
-void PhotoListPane::mnuSortAlphaClick()
+void PhotoListPane::sortByTitle(PhotoList::SortOrder order)
 {
-    PhotoList::sortByTitle(m_album, PhotoList::SortOrder::Ascending);
+    PhotoList::sortByTitle(m_album, order);
     // The selection has followed its photo, so only its position changed.
     UpdateItemCount(m_album.currentRow());
 }
 
-void PhotoListPane::SortReverse1Click()
-{
-    PhotoList::sortByTitle(m_album, PhotoList::SortOrder::Descending);
-    UpdateItemCount(m_album.currentRow());
-}
-
-void PhotoListPane::DeleteDuplicatePhotos1Click()
+void PhotoListPane::removeDuplicatePhotos()
 {
     const int rowBefore = m_album.currentRow();
     const int removed = PhotoList::removeDuplicatePhotos(m_album);
     // Row 0 is now selected; show it unless the same photo is still shown at the same place.
     if (removed > 0 || rowBefore != 0)
-        GridClick();
+        previewCurrentPhoto();
 }
 
-void PhotoListPane::cboFileNameDropDown()
+void PhotoListPane::refillAlbumBox()
 {
     QScopedValueRollback<bool> refilling(m_refillingAlbumBox, true);
     const QString kept = m_albumBox->currentText();
@@ -354,7 +339,7 @@ void PhotoListPane::albumNameEdited(const QString& text)
         m_album.setName(text);
 }
 
-bool PhotoListPane::cboFileNameKeyPress(QKeyEvent* event)
+bool PhotoListPane::refusesAlbumNameKey(const QKeyEvent* event)
 {
     const QString text = event->text();
     if (!std::any_of(text.begin(), text.end(), AlbumFolder::isRefusedAlbumNameCharacter))
@@ -366,7 +351,7 @@ bool PhotoListPane::cboFileNameKeyPress(QKeyEvent* event)
 bool PhotoListPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == m_albumBox || watched == m_albumBox->lineEdit()) &&
-        cboFileNameKeyPress(static_cast<QKeyEvent*>(event)))
+        refusesAlbumNameKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

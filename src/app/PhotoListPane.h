@@ -1,5 +1,7 @@
 #pragma once
 
+#include "photos/PhotoList.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -32,7 +34,7 @@ public:
 
     // Shows a photo in the preview (LoadJPG); returns false when it failed and was reported.
     void setPhotoLoader(std::function<bool(const QString& path, int quarterTurns)> loader);
-    // PreviewSuppressed: while set, GridClick neither loads the preview nor updates the count.
+    // PreviewSuppressed: while set, selecting a row neither previews its photo nor updates the count.
     void setPreviewSuppressed(bool suppressed) { m_previewSuppressed = suppressed; }
     bool isPreviewSuppressed() const { return m_previewSuppressed; }
     // Whether Add Photo and Add Folder turn photos by their camera orientation; on at first.
@@ -40,24 +42,21 @@ public:
     bool turnsByCameraOrientation() const { return m_turnByCameraOrientation; }
     // TitleEditing: a title has been edited in place since a cell was last selected.
     bool isTitleEditing() const;
+    // While a generation run works, the list and the album box take no input.
+    void setEditingLocked(bool locked);
 
-public slots:
     // Commands of the tool bar, the Edit menu and the four small buttons.
-    void imgBrowseClick();
-    void btnFldrBrowseClick();
-    void btnUpClick(); // the sender (btnDown or mnuDown) decides the direction
-    void btnDelGridItemClick();
-    void btnRenameClick();
-    void mnuSortAlphaClick();
-    void SortReverse1Click();
-    void DeleteDuplicatePhotos1Click();
+    void addPhotos();
+    void addFolder();
+    void moveCurrentPhoto(PhotoList::MoveDirection direction);
+    void removeCurrentPhoto();
+    void retitleCurrentPhoto();
+    void sortByTitle(PhotoList::SortOrder order);
+    void removeDuplicatePhotos();
 
-    // The selection changed: preview the selected photo and update the count.
-    void GridClick();
+    // Previews the selected photo and updates the count (the grid's click behaviour).
+    void previewCurrentPhoto();
     void UpdateItemCount(int row);
-
-    // Rebuilds the album box's list from the program folder, keeping its text.
-    void cboFileNameDropDown();
 
 signals:
     // The position-count text for the status bar's first panel.
@@ -74,9 +73,11 @@ private:
                                 const QIcon& icon);
     void showCurrentRow();
     void gridRowSelected(int row);
+    // Rebuilds the album box's list from the program folder, keeping its text.
+    void refillAlbumBox();
     void albumNameEdited(const QString& text);
-    bool cboFileNameKeyPress(QKeyEvent* event);
-    void runCommand(const std::function<void()>& command);
+    // A character that cannot stand in an album name is refused with a beep.
+    bool refusesAlbumNameKey(const QKeyEvent* event);
 
     PhotoAlbum& m_album;
     QPointer<PhotoAlbum> m_albumAlive; // the window may destroy its album before its panes

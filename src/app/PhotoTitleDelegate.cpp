@@ -11,7 +11,9 @@ QWidget* PhotoTitleDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         takeAnyLength(line);
-        connect(line, &QLineEdit::textEdited, this, &PhotoTitleDelegate::commitTypedText);
+        // The delegate interface hands out a const delegate; the signal is the delegate's own.
+        auto* self = const_cast<PhotoTitleDelegate*>(this);
+        connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
     }
     return editor;
 }
@@ -32,10 +34,4 @@ bool PhotoTitleDelegate::eventFilter(QObject* watched, QEvent* event)
         static_cast<QKeyEvent*>(event)->text().contains(QLatin1Char('"')))
         return true;
     return QStyledItemDelegate::eventFilter(watched, event);
-}
-
-void PhotoTitleDelegate::commitTypedText()
-{
-    if (auto* editor = qobject_cast<QWidget*>(sender()))
-        emit commitData(editor);
 }

@@ -1,10 +1,10 @@
 #include "app/PreviewPage.h"
 
-#include "album/AlbumError.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
-#include "app/AppInfo.h"
+#include "app/ErrorBox.h"
+#include "settings_ui/ShortenPathForDisplay.h"
 #include "render/PreviewPicture.h"
 #include "render/RenderOutputImage.h"
 
@@ -73,7 +73,7 @@ bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
     // own resolution instead of an enlarged copy; on screen it still covers the same area.
     const qreal ratio = m_image->devicePixelRatioF();
     const int square = int(std::min(m_image->width() - 10, m_image->height() - 10) * ratio);
-    try {
+    return ErrorBox::runCommand(m_prompts, [&] {
         RenderOptions options;
         options.SmoothScaling = m_album.runOptions().SmoothScaling;
         const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square, options);
@@ -88,13 +88,8 @@ bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
         const QString sizeText = QStringLiteral("%1 x %2")
                                      .arg(factor * decoded.decodedSize.width())
                                      .arg(factor * decoded.decodedSize.height());
-        emit statusTextChanged(sizeText,
-                               AppInfo::ShortenPathForDisplay(m_previewPath, m_image->width(), font()));
-        return true;
-    } catch (const AlbumError& error) {
-        m_prompts.showError(error.message());
-        return false;
-    }
+        emit statusTextChanged(sizeText, ShortenPathForDisplay(m_previewPath, m_image->width(), font()));
+    });
 }
 
 void PreviewPage::clearPicture()
@@ -115,7 +110,7 @@ void PreviewPage::showPicture(const QImage& picture)
     }
 }
 
-void PreviewPage::btnRotateClick()
+void PreviewPage::rotate()
 {
     // The shown picture is turned; the photo is not decoded again.
     QImage turned = m_picture;
@@ -131,7 +126,7 @@ void PreviewPage::btnRotateClick()
     m_album.setChanged(true);
 }
 
-void PreviewPage::btnRefreshClick()
+void PreviewPage::refresh()
 {
     LoadJPG(m_previewPath, m_previewTurns);
 }

@@ -35,8 +35,11 @@ public:
     int previewTurns() const { return m_previewTurns; }
 
 public slots:
-    void btnRotateClick();
-    void btnRefreshClick();
+    // Turns the picture shown a quarter clockwise and keeps the turn with the photo; the photo is
+    // not decoded again.
+    void rotate();
+    // Decodes the photo shown again, at the current quality and with its current turns.
+    void refresh();
 
 signals:
     // Texts for the status bar's second and third panels.

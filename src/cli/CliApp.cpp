@@ -5,7 +5,6 @@
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
-#include "album/TextCodec.h"
 #include "cli/CliDesktop.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
@@ -177,7 +176,7 @@ WatermarkFont watermarkFont(const QString& value, WatermarkFont font)
     return font;
 }
 
-// Choosing a style in the style list imposes its thumbnail size, and shadows for slides.
+// The style's name on the command line; choosing it brings what choosing it in the window does.
 void chooseStyle(AlbumSettings& s, const QString& value)
 {
     const QStringList styles = {QStringLiteral("contact-sheet"), QStringLiteral("frame"),
@@ -185,13 +184,7 @@ void chooseStyle(AlbumSettings& s, const QString& value)
     const int style = int(styles.indexOf(value));
     if (style < 0)
         throw UsageError{QStringLiteral("--style wants one of %1").arg(styles.join(QLatin1String(", ")))};
-    const char* widths[] = {"200", "128", "500", "500"};
-    const char* heights[] = {"150", "96", "300", "300"};
-    s.Style = style;
-    s.ThumbWidth = QLatin1String(widths[style]);
-    s.ThumbHeight = QLatin1String(heights[style]);
-    if (style == int(AlbumStyle::SlideShow))
-        s.PicBorder = true;
+    s.chooseStyle(AlbumStyle(style));
 }
 
 void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
@@ -318,10 +311,8 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     RunOptions run;
     run.Policy =
         parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
-    // Photo Stack and SlideShow make no full views; the window keeps scaling on for them too.
-    const int style = album.settings().Style;
     run.FullViewScaling = !parser.isSet(QStringLiteral("copy-full-views")) ||
-                          style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow);
+                          styleForcesFullViewScaling(album.settings().Style);
     run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
     run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
     album.setRunOptions(run);
@@ -365,22 +356,12 @@ int show(const QStringList& arguments, QTextStream& out)
     PhotoAlbum album;
     openAlbum(album, positional.first());
     AlbumFile::loadAlbum(album);
-    const QList<QByteArray> lines = AlbumFile::albumFileBytes(album).split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        QList<QByteArray> fields = line.split('\0');
-        if (fields.size() < 2)
-            continue;        // the header
-        fields.removeLast(); // after the last NUL
-        const QString key = TextCodec::decodeAlbumField(fields.takeFirst());
-        QStringList values;
-        for (const QByteArray& field : std::as_const(fields))
-            values << TextCodec::decodeAlbumField(field);
-        if (values.size() == 4)
-            values.removeAt(1); // the photo marker, always empty
-        out << TerminalText::escaped(key) << ' ' << TerminalText::escaped(values.join(QLatin1Char('\t')))
-            << '\n';
+    const QList<AlbumFile::Line> lines = AlbumFile::albumFileLines(album);
+    for (AlbumFile::Line line : lines) {
+        if (line.values.size() == 4)
+            line.values.removeAt(1); // the photo marker, always empty
+        out << TerminalText::escaped(line.key) << ' '
+            << TerminalText::escaped(line.values.join(QLatin1Char('\t'))) << '\n';
     }
     return kDone;
 }

@@ -2,6 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "album/Desktop.h"
+#include "album/FolderListing.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
 #include "html/OutputNames.h"
@@ -65,12 +66,9 @@ QStringList standardFolders()
 
 bool hasAlbumFiles(const QString& folder)
 {
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (name.endsWith(Paths::kAlbumExtension, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return !FolderListing::listFiles(folder, FolderListing::NameOrder::FileSystem, [](const QString& name) {
+                return name.endsWith(Paths::kAlbumExtension, Qt::CaseInsensitive);
+            }).names.isEmpty();
 }
 
 } // namespace
@@ -94,14 +92,11 @@ bool EnsureOutputFolder(const QString& folder, Prompts& prompts)
 
 QStringList ListFolderFiles(const QString& folder)
 {
-    if (folder.isEmpty())
-        return {};
-    const QDir dir(Paths::AddTrailingBackslash(folder));
-    QStringList names =
-        dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     // Another run's files in the making are never the album's extra files.
-    names.removeIf([](const QString& name) { return OutputTempFile::isTemporaryName(name); });
-    return names;
+    return FolderListing::listFiles(
+               folder, FolderListing::NameOrder::LowerCase,
+               [](const QString& name) { return !OutputTempFile::isTemporaryName(name); })
+        .names;
 }
 
 RecycleResult RecycleFiles(const QString& folder, const QStringList& names, Desktop& desktop)

@@ -18,8 +18,8 @@ namespace OutputFolder {
 bool EnsureOutputFolder(const QString& folder, Prompts& prompts);
 
 // The names (without folder) of the folder's files, hidden ones included, sub-folders and the
-// temporary files of runs left out, sorted by name without regard to letter case. An empty
-// folder text gives an empty list.
+// temporary files of runs left out, sorted by name without regard to letter case
+// (FolderListing::NameOrder::LowerCase). An empty folder text gives an empty list.
 QStringList ListFolderFiles(const QString& folder);
 
 // What the clean-up did: the names it moved to the trash, and those the trash did not take,

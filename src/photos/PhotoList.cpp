@@ -1,6 +1,6 @@
 #include "photos/PhotoList.h"
 
-#include "album/AlbumFolder.h"
+#include "album/FolderListing.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
@@ -8,16 +8,12 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 
 #include <algorithm>
 #include <numeric>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace PhotoList {
 
@@ -78,42 +74,20 @@ QCollator titleCollator()
     return collator;
 }
 
-struct FolderListing
+// The folder's entries named "*.jpg" in any letter case, as full paths in folder-listing order,
+// sub-folders left out; and the names that are not UTF-8, which must be named to the user rather
+// than vanish.
+FolderListing::Listing listJpegFiles(const QString& folder)
 {
-    QStringList paths;       // full paths in folder-listing order
-    QStringList undecodable; // names that are not UTF-8, shown as well as they can be
-};
-
-// The folder's entries named "*.jpg" in any letter case, sub-folders left out. Read with
-// readdir because Qt's own listing silently skips names that are not UTF-8, and those must be
-// named to the user rather than vanish.
-FolderListing listJpegFiles(const QString& folder)
-{
-    FolderListing listing;
     const QString base = Paths::AddTrailingBackslash(folder);
-    const QByteArray encodedBase = QFile::encodeName(base);
-    DIR* dir = ::opendir(encodedBase.constData());
-    if (!dir)
-        return listing;
-    QStringList names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name.size() < 4 || qstricmp(name.right(4).constData(), ".jpg") != 0)
-            continue;
-        struct stat info;
-        if (::stat((encodedBase + name).constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            continue;
-        const QString decoded = QString::fromUtf8(name);
-        if (decoded.toUtf8() == name)
-            names.append(decoded);
-        else
-            listing.undecodable.append(base + decoded);
+    FolderListing::Listing listing =
+        FolderListing::listFiles(folder, FolderListing::NameOrder::UpperCase, [](const QString& name) {
+            return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
+        });
+    for (QStringList* names : {&listing.names, &listing.undecodable}) {
+        for (QString& name : *names)
+            name.prepend(base);
     }
-    ::closedir(dir);
-    AlbumFolder::sortLikeFolderListing(names);
-    for (const QString& name : std::as_const(names))
-        listing.paths.append(base + name);
-    AlbumFolder::sortLikeFolderListing(listing.undecodable);
     return listing;
 }
 
@@ -175,8 +149,8 @@ int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts,
 
 int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts, CameraOrientation orientation)
 {
-    const FolderListing listing = listJpegFiles(folder);
-    return addPaths(album, listing.paths, listing.undecodable, prompts, orientation);
+    const FolderListing::Listing listing = listJpegFiles(folder);
+    return addPaths(album, listing.names, listing.undecodable, prompts, orientation);
 }
 
 void DeleteGridRow(PhotoAlbum& album, int index)

@@ -8,8 +8,11 @@
 #include "app/AnyLengthText.h"
 #include "app/AppInfo.h"
 #include "settings_ui/DropDownComboBox.h"
+#include "settings_ui/NumericField.h"
+#include "settings_ui/OutputFolderField.h"
 #include "settings_ui/PanelIcons.h"
 #include "settings_ui/SpinButtons.h"
+#include "settings_ui/TypedKey.h"
 #include "settings_ui/WatermarkDialog.h"
 
 #include <QCheckBox>
@@ -26,7 +29,6 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -147,18 +149,6 @@ QToolButton* makeGlyphButton(QWidget* parent, const char* name, const QIcon& ico
     return button;
 }
 
-// A key press that types a character into a field, as opposed to moving the focus or the caret.
-bool typesCharacter(const QKeyEvent* event)
-{
-    return !event->text().isEmpty() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab &&
-           event->key() != Qt::Key_Delete;
-}
-
-bool isPassingFocus(const QFocusEvent* event)
-{
-    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
-}
-
 } // namespace
 
 SettingsPanel::SettingsPanel(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
@@ -167,11 +157,11 @@ SettingsPanel::SettingsPanel(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     setObjectName(QStringLiteral("TabSheet2"));
     m_numeric.reserve(7);
 
-    buildGroupBox1();
+    buildImageGroup();
     m_rightColumn = new QVBoxLayout;
     m_rightColumn->setSpacing(6);
-    buildGroupBox2();
-    buildGroupBox3();
+    buildPageGroup();
+    buildOutputGroup();
     m_rightColumn->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox2")));
     m_rightColumn->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox3")));
     m_rightColumn->addStretch(1);
@@ -187,47 +177,33 @@ SettingsPanel::SettingsPanel(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     runOptionsChanged();
 }
 
-SettingsPanel::NumericField& SettingsPanel::addNumericField(QGridLayout* grid, int row, int column,
-                                                            const char* labelName, const QString& caption,
-                                                            const char* editName, const char* spinnerName,
-                                                            int maximum, int group,
-                                                            QString AlbumSettings::*setting, bool digitsOnly,
-                                                            const QString& accessibleName)
+NumericField* SettingsPanel::addNumericField(QGridLayout* grid, int row, int column, const char* labelName,
+                                             const QString& caption, const char* editName,
+                                             const char* spinnerName, int maximum, int group,
+                                             QString AlbumSettings::*setting, NumericField::Typing typing,
+                                             const QString& accessibleName)
 {
     QWidget* box = grid->parentWidget();
-    NumericField field;
-    field.label = makeLabel(box, labelName, caption, group);
-    field.edit = new QLineEdit(box);
-    field.edit->setObjectName(QLatin1String(editName));
-    takeAnyLength(field.edit);
-    field.edit->setAccessibleName(accessibleName);
-    field.edit->setFixedWidth(field.edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    field.label->setBuddy(field.edit);
-    tag(field.edit, group);
-    field.spinner = new SpinButtons(box);
-    field.spinner->setObjectName(QLatin1String(spinnerName));
-    field.spinner->setAccessibleName(accessibleName + QStringLiteral(" spinner"));
-    field.spinner->setRange(1, maximum);
-    field.spinner->setFixedHeight(field.edit->sizeHint().height());
-    tag(field.spinner, group);
-    field.setting = setting;
-    field.digitsOnly = digitsOnly;
-    field.edit->installEventFilter(this);
+    QLabel* label = makeLabel(box, labelName, caption, group);
+    auto* field = new NumericField(accessibleName, maximum, typing, box);
+    field->setObjectName(QLatin1String(editName));
+    field->spinner()->setObjectName(QLatin1String(spinnerName));
+    label->setBuddy(field);
+    tag(field, group);
+    tag(field->spinner(), group);
+    connect(field, &NumericField::characterRefused, this, [this] { m_prompts.beep(); });
 
-    grid->addWidget(field.label, row, column);
-    grid->addWidget(field.edit, row, column + 1);
-    grid->addWidget(field.spinner, row, column + 2);
+    grid->addWidget(label, row, column);
+    grid->addWidget(field, row, column + 1);
+    grid->addWidget(field->spinner(), row, column + 2);
 
     m_numeric.append(field);
-    NumericField& stored = m_numeric.last();
-    bindText(stored.edit, setting, &SettingsPanel::txtThumbWidthChange);
-    const int index = int(m_numeric.size()) - 1;
-    connect(stored.spinner, &SpinButtons::clicked, this,
-            [this, index] { UpDown1Click(m_numeric.at(index)); });
-    return stored;
+    m_numericLabels.append(label);
+    bindText(field, setting, nullptr);
+    return field;
 }
 
-void SettingsPanel::buildGroupBox1()
+void SettingsPanel::buildImageGroup()
 {
     m_groupBox1 = makeGroupBox(this, "GroupBox1", QStringLiteral("Album style and image sizes"));
     auto* grid = new QGridLayout(m_groupBox1);
@@ -252,16 +228,18 @@ void SettingsPanel::buildGroupBox1()
 
     grid->addWidget(makeHeading(box, "Label17", QStringLiteral("Thumbnails")), 3, 0, 1, kAll);
     addNumericField(grid, 4, 0, "lblTNwidth", QStringLiteral("Width"), "txtThumbWidth", "UpDown1", 640, 1,
-                    &AlbumSettings::ThumbWidth, true, QStringLiteral("Thumbnail width"));
+                    &AlbumSettings::ThumbWidth, NumericField::Typing::DigitsOnly,
+                    QStringLiteral("Thumbnail width"));
     grid->addWidget(makeLabel(box, "lblTNx", QStringLiteral("x"), 1), 4, 3);
     addNumericField(grid, 4, 4, "lblTNHeight", QStringLiteral("Height"), "txtThumbHeight", "UpDown2", 480, 1,
-                    &AlbumSettings::ThumbHeight, true, QStringLiteral("Thumbnail height"));
+                    &AlbumSettings::ThumbHeight, NumericField::Typing::DigitsOnly,
+                    QStringLiteral("Thumbnail height"));
     m_colsRow = 5;
     addNumericField(grid, m_colsRow, 0, "lblCols", QStringLiteral("Cols"), "txtCols", "UpDown5", 64, 2,
-                    &AlbumSettings::Cols, false, QStringLiteral("Columns"));
+                    &AlbumSettings::Cols, NumericField::Typing::AnyCharacter, QStringLiteral("Columns"));
     grid->addWidget(makeLabel(box, "lblColRowsX", QStringLiteral("x"), 2), m_colsRow, 3);
     addNumericField(grid, m_colsRow, 4, "lblRows", QStringLiteral("Rows"), "txtRows", "UpDown6", 64, 2,
-                    &AlbumSettings::Rows, false, QStringLiteral("Rows"));
+                    &AlbumSettings::Rows, NumericField::Typing::AnyCharacter, QStringLiteral("Rows"));
     grid->addWidget(makeSeparator(box, 2), 6, 0, 1, kAll);
 
     m_omit = makeCheckBox(box, "chkOmit", QStringLiteral("Full View Scaling"), true,
@@ -269,15 +247,13 @@ void SettingsPanel::buildGroupBox1()
     paintBlue(m_omit);
     tag(m_omit, 3);
     grid->addWidget(m_omit, 7, 0, 1, kAll);
-    NumericField& fullWidth =
-        addNumericField(grid, 8, 0, "lblFVWidth", QStringLiteral("Width"), "txtFullWidth", "UpDown3", 1024, 3,
-                        &AlbumSettings::FullWidth, true, QStringLiteral("Full view width"));
-    m_fullWidthLabel = fullWidth.label;
+    addNumericField(grid, 8, 0, "lblFVWidth", QStringLiteral("Width"), "txtFullWidth", "UpDown3", 1024, 3,
+                    &AlbumSettings::FullWidth, NumericField::Typing::DigitsOnly,
+                    QStringLiteral("Full view width"));
     grid->addWidget(makeLabel(box, "lblFVx", QStringLiteral("x"), 3), 8, 3);
-    NumericField& fullHeight =
-        addNumericField(grid, 8, 4, "lblFVHeight", QStringLiteral("Height"), "txtFullHeight", "UpDown4", 768,
-                        3, &AlbumSettings::FullHeight, true, QStringLiteral("Full view height"));
-    m_fullHeightLabel = fullHeight.label;
+    addNumericField(grid, 8, 4, "lblFVHeight", QStringLiteral("Height"), "txtFullHeight", "UpDown4", 768, 3,
+                    &AlbumSettings::FullHeight, NumericField::Typing::DigitsOnly,
+                    QStringLiteral("Full view height"));
     grid->addWidget(makeSeparator(box, 3), 9, 0, 1, kAll);
 
     const QString watermarkHint = QStringLiteral("Print your text or copyright on each image");
@@ -313,31 +289,33 @@ void SettingsPanel::buildGroupBox1()
 
     // The interval row starts below everything, hidden; the SlideShow style moves it up into the
     // row of the columns and rows, which that style hides.
-    NumericField& delay =
+    NumericField* delay =
         addNumericField(grid, 16, 0, "lblDelay", QStringLiteral("Interval (Seconds)"), "txtDelay", "UpDown7",
-                        59, 4, &AlbumSettings::SlideshowDelay, true, QStringLiteral("Interval (Seconds)"));
-    grid->removeWidget(delay.label);
-    grid->addWidget(delay.label, 16, 0, 1, 5);
-    grid->removeWidget(delay.edit);
-    grid->addWidget(delay.edit, 16, 5);
-    delay.label->hide();
-    delay.edit->hide();
-    delay.spinner->hide();
+                        59, 4, &AlbumSettings::SlideshowDelay, NumericField::Typing::DigitsOnly,
+                        QStringLiteral("Interval (Seconds)"));
+    QLabel* delayLabel = m_numericLabels[kDelay];
+    grid->removeWidget(delayLabel);
+    grid->addWidget(delayLabel, 16, 0, 1, 5);
+    grid->removeWidget(delay);
+    grid->addWidget(delay, 16, 5);
+    delayLabel->hide();
+    delay->hide();
+    delay->spinner()->hide();
     grid->setRowStretch(17, 1);
     grid->setColumnStretch(7, 1);
 
-    connect(m_style, &QComboBox::activated, this, [this] { ComboBox1Click(true); });
+    connect(m_style, &QComboBox::activated, this, [this] { applyStyle(true); });
     bindCheck(watermark, &AlbumSettings::Watermark);
     bindCheck(m_borders, &AlbumSettings::PicBorder);
     connect(m_omit, &QCheckBox::toggled, this, [this](bool checked) {
-        chkOmitClick();
+        enableFullViewSize();
         editRunOptions([checked](RunOptions& options) { options.FullViewScaling = checked; });
     });
-    connect(m_quality, &QSlider::valueChanged, this, &SettingsPanel::QualityTrackChange);
-    connect(watermarkButton, &QToolButton::clicked, this, &SettingsPanel::SpeedButton2Click);
+    connect(m_quality, &QSlider::valueChanged, this, &SettingsPanel::applyQuality);
+    connect(watermarkButton, &QToolButton::clicked, this, &SettingsPanel::editWatermark);
 }
 
-void SettingsPanel::buildGroupBox2()
+void SettingsPanel::buildPageGroup()
 {
     QGroupBox* box = makeGroupBox(this, "GroupBox2", QStringLiteral("Page title, font and colours"));
     auto* grid = new QGridLayout(box);
@@ -355,7 +333,7 @@ void SettingsPanel::buildGroupBox2()
     grid->addWidget(m_title, 1, 0, 1, 4);
     bindText(m_title, &AlbumSettings::Title, nullptr);
     // Any edit of the title, also with Delete or a paste, must not be lost silently on closing.
-    connect(m_title, &QLineEdit::textEdited, this, &SettingsPanel::txtTitleKeyPress);
+    connect(m_title, &QLineEdit::textEdited, this, &SettingsPanel::markAlbumChanged);
 
     QCheckBox* captions = makeCheckBox(box, "chkCaptions", QStringLiteral("Use thumbnail captions"), true);
     grid->addWidget(captions, 2, 0, 1, 4);
@@ -371,7 +349,7 @@ void SettingsPanel::buildGroupBox2()
     m_font->setEditText(kDefaultFontFace);
     fontCaption->setBuddy(m_font);
     grid->addWidget(m_font, 4, 0, 1, 4);
-    connect(m_font, &DropDownComboBox::dropDown, this, &SettingsPanel::fontComboDropDown);
+    connect(m_font, &DropDownComboBox::dropDown, this, &SettingsPanel::refillFontList);
     connect(m_font, &QComboBox::editTextChanged, this, [this](const QString& text) {
         m_album.editSettings([&text](AlbumSettings& s) { s.FontName = text; });
     });
@@ -403,26 +381,26 @@ void SettingsPanel::buildGroupBox2()
         edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDDD")) + 8);
         caption->setBuddy(edit);
         m_colors[i] = edit;
-        m_colorButtons[i] = makeGlyphButton(box, rows[i].button, PanelIcons::colorButtonIcon(),
-                                            QStringLiteral("Choose ") + rows[i].caption);
+        QToolButton* button = makeGlyphButton(box, rows[i].button, PanelIcons::colorButtonIcon(),
+                                              QStringLiteral("Choose ") + rows[i].caption);
         grid->addWidget(caption, 5 + i, 0);
         grid->addWidget(edit, 5 + i, 1);
-        grid->addWidget(m_colorButtons[i], 5 + i, 2);
-        QToolButton* button = m_colorButtons[i];
-        connect(button, &QToolButton::clicked, this, [this, button] { ColorDrop1Click(button); });
-        bindText(edit, rows[i].setting, i < 4 ? &SettingsPanel::Edit1Change : &SettingsPanel::Edit5Change);
+        grid->addWidget(button, 5 + i, 2);
+        connect(button, &QToolButton::clicked, this, [this, i] { pickColor(i); });
+        bindText(edit, rows[i].setting,
+                 i < 4 ? &SettingsPanel::showTextColor : &SettingsPanel::normaliseBackground);
     }
     // The room to spare goes to the right of the colour buttons, so that each colour field stays
     // beside its caption however wide the page is; the title and the font face take the full width.
     grid->setColumnStretch(3, 1);
     // The designed colours: each field shows its text in its own colour on the page background.
     for (int i = 0; i < 4; ++i)
-        Edit1Change(m_colors[i]);
-    Edit5Change(m_colors[4]);
+        showTextColor(m_colors[i]);
+    normaliseBackground(m_colors[4]);
     showBackgroundFill();
 }
 
-void SettingsPanel::buildGroupBox3()
+void SettingsPanel::buildOutputGroup()
 {
     QGroupBox* box = makeGroupBox(this, "GroupBox3", QStringLiteral("Output"));
     auto* layout = new QVBoxLayout(box);
@@ -430,21 +408,9 @@ void SettingsPanel::buildGroupBox3()
 
     QLabel* folderCaption = makeHeading(box, "lblFolder", QStringLiteral("Output Folder"));
     layout->addWidget(folderCaption);
-    m_folder = new QLineEdit(box);
-    m_folder->setObjectName(QStringLiteral("txtFolder"));
-    takeAnyLength(m_folder);
-    m_folder->setToolTip(QStringLiteral("Specify the folder to save html output"));
-    folderCaption->setBuddy(m_folder);
-    m_folder->installEventFilter(this);
-    m_browse = makeGlyphButton(box, "SpeedButton1", style()->standardIcon(QStyle::SP_DirOpenIcon),
-                               QStringLiteral("Browse folders"), QStringLiteral("Browse folders"));
-    auto* folderRow = new QHBoxLayout;
-    folderRow->setSpacing(2);
-    folderRow->addWidget(m_folder, 1);
-    folderRow->addWidget(m_browse);
-    layout->addLayout(folderRow);
-    connect(m_browse, &QToolButton::clicked, this, &SettingsPanel::SpeedButton1Click);
-    connect(m_folder, &QLineEdit::textEdited, this, &SettingsPanel::txtFolderKeyPress);
+    m_folder = new OutputFolderField(m_album, m_prompts, box);
+    folderCaption->setBuddy(m_folder->lineEdit());
+    layout->addWidget(m_folder);
 
     m_delete = makeCheckBox(box, "chkDelete", QStringLiteral("Delete unused files in output folder "), false,
                             QStringLiteral("This will DELETE ALL OTHER files in the output folder !"));
@@ -563,8 +529,6 @@ void SettingsPanel::settingsChanged()
     showBackgroundFill();
     if (m_quality->value() != s.Quality)
         m_quality->setValue(s.Quality);
-    if (s.OutputFolder != m_shownFolder)
-        showOutputFolder();
     if (s.Style != m_appliedStyle)
         RecallStyle();
 }
@@ -600,19 +564,23 @@ void SettingsPanel::RecallStyle()
     const int style = m_album.settings().Style;
     m_appliedStyle = style;
     m_style->setCurrentIndex(style >= 0 && style < m_style->count() ? style : -1);
-    ComboBox1Click(false);
+    applyStyle(false);
 }
 
-void SettingsPanel::ComboBox1Click(bool senderIsStyleList)
+void SettingsPanel::applyStyle(bool senderIsStyleList)
 {
     const int index = m_style->currentIndex();
     if (index < 0 || index > 3)
         return;
     m_appliedStyle = index;
-    m_album.editSettings([index](AlbumSettings& s) { s.Style = index; });
-
     const auto style = AlbumStyle(index);
-    if (style == AlbumStyle::PhotoStack || style == AlbumStyle::SlideShow)
+    if (senderIsStyleList)
+        m_album.editSettings([style](AlbumSettings& s) { s.chooseStyle(style); });
+    else
+        m_album.editSettings([index](AlbumSettings& s) { s.Style = index; });
+
+    // A style picked from the list starts with scaled full views, whichever it is.
+    if (senderIsStyleList || styleForcesFullViewScaling(index))
         m_omit->setChecked(true);
     if (style == AlbumStyle::SlideShow)
         moveIntervalRow();
@@ -625,20 +593,6 @@ void SettingsPanel::ComboBox1Click(bool senderIsStyleList)
         if (group >= 1 && group <= 4)
             control->setVisible(shown[group]);
     }
-
-    if (!senderIsStyleList)
-        return;
-    const bool small = style == AlbumStyle::ContactSheet || style == AlbumStyle::Frame;
-    const QString widths[4] = {QStringLiteral("200"), QStringLiteral("128"), QStringLiteral("500"),
-                               QStringLiteral("500")};
-    const QString heights[4] = {QStringLiteral("150"), QStringLiteral("96"), QStringLiteral("300"),
-                                QStringLiteral("300")};
-    setFieldText(m_numeric[kThumbWidth].edit, widths[index]);
-    setFieldText(m_numeric[kThumbHeight].edit, heights[index]);
-    if (small)
-        m_omit->setChecked(true);
-    if (style == AlbumStyle::SlideShow)
-        m_borders->setChecked(true);
 }
 
 void SettingsPanel::moveIntervalRow()
@@ -648,74 +602,33 @@ void SettingsPanel::moveIntervalRow()
     if (m_intervalMoved)
         return;
     m_intervalMoved = true;
-    const NumericField& delay = m_numeric[kDelay];
-    for (QWidget* control : {static_cast<QWidget*>(delay.label), static_cast<QWidget*>(delay.edit),
-                             static_cast<QWidget*>(delay.spinner)})
+    NumericField* delay = m_numeric[kDelay];
+    QLabel* label = m_numericLabels[kDelay];
+    for (QWidget* control : {static_cast<QWidget*>(label), static_cast<QWidget*>(delay),
+                             static_cast<QWidget*>(delay->spinner())})
         m_grid1->removeWidget(control);
-    m_grid1->addWidget(delay.label, m_colsRow, 0, 1, 5);
-    m_grid1->addWidget(delay.edit, m_colsRow, 5);
-    m_grid1->addWidget(delay.spinner, m_colsRow, 6);
+    m_grid1->addWidget(label, m_colsRow, 0, 1, 5);
+    m_grid1->addWidget(delay, m_colsRow, 5);
+    m_grid1->addWidget(delay->spinner(), m_colsRow, 6);
 }
 
-SettingsPanel::NumericField* SettingsPanel::numericFieldOf(QObject* edit)
+void SettingsPanel::enableFullViewSize()
 {
-    for (NumericField& field : m_numeric)
-        if (field.edit == edit)
-            return &field;
-    return nullptr;
-}
-
-void SettingsPanel::txtThumbWidthChange(QLineEdit* sender)
-{
-    NumericField* field = numericFieldOf(sender);
-    if (!field)
-        return;
-    // A text that is not a whole number leaves the spinner where it was, without a word.
-    try {
-        field->spinner->setPosition(textToInt(sender->text()));
-    } catch (const AlbumError&) {
+    // The spinners keep their state: only the fields and their captions follow the box.
+    const bool enabled = m_omit->isChecked();
+    for (int field : {kFullWidth, kFullHeight}) {
+        m_numeric[field]->setEnabled(enabled);
+        m_numericLabels[field]->setEnabled(enabled);
     }
 }
 
-void SettingsPanel::UpDown1Click(const NumericField& field)
-{
-    setFieldText(field.edit, QString::number(field.spinner->position()));
-}
-
-bool SettingsPanel::txtThumbWidthKeyPress(QLineEdit* sender, QKeyEvent* event)
-{
-    Q_UNUSED(sender);
-    // Shortcuts (copy, paste, select all) and keys that type nothing are not characters here.
-    if (!typesCharacter(event) ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))
-        return false;
-    m_prompts.beep();
-    return true;
-}
-
-void SettingsPanel::chkOmitClick()
-{
-    const bool enabled = m_omit->isChecked();
-    m_numeric[kFullWidth].edit->setEnabled(enabled);
-    m_numeric[kFullHeight].edit->setEnabled(enabled);
-    m_fullWidthLabel->setEnabled(enabled);
-    m_fullHeightLabel->setEnabled(enabled);
-}
-
-void SettingsPanel::ColorDrop1Click(QToolButton* sender)
+void SettingsPanel::pickColor(int field)
 {
     const std::optional<QColor> chosen = m_prompts.pickColor(m_lastDialogColor);
     if (!chosen)
         return;
     m_lastDialogColor = *chosen;
-    QLineEdit* target = m_colors[4];
-    for (int i = 0; i < 4; ++i)
-        if (sender == m_colorButtons[i])
-            target = m_colors[i];
-    setFieldText(target, ColorToHtmlColor(colorValueFromColor(*chosen)));
+    setFieldText(m_colors[field], ColorToHtmlColor(colorValueFromColor(*chosen)));
 }
 
 std::optional<QColor> SettingsPanel::colorOfField(const QLineEdit* edit)
@@ -729,25 +642,25 @@ std::optional<QColor> SettingsPanel::colorOfField(const QLineEdit* edit)
     }
 }
 
-void SettingsPanel::Edit1Change(QLineEdit* sender)
+void SettingsPanel::showTextColor(QLineEdit* field)
 {
-    const std::optional<QColor> color = colorOfField(sender);
+    const std::optional<QColor> color = colorOfField(field);
     if (!color)
         return;
-    QPalette palette = sender->palette();
+    QPalette palette = field->palette();
     palette.setColor(QPalette::Text, *color);
-    sender->setPalette(palette);
+    field->setPalette(palette);
 }
 
-void SettingsPanel::Edit5Change(QLineEdit* sender)
+void SettingsPanel::normaliseBackground(QLineEdit* field)
 {
-    if (sender->text().isEmpty()) {
-        sender->setText(kWhite); // runs this handling again with the new text
+    if (field->text().isEmpty()) {
+        field->setText(kWhite); // runs this handling again with the new text
         return;
     }
     // A text that is not a colour is reported; the fill itself comes from the album, which keeps
     // the colour it had (showBackgroundFill), so that the pages get the colour shown here.
-    colorOfField(sender);
+    colorOfField(field);
 }
 
 void SettingsPanel::showBackgroundFill()
@@ -776,7 +689,7 @@ void SettingsPanel::reportLater(const QString& message)
         this, [this, message] { m_prompts.showError(message); }, Qt::QueuedConnection);
 }
 
-void SettingsPanel::fontComboDropDown()
+void SettingsPanel::refillFontList()
 {
     QStringList names = QFontDatabase::families();
     names.prepend(kDefaultFontFace);
@@ -795,19 +708,19 @@ void SettingsPanel::fontComboDropDown()
     m_album.editSettings([this](AlbumSettings& s) { s.FontName = m_font->currentText(); });
 }
 
-void SettingsPanel::QualityTrackChange()
+void SettingsPanel::applyQuality()
 {
     const int position = m_quality->value();
     m_qualityLabel->setText(QStringLiteral("Image Quality:   %1%").arg(position));
     m_album.editSettings([position](AlbumSettings& s) { s.Quality = position; });
 }
 
-void SettingsPanel::txtTitleKeyPress()
+void SettingsPanel::markAlbumChanged()
 {
     m_album.setChanged(true);
 }
 
-void SettingsPanel::SpeedButton2Click()
+void SettingsPanel::editWatermark()
 {
     WatermarkDialog dialog(WatermarkSettings::fromAlbum(m_album.settings()), m_prompts, window());
     if (dialog.exec() != QDialog::Accepted)
@@ -816,7 +729,7 @@ void SettingsPanel::SpeedButton2Click()
     m_album.editSettings([&result](AlbumSettings& s) { result.applyTo(s); });
 }
 
-void SettingsPanel::btnResetClick()
+void SettingsPanel::resetToDefaults()
 {
     m_font->setEditText(kDefaultFontFace);
     // Emptying first makes each field derive its display colours afresh, even when its text
@@ -830,73 +743,20 @@ void SettingsPanel::btnResetClick()
     m_review->setChecked(true);
     m_borders->setChecked(true);
     findChild<QCheckBox*>(QStringLiteral("chkCaptions"))->setChecked(true);
-    ComboBox1Click(true);
+    applyStyle(true);
 }
 
-void SettingsPanel::setRunning(bool running)
+void SettingsPanel::setEditingLocked(bool locked)
 {
-    m_folder->setEnabled(!running);
-    m_browse->setEnabled(!running);
+    m_folder->setEnabled(!locked);
 }
 
-int SettingsPanel::folderTextWidth() const
+void SettingsPanel::commitOutputFolder()
 {
-    // The room for text inside the field: its width less the frame and the field's own margins.
-    const int frame = m_folder->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_folder);
-    const QMargins margins = m_folder->textMargins();
-    return std::max(0, m_folder->width() - 2 * frame - 4 - margins.left() - margins.right());
+    m_folder->commitTypedPath();
 }
 
-void SettingsPanel::showOutputFolder()
-{
-    m_shownFolder = m_album.settings().OutputFolder;
-    m_folderDisplay = AppInfo::ShortenPathForDisplay(m_shownFolder, folderTextWidth(), m_folder->font());
-    m_folder->setText(m_folderDisplay);
-}
-
-void SettingsPanel::txtFolderEnter()
-{
-    m_folder->setText(m_album.settings().OutputFolder);
-}
-
-void SettingsPanel::txtFolderClick()
-{
-    m_folder->selectAll();
-    m_folder->setCursorPosition(std::min(255, int(m_folder->text().size())));
-}
-
-void SettingsPanel::txtFolderKeyPress()
-{
-    m_album.setChanged(true);
-}
-
-void SettingsPanel::txtFolderExit()
-{
-    const QString text = m_folder->text();
-    // A text with "..." is taken for the shortened display form: the folder stays as it was.
-    if (text.contains(QLatin1String("...")))
-        return;
-    // An emptied field would leave the album without a folder to write to: the folder it had
-    // stays and shows again.
-    if (!text.trimmed().isEmpty()) {
-        const QString folder = Paths::normalizeOutputFolder(text);
-        m_album.editSettings([&folder](AlbumSettings& s) { s.OutputFolder = folder; });
-    }
-    showOutputFolder();
-}
-
-void SettingsPanel::SpeedButton1Click()
-{
-    const QString chosen = m_prompts.pickFolder(QStringLiteral("Select Folder"));
-    if (chosen.isEmpty())
-        return;
-    const QString folder = Paths::normalizeOutputFolder(chosen);
-    m_album.editSettings([&folder](AlbumSettings& s) { s.OutputFolder = folder; });
-    showOutputFolder();
-    m_album.setChanged(true);
-}
-
-void SettingsPanel::chkDeleteMouseUp()
+void SettingsPanel::warnAboutCleanUp()
 {
     if (m_delete->isChecked())
         m_prompts.notify(kCleanUpWarning);
@@ -904,46 +764,12 @@ void SettingsPanel::chkDeleteMouseUp()
 
 bool SettingsPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (NumericField* field = numericFieldOf(watched)) {
-            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-                field->spinner->stepBy(key->key() == Qt::Key_Up ? 1 : -1);
-                return true;
-            }
-            if (field->digitsOnly)
-                return txtThumbWidthKeyPress(field->edit, key);
-        } else if (watched == m_title && typesCharacter(key)) {
-            txtTitleKeyPress();
-        } else if (watched == m_folder && typesCharacter(key)) {
-            txtFolderKeyPress();
-        }
-        break;
-    }
-    // Focus that goes to a context menu or another window and comes back never left the field.
-    case QEvent::FocusIn:
-        if (watched == m_folder && !isPassingFocus(static_cast<QFocusEvent*>(event)))
-            txtFolderEnter();
-        break;
-    case QEvent::FocusOut:
-        if (watched == m_folder && !isPassingFocus(static_cast<QFocusEvent*>(event)))
-            txtFolderExit();
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched == m_folder)
-            txtFolderClick();
-        else if (watched == m_delete)
-            // Looked at once the box has taken the click, so that the tick it just got counts.
-            QMetaObject::invokeMethod(this, &SettingsPanel::chkDeleteMouseUp, Qt::QueuedConnection);
-        break;
-    case QEvent::Resize:
-        // The shortened display depends on the field's width; a typed path is left alone.
-        if (watched == m_folder && !m_folder->hasFocus() && m_folder->text() == m_folderDisplay)
-            showOutputFolder();
-        break;
-    default:
-        break;
-    }
+    // Every character typed into the title, Enter and Escape included, marks the album changed.
+    if (event->type() == QEvent::KeyPress && watched == m_title &&
+        typesCharacter(static_cast<QKeyEvent*>(event)))
+        markAlbumChanged();
+    // Looked at once the box has taken the click, so that the tick it just got counts.
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_delete)
+        QMetaObject::invokeMethod(this, &SettingsPanel::warnAboutCleanUp, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

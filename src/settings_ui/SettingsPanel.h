@@ -2,6 +2,7 @@
 
 #include "album/AlbumSettings.h"
 #include "album/RunOptions.h"
+#include "settings_ui/NumericField.h"
 
 #include <QColor>
 #include <QVector>
@@ -11,9 +12,9 @@
 #include <optional>
 
 class DropDownComboBox;
+class OutputFolderField;
 class PhotoAlbum;
 class Prompts;
-class SpinButtons;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
@@ -43,13 +44,15 @@ public:
     // load); calling it again is harmless.
     void RecallStyle();
 
-    // Disables the output-folder field and its browse button while a generation runs.
-    void setRunning(bool running);
+    // While a generation run works, the output folder takes no input.
+    void setEditingLocked(bool locked);
 
 public slots:
-    void btnResetClick();
+    // Reset: the page colours, the font face and the run options back to their defaults, and the
+    // style's own defaults imposed.
+    void resetToDefaults();
     // Applies a path still being typed into the output-folder field, as leaving the field does.
-    void txtFolderExit();
+    void commitOutputFolder();
 
     QSize minimumSizeHint() const override;
 
@@ -59,15 +62,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // A numeric field with its caption and spinner; the text is the setting, the spinner follows.
-    struct NumericField
-    {
-        QLabel* label = nullptr;
-        QLineEdit* edit = nullptr;
-        SpinButtons* spinner = nullptr;
-        QString AlbumSettings::*setting = nullptr;
-        bool digitsOnly = true;
-    };
     struct TextBinding
     {
         QLineEdit* edit;
@@ -79,13 +73,13 @@ private:
         bool AlbumSettings::*setting;
     };
 
-    void buildGroupBox1();
-    void buildGroupBox2();
-    void buildGroupBox3();
-    NumericField& addNumericField(QGridLayout* grid, int row, int column, const char* labelName,
+    void buildImageGroup();
+    void buildPageGroup();
+    void buildOutputGroup();
+    NumericField* addNumericField(QGridLayout* grid, int row, int column, const char* labelName,
                                   const QString& caption, const char* editName, const char* spinnerName,
-                                  int maximum, int group, QString AlbumSettings::*setting, bool digitsOnly,
-                                  const QString& accessibleName);
+                                  int maximum, int group, QString AlbumSettings::*setting,
+                                  NumericField::Typing typing, const QString& accessibleName);
     void bindText(QLineEdit* edit, QString AlbumSettings::*setting,
                   void (SettingsPanel::*handler)(QLineEdit*));
     void bindCheck(QCheckBox* box, bool AlbumSettings::*setting);
@@ -97,35 +91,33 @@ private:
 
     void settingsChanged();
     void runOptionsChanged();
-    void showOutputFolder();
-    int folderTextWidth() const;
 
-    void ComboBox1Click(bool senderIsStyleList);
+    // The style chosen in the style list: which groups of controls show, "Full View Scaling"
+    // forced on for Photo Stack and SlideShow, the interval row; the style's default sizes and
+    // shadows only when the person chose it in the list.
+    void applyStyle(bool senderIsStyleList);
     void moveIntervalRow();
-    void txtThumbWidthChange(QLineEdit* sender);
-    void UpDown1Click(const NumericField& field);
-    bool txtThumbWidthKeyPress(QLineEdit* sender, QKeyEvent* event);
-    void chkOmitClick();
-    void ColorDrop1Click(QToolButton* sender);
-    void Edit1Change(QLineEdit* sender);
-    void Edit5Change(QLineEdit* sender);
+    void enableFullViewSize();
+    // The colour dialog for colour field `field` (0 text to 4 background).
+    void pickColor(int field);
+    // A text or link colour field shows its text in its own colour.
+    void showTextColor(QLineEdit* field);
+    // An emptied background field becomes white; a text that is no colour is reported.
+    void normaliseBackground(QLineEdit* field);
     void showBackgroundFill();
-    void fontComboDropDown();
-    void QualityTrackChange();
-    void txtTitleKeyPress();
-    void SpeedButton2Click();
-    void txtFolderEnter();
-    void txtFolderClick();
-    void txtFolderKeyPress();
-    void SpeedButton1Click();
-    void chkDeleteMouseUp();
+    // Each opening of the font list fills it afresh with the installed families.
+    void refillFontList();
+    void applyQuality();
+    void markAlbumChanged();
+    void editWatermark();
+    // Ticking the clean-up box warns what it will do.
+    void warnAboutCleanUp();
 
     void setFieldText(QLineEdit* edit, const QString& text);
     void editRunOptions(const std::function<void(RunOptions&)>& edit);
     void reportLater(const QString& message);
     // The colour of a colour field's text; a text with a bad hex pair is reported, giving none.
     std::optional<QColor> colorOfField(const QLineEdit* edit);
-    NumericField* numericFieldOf(QObject* edit);
 
     PhotoAlbum& m_album;
     Prompts& m_prompts;
@@ -136,19 +128,16 @@ private:
     QGridLayout* m_grid1 = nullptr;
     int m_colsRow = 0;
     QComboBox* m_style = nullptr;
-    QVector<NumericField> m_numeric;
+    QVector<NumericField*> m_numeric;
+    QVector<QLabel*> m_numericLabels; // each numeric field's caption, in the same order
     QCheckBox* m_omit = nullptr;
-    QLabel* m_fullWidthLabel = nullptr;
-    QLabel* m_fullHeightLabel = nullptr;
     QCheckBox* m_borders = nullptr;
     QLabel* m_qualityLabel = nullptr;
     QSlider* m_quality = nullptr;
     QLineEdit* m_title = nullptr;
     DropDownComboBox* m_font = nullptr;
     QLineEdit* m_colors[5] = {};
-    QToolButton* m_colorButtons[5] = {};
-    QLineEdit* m_folder = nullptr;
-    QToolButton* m_browse = nullptr;
+    OutputFolderField* m_folder = nullptr;
     QCheckBox* m_delete = nullptr;
     QRadioButton* m_policy[3] = {};
     QCheckBox* m_review = nullptr;
@@ -160,6 +149,4 @@ private:
     bool m_intervalMoved = false;
     QColor m_shownFill;                   // the page background the colour fields are filled with
     QColor m_lastDialogColor = Qt::black; // the colour dialog opens on the last colour chosen
-    QString m_shownFolder;                // the OutputFolder whose display form the field shows
-    QString m_folderDisplay;              // that display form
 };

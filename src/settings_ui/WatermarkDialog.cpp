@@ -99,14 +99,14 @@ WatermarkDialog::WatermarkDialog(const WatermarkSettings& settings, Prompts& pro
     layout->addWidget(shape, 1);
     layout->addLayout(buttons);
 
-    connect(changeFont, &QToolButton::clicked, this, &WatermarkDialog::SpeedButton3Click);
-    connect(ok, &QToolButton::clicked, this, &WatermarkDialog::SpeedButton1Click);
-    connect(cancel, &QToolButton::clicked, this, &WatermarkDialog::SpeedButton2Click);
+    connect(changeFont, &QToolButton::clicked, this, &WatermarkDialog::changeFont);
+    connect(ok, &QToolButton::clicked, this, &WatermarkDialog::acceptEdits);
+    connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
 
-    FormCreate(settings);
+    showSettings(settings);
 }
 
-void WatermarkDialog::FormCreate(const WatermarkSettings& settings)
+void WatermarkDialog::showSettings(const WatermarkSettings& settings)
 {
     // An alignment outside the list (from an album file) opens with no item selected.
     const bool known = settings.WatermarkAlign >= 0 && settings.WatermarkAlign < m_align->count();
@@ -124,23 +124,18 @@ void WatermarkDialog::showSampleFont(const WatermarkFont& font)
     m_sample->setPalette(palette);
 }
 
-void WatermarkDialog::SpeedButton3Click()
+void WatermarkDialog::changeFont()
 {
     if (const std::optional<WatermarkFont> chosen = m_prompts.pickFont(m_sampleFont))
         showSampleFont(*chosen);
 }
 
-void WatermarkDialog::SpeedButton1Click()
+void WatermarkDialog::acceptEdits()
 {
     m_result.WatermarkText = m_text->text();
     m_result.Font = m_sampleFont;
     m_result.WatermarkAlign = m_align->currentIndex();
     accept();
-}
-
-void WatermarkDialog::SpeedButton2Click()
-{
-    reject();
 }
 
 void WatermarkDialog::keyPressEvent(QKeyEvent* event)

@@ -25,16 +25,17 @@ public:
     const WatermarkFont& sampleFont() const { return m_sampleFont; }
 
 public slots:
-    void SpeedButton3Click(); // Change Font
-    void SpeedButton1Click(); // OK
-    void SpeedButton2Click(); // Cancel
+    // Change Font: the font dialog, opened on the sample's font.
+    void changeFont();
+    // OK: the text, the alignment and the sample's font become the result.
+    void acceptEdits();
 
 protected:
     // Enter and Escape have no meaning here: the dialog has neither a default nor a cancel button.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormCreate(const WatermarkSettings& settings);
+    void showSettings(const WatermarkSettings& settings);
     void showSampleFont(const WatermarkFont& font);
 
     Prompts& m_prompts;

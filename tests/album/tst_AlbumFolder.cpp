@@ -69,14 +69,6 @@ private slots:
         QCOMPARE(albumNames(), (QStringList{".h", "A", "b", "Sample Photo Album", "x"}));
     }
 
-    void sortsLikeTheFolderListing()
-    {
-        QStringList names{"b", "_u", "B", "a", "Z", "\u00e9"};
-        sortLikeFolderListing(names);
-        // Upper-cased code units: letters before '_' (0x5F), non-ASCII last; "B" and "b" in a fixed order.
-        QCOMPARE(names, (QStringList{"a", "B", "b", "Z", "_u", "\u00e9"}));
-    }
-
     void refusesCharactersThatCannotNameAFile_data()
     {
         QTest::addColumn<QChar>("c");

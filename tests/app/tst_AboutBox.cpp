@@ -2,6 +2,7 @@
 
 #include "album/Paths.h"
 #include "app/AppInfo.h"
+#include "html/PageFragments.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
@@ -36,7 +37,7 @@ void TestAboutBox::initTestCase()
 void TestAboutBox::showsNameIconNoticeAndLink()
 {
     RecordingDesktop desktop;
-    TfrmAbout box(desktop);
+    AboutBox box(desktop);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -56,8 +57,8 @@ void TestAboutBox::showsNameIconNoticeAndLink()
     QCOMPARE(notice->text().count(QLatin1Char('\n')), 1);
     QVERIFY(notice->wordWrap());
     QVERIFY(notice->text().contains(AppInfo::ProgramVersionText()));
-    QCOMPARE(TfrmAbout::webAddress(), QStringLiteral("https://") + AppInfo::MakerWebAddress());
-    QVERIFY(link->text().contains(TfrmAbout::webAddress()));
+    QCOMPARE(AboutBox::webAddress(), QStringLiteral("https://") + PageFragments::MakerWebAddress());
+    QVERIFY(link->text().contains(AboutBox::webAddress()));
     for (QLabel* label : {name, notice, link})
         QVERIFY2(label->alignment() & Qt::AlignRight, qPrintable(label->objectName()));
 
@@ -71,21 +72,21 @@ void TestAboutBox::showsNameIconNoticeAndLink()
 void TestAboutBox::linkOpensWebAddressAndBoxStaysOpen()
 {
     RecordingDesktop desktop;
-    TfrmAbout box(desktop);
+    AboutBox box(desktop);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
 
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
 
-    QCOMPARE(desktop.opened, QStringList{TfrmAbout::webAddress()});
+    QCOMPARE(desktop.opened, QStringList{AboutBox::webAddress()});
     QVERIFY(box.isVisible());
 }
 
 void TestAboutBox::linkOpensFromKeyboard()
 {
     RecordingDesktop desktop;
-    TfrmAbout box(desktop);
+    AboutBox box(desktop);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
@@ -95,16 +96,16 @@ void TestAboutBox::linkOpensFromKeyboard()
     QTest::keyClick(link, Qt::Key_Tab);
     QTest::keyClick(link, Qt::Key_Return);
 
-    QCOMPARE(desktop.opened, QStringList{TfrmAbout::webAddress()});
+    QCOMPARE(desktop.opened, QStringList{AboutBox::webAddress()});
 }
 
 void TestAboutBox::helpHandsHelpFileToDesktop()
 {
     // The file need not exist: the desktop is handed its name all the same and nothing is reported.
     RecordingDesktop desktop;
-    TfrmAbout::showHelp(desktop);
+    AboutBox::showHelp(desktop);
     QCOMPARE(desktop.opened, QStringList{m_env->programFolder() + QStringLiteral("KorvelsHtml.chm")});
-    QCOMPARE(TfrmAbout::helpFilePath(), Paths::ProgramFolder() + QStringLiteral("KorvelsHtml.chm"));
+    QCOMPARE(AboutBox::helpFilePath(), Paths::ProgramFolder() + QStringLiteral("KorvelsHtml.chm"));
 }
 
 void TestAboutBox::aboutIsModalOwnedAndNewEachTime()
@@ -128,7 +129,7 @@ void TestAboutBox::aboutIsModalOwnedAndNewEachTime()
             parent = shown->parentWidget();
             shown->close(); // the close box
         });
-        TfrmAbout::showAbout(desktop, &owner);
+        AboutBox::showAbout(desktop, &owner);
 
         QVERIFY2(seen, "no modal About box was shown");
         QVERIFY(wasModal);

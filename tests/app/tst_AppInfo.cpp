@@ -2,9 +2,7 @@
 #include "app/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QFontMetrics>
 #include <QTest>
 
 class TestAppInfo : public QObject
@@ -12,20 +10,6 @@ class TestAppInfo : public QObject
     Q_OBJECT
 
 private slots:
-    void shortensWholeFoldersAfterTheRoot()
-    {
-        const QFont font = QApplication::font();
-        const QString path = QStringLiteral("/home/ann/Pictures/Albums/2004/Summer/");
-        QCOMPARE(AppInfo::ShortenPathForDisplay(path, 10000, font), path);
-
-        const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("/.../2004/Summer/"));
-        QCOMPARE(AppInfo::ShortenPathForDisplay(path, width, font), QStringLiteral("/.../2004/Summer/"));
-        // Too narrow for anything: the last folder is kept all the same.
-        QCOMPARE(AppInfo::ShortenPathForDisplay(path, 1, font), QStringLiteral("/.../Summer/"));
-        QCOMPARE(AppInfo::ShortenPathForDisplay(QStringLiteral("/a/b/photo.jpg"), 1, font),
-                 QStringLiteral("/.../photo.jpg"));
-    }
-
     void versionText() { QCOMPARE(AppInfo::ProgramVersionText(), QStringLiteral("1.0.3.10")); }
 
     void settingsStoreKeepsStringsPerKeyFile()

@@ -9,11 +9,13 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -75,6 +77,19 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     MainWindow& window = scene.window;
     const QString& output = scene.output;
     const QVector<PhotoEntry>& photos = scene.photos;
+    // What a run closes to edits besides the photo list and Go: the album commands and the output
+    // folder.
+    auto editingControls = [&window] {
+        QList<QWidget*> controls;
+        for (const char* name : {"btnNewList", "imgBrowse", "btnFldrBrowse", "txtFolder", "SpeedButton1"})
+            controls.append(window.findChild<QWidget*>(QLatin1String(name)));
+        return controls;
+    };
+    auto editingActions = [&window] {
+        return QList<QAction*>{window.findChild<QAction*>(QStringLiteral("mnuNew")),
+                               window.findChild<QAction*>(QStringLiteral("mnuDelete")),
+                               window.findChild<QMenu*>(QStringLiteral("mnuEdit"))->menuAction()};
+    };
 
     // The first image waits until the test lets it go; meanwhile the window must stay live.
     std::atomic<bool> release{false};
@@ -99,8 +114,12 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
         QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
         QVERIFY(!window.photoListPane()->isEnabled());
         QVERIFY(!goButton->isEnabled());
+        for (QWidget* locked : editingControls())
+            QVERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
+        for (QAction* locked : editingActions())
+            QVERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
         // A second Go reaching the command is refused with a beep.
-        go->btnHtmlGoClick();
+        go->generate();
         QCOMPARE(prompts.beeps(), 1);
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isStopRequested());
@@ -114,6 +133,10 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(window.photoListPane()->isEnabled());
     QVERIFY(goButton->isEnabled());
+    for (QWidget* released : editingControls())
+        QVERIFY2(released->isEnabled(), qPrintable(released->objectName()));
+    for (QAction* released : editingActions())
+        QVERIFY2(released->isEnabled(), qPrintable(released->objectName()));
     // Stopped before the second photo: its texts stay, nothing else was made.
     QCOMPARE(window.statusPanel(0)->text(), QStringLiteral("2 of 3"));
     QCOMPARE(QDir(output).entryList(QDir::Files).size(), 2);
@@ -139,12 +162,12 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
     });
     auto* go = window.findChild<GoCommand*>();
     go->setOptions({1, [](const RenderRequest&, QFile&) {}});
-    go->btnHtmlGoClick();
+    go->generate();
     QCOMPARE(desktop.trashed.size(), 2);
     QCOMPARE(window.statusPanel(2)->text(),
              QStringLiteral("0 of 2 images were up to date; 2 unused files moved to the trash"));
     // The next Go finds both images as it would make them.
-    go->btnHtmlGoClick();
+    go->generate();
     QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 of 2 images were up to date"));
     QVERIFY(prompts.verifyDone());
 }

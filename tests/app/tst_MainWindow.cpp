@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(loaded.ThumbWidth, settings.ThumbWidth);
         QCOMPARE(loaded.OutputFolder, settings.OutputFolder);
         QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->text(), settings.Title);
-        QVERIFY(window->btnSaveListClick());
+        QVERIFY(window->saveAlbum());
         PhotoAlbum reread;
         reread.setName(QStringLiteral("Long"));
         AlbumFile::loadAlbum(reread);
@@ -327,7 +327,7 @@ private slots:
         prompts.expectInput(QStringLiteral("Retitle Photo"), QStringLiteral("Please name the current photo"),
                             QStringLiteral("Pier\nat night") + QChar(0));
         action(*window, "mnuRename")->trigger();
-        QVERIFY(window->btnSaveListClick());
+        QVERIFY(window->saveAlbum());
 
         PhotoAlbum reread;
         reread.setName(QStringLiteral("Breaks"));
@@ -351,7 +351,7 @@ private slots:
             photos.append(PhotoEntry{path, {}, QLatin1String(name), {}});
         }
         window->album().setPhotos(photos);
-        window->photoListPane()->GridClick();
+        window->photoListPane()->previewCurrentPhoto();
         QCOMPARE(position->text(), QStringLiteral("1 of 3"));
         QCOMPARE(position->accessibleName(), QStringLiteral("Photo position: 1 of 3"));
         QCOMPARE(window->statusPanel(1)->accessibleName(), QStringLiteral("Photo size: 8 x 8"));
@@ -449,6 +449,29 @@ private slots:
         action(*window, "mnuDelete")->trigger();
         QVERIFY(!QFile::exists(Paths::albumFilePath(QStringLiteral("Harbour"))));
         QVERIFY(window->album().name().isEmpty());
+        QVERIFY(prompts.verifyDone());
+    }
+
+    // The Edit menu's Move Photo Down and Up move the selected photo, each its own way.
+    void moveMenuItemsMoveTheSelectedPhoto()
+    {
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        PhotoAlbum& album = window->album();
+        album.setPhotos({PhotoEntry{"/p/1.jpg", {}, "1.jpg", {}}, PhotoEntry{"/p/0.jpg", {}, "0.jpg", {}},
+                         PhotoEntry{"/p/2.jpg", {}, "2.jpg", {}}});
+        album.setCurrentRow(1);
+        action(*window, "mnuDown")->trigger();
+        QCOMPARE(album.currentRow(), 2);
+        action(*window, "mnuDown")->trigger();
+        QCOMPARE(album.currentRow(), 2);
+        action(*window, "mnuUP")->trigger();
+        action(*window, "mnuUP")->trigger();
+        QCOMPARE(album.currentRow(), 0);
+        QCOMPARE(album.photo(0).SourcePath, QStringLiteral("/p/0.jpg"));
+        QCOMPARE(album.photo(1).SourcePath, QStringLiteral("/p/1.jpg"));
+        QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("1 of 3"));
+        album.setChanged(false);
         QVERIFY(prompts.verifyDone());
     }
 

@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(image->pixmap().size(), QSize(668, 501));
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("1600 x 1200"));
 
-        page.btnRotateClick();
+        page.rotate();
         QCOMPARE(image->pixmap().size(), QSize(501, 668));
         QCOMPARE(image->pixmap().devicePixelRatio(), 2.0);
     }

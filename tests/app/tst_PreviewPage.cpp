@@ -85,7 +85,7 @@ private slots:
         const QStringList stored = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                     QStringLiteral("0")};
         for (const QString& turns : stored) {
-            f.page.btnRotateClick();
+            f.page.rotate();
             QCOMPARE(f.album.photo(0).QuarterTurns, turns);
         }
         QCOMPARE(f.page.picture().size(), QSize(334, 251));
@@ -109,7 +109,7 @@ private slots:
 
         // Refresh reopens the failed photo by its own name, letter case and all.
         writeTestJpeg(broken, 100, 100);
-        f.page.btnRefreshClick();
+        f.page.refresh();
         QCOMPARE(f.page.picture().size(), QSize(334, 334));
         QVERIFY(f.prompts.verifyDone());
     }

@@ -43,7 +43,7 @@ private slots:
         MainWindow window(prompts, desktop);
         window.album().setPhotos(rows);
         window.album().setCurrentRow(1);
-        window.photoListPane()->GridClick();
+        window.photoListPane()->previewCurrentPhoto();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(100);
         QVERIFY(window.grab().save(m_folder + QStringLiteral("/window-preview.png")));

@@ -258,7 +258,7 @@ private slots:
         QVERIFY(!page.get(QStringLiteral("txtFullWidth"))->isHidden());
         QCOMPARE(page.album.settings().ThumbWidth, QStringLiteral("128"));
         // Reset then has no style to impose either.
-        page.panel.btnResetClick();
+        page.panel.resetToDefaults();
         QCOMPARE(page.album.settings().ThumbWidth, QStringLiteral("128"));
         QCOMPARE(page.album.settings().Style, 7);
     }
@@ -505,7 +505,7 @@ private slots:
         page.album.setRunOptions(RunOptions{false, OverwritePolicy::Ask, false});
         page.album.setChanged(false);
 
-        page.panel.btnResetClick();
+        page.panel.resetToDefaults();
 
         const AlbumSettings& s = page.album.settings();
         QCOMPARE(s.TextColor, QStringLiteral("#000000"));
@@ -545,7 +545,7 @@ private slots:
         page.check(QStringLiteral("chkBorders"))->click();
         page.check(QStringLiteral("chkWatermark"))->click();
         page.get<QRadioButton>(QStringLiteral("RadioButton2"))->click();
-        page.panel.btnResetClick();
+        page.panel.resetToDefaults();
         QVERIFY(!page.album.isChanged());
 
         QLineEdit* title = page.edit(QStringLiteral("txtTitle"));
@@ -640,17 +640,17 @@ private slots:
         field->clear();
         QTest::keyClicks(field, QStringLiteral("/data/Web"));
         QVERIFY(page.album.isChanged());
-        page.panel.txtFolderExit();
+        page.panel.commitOutputFolder();
         QCOMPARE(page.album.settings().OutputFolder, QStringLiteral("/data/Web/"));
         QCOMPARE(field->text(), QStringLiteral("/data/Web/"));
 
         // A text with "..." is taken for a display form; an emptied field keeps the folder.
         field->setText(QStringLiteral("/x/.../y"));
-        page.panel.txtFolderExit();
+        page.panel.commitOutputFolder();
         QCOMPARE(page.album.settings().OutputFolder, QStringLiteral("/data/Web/"));
         QCOMPARE(field->text(), QStringLiteral("/x/.../y"));
         field->clear();
-        page.panel.txtFolderExit();
+        page.panel.commitOutputFolder();
         QCOMPARE(page.album.settings().OutputFolder, QStringLiteral("/data/Web/"));
         QCOMPARE(field->text(), QStringLiteral("/data/Web/"));
     }
@@ -675,10 +675,10 @@ private slots:
         browse->click();
         QCOMPARE(page.album.settings().OutputFolder, QStringLiteral("/"));
 
-        page.panel.setRunning(true);
+        page.panel.setEditingLocked(true);
         QVERIFY(!browse->isEnabled());
         QVERIFY(!page.edit(QStringLiteral("txtFolder"))->isEnabled());
-        page.panel.setRunning(false);
+        page.panel.setEditingLocked(false);
         QVERIFY(browse->isEnabled());
         QVERIFY(page.edit(QStringLiteral("txtFolder"))->isEnabled());
         QVERIFY(page.prompts.verifyDone());

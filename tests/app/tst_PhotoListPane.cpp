@@ -8,7 +8,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,7 +119,7 @@ private slots:
         Fixture f;
         const QString folder = f.env.makeFolder(QStringLiteral("shots"));
         f.prompts.expectPickFiles({folder + QStringLiteral("a.jpg")});
-        f.pane.imgBrowseClick();
+        f.pane.addPhotos();
         QCOMPARE(f.prompts.lastInitialFolder, QString());
         QCOMPARE(f.album.rowCount(), 1);
         QCOMPARE(f.counts.last(), QStringLiteral("1 of 1"));
@@ -129,7 +128,7 @@ private slots:
 
         const QString other = f.env.makeFolder(QStringLiteral("more"));
         f.prompts.expectPickFiles({other + QStringLiteral("b.jpg"), other + QStringLiteral("c.jpg")});
-        f.pane.imgBrowseClick();
+        f.pane.addPhotos();
         QCOMPARE(f.prompts.lastInitialFolder, folder);
         QCOMPARE(f.album.rowCount(), 3);
         QCOMPARE(f.counts.last(), QStringLiteral("1 of 3"));
@@ -137,7 +136,7 @@ private slots:
         // Cancel adds nothing and keeps the folder, but the count is still refreshed.
         f.counts.clear();
         f.prompts.expectPickFiles({});
-        f.pane.imgBrowseClick();
+        f.pane.addPhotos();
         QCOMPARE(f.album.rowCount(), 3);
         QCOMPARE(f.counts, QStringList{QStringLiteral("1 of 3")});
         QCOMPARE(SettingsStore::ReadSetting(SettingsStore::kProgramKey, "Last Dir", {}), other);
@@ -151,14 +150,14 @@ private slots:
         QVERIFY(writeFileBytes(folder + QStringLiteral("img2.jpg"), "x"));
         QVERIFY(writeFileBytes(folder + QStringLiteral("IMG.JPG"), "x"));
         f.prompts.expectPickFolder(QStringLiteral("Select Folder"), folder.chopped(1));
-        f.pane.btnFldrBrowseClick();
+        f.pane.addFolder();
         QCOMPARE(f.album.photo(0).Title, QStringLiteral("IMG.JPG"));
         QCOMPARE(f.album.photo(1).Title, QStringLiteral("img2.jpg"));
         QCOMPARE(f.counts.last(), QStringLiteral("1 of 2"));
         QVERIFY(f.album.isChanged());
 
         f.prompts.expectPickFolder(QStringLiteral("Select Folder"), QString());
-        f.pane.btnFldrBrowseClick();
+        f.pane.addFolder();
         QCOMPARE(f.album.rowCount(), 2);
         QVERIFY(f.prompts.verifyDone());
         // Add Folder never touches the folder remembered by Add Photo.
@@ -306,7 +305,7 @@ private slots:
         QVERIFY(!(grid->model()->flags(grid->model()->index(0, 2)) & Qt::ItemIsEditable));
     }
 
-    void moveFollowsTheInvokingControl()
+    void moveButtonsMoveTheSelectedPhoto()
     {
         Fixture f;
         f.setPhotos(3);
@@ -321,18 +320,12 @@ private slots:
         QVERIFY(f.previewed.isEmpty());
         QVERIFY(f.album.isChanged());
 
-        QAction mnuDown;
-        mnuDown.setObjectName(QStringLiteral("mnuDown"));
-        QAction mnuUP;
-        mnuUP.setObjectName(QStringLiteral("mnuUP"));
-        QObject::connect(&mnuDown, &QAction::triggered, &f.pane, &PhotoListPane::btnUpClick);
-        QObject::connect(&mnuUP, &QAction::triggered, &f.pane, &PhotoListPane::btnUpClick);
-        mnuDown.trigger();
+        f.button("btnDown")->click();
         QCOMPARE(f.album.currentRow(), 2);
-        mnuDown.trigger();
+        f.button("btnDown")->click();
         QCOMPARE(f.album.currentRow(), 2);
-        mnuUP.trigger();
-        mnuUP.trigger();
+        f.button("btnUp")->click();
+        f.button("btnUp")->click();
         QCOMPARE(f.album.currentRow(), 0);
         QCOMPARE(f.album.photo(0).SourcePath, QStringLiteral("/p/0.jpg"));
         QCOMPARE(f.album.photo(1).SourcePath, QStringLiteral("/p/1.jpg"));
@@ -350,7 +343,7 @@ private slots:
         QCOMPARE(f.album.photo(1).Title, QStringLiteral("beach"));
         QCOMPARE(f.grid()->model()->index(1, 2).data().toString(), QStringLiteral("beach"));
 
-        f.pane.DeleteDuplicatePhotos1Click();
+        f.pane.removeDuplicatePhotos();
         QCOMPARE(f.album.rowCount(), 1);
         QCOMPARE(f.album.photo(0).Title, QStringLiteral("a"));
         QCOMPARE(f.previewed, QStringList{QStringLiteral("/p/a.jpg@0")});
