@@ -50,6 +50,7 @@ Desktop& GoCommand::desktop()
 
 void GoCommand::runStarted(int photoCount)
 {
+    m_upToDateText.clear();
     emit editingLockChanged(true);
     m_progress.setRange(0, photoCount);
     m_progress.setValue(0);
@@ -88,11 +89,20 @@ void GoCommand::runEnded(RunEnding ending)
         emit completed();
 }
 
+void GoCommand::imagesUpToDate(int upToDate, int images)
+{
+    m_upToDateText = GenerationHost::upToDateMessage(upToDate, images);
+    emit statusTextChanged(2, m_upToDateText);
+}
+
 void GoCommand::cleanedUp(const QStringList& trashedNames)
 {
     const auto count = trashedNames.size();
-    emit statusTextChanged(2, count == 1 ? QStringLiteral("1 unused file moved to the trash")
-                                         : QStringLiteral("%1 unused files moved to the trash").arg(count));
+    const QString trashed = count == 1 ? QStringLiteral("1 unused file moved to the trash")
+                                       : QStringLiteral("%1 unused files moved to the trash").arg(count);
+    // Both ends of the run stay in view: what was up to date, and what went to the trash.
+    emit statusTextChanged(2, m_upToDateText.isEmpty() ? trashed
+                                                       : m_upToDateText + QStringLiteral("; ") + trashed);
 }
 
 void GoCommand::clearStopRequest()

@@ -57,6 +57,7 @@ private:
     void photoStarted(int position, int photoCount, const QString& outputName) override;
     void keepResponsive() override;
     void runEnded(RunEnding ending) override;
+    void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
     void clearStopRequest() override;
 
@@ -69,4 +70,5 @@ private:
     bool m_running = false;
     bool m_busyCursor = false;
     bool m_stopRequested = false;
+    QString m_upToDateText; // of the run that ended last, shown beside its clean-up
 };

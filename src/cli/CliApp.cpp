@@ -49,7 +49,8 @@ const char* const kUsageText =
     "\n"
     "generate options:\n"
     "  --output-folder DIR   --keep-existing   --copy-full-views   --open   --jobs N\n"
-    "  --smooth   filtered scaling instead of point sampling\n";
+    "  --smooth   filtered scaling instead of point sampling\n"
+    "  --full-render   render every image, ignoring the record of those up to date\n";
 
 // The line that follows a usage error's reason, pointing at the full usage text.
 const char* const kTryHelp = "Try 'korvels-album --help'\n";
@@ -286,7 +287,7 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("output-folder"), QString(), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("jobs"), QString(), QStringLiteral("n")});
-    for (const char* name : {"keep-existing", "copy-full-views", "open", "smooth"})
+    for (const char* name : {"keep-existing", "copy-full-views", "open", "smooth", "full-render"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
     if (positional.size() != 1)
@@ -295,6 +296,7 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     options.renderer = renderer;
     if (parser.isSet(QStringLiteral("jobs")))
         options.jobs = wholeNumber(QStringLiteral("jobs"), parser.value(QStringLiteral("jobs")), 1, 256);
+    options.fullRender = parser.isSet(QStringLiteral("full-render"));
 
     const std::optional<QString> outputFolder =
         parser.isSet(QStringLiteral("output-folder"))

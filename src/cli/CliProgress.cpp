@@ -39,6 +39,11 @@ void CliProgress::runEnded(RunEnding)
     m_barShown = false;
 }
 
+void CliProgress::imagesUpToDate(int upToDate, int images)
+{
+    m_prompts.say(GenerationHost::upToDateMessage(upToDate, images));
+}
+
 void CliProgress::cleanedUp(const QStringList& trashedNames)
 {
     for (const QString& name : trashedNames)

@@ -18,6 +18,7 @@ public:
     Desktop& desktop() override { return m_desktop; }
     void photoStarted(int position, int photoCount, const QString& outputName) override;
     void runEnded(RunEnding ending) override;
+    void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
 
 private:

@@ -44,6 +44,18 @@ public:
     virtual void keepResponsive() {}
     // Every run that called runStarted ends here, whatever way it ends: restore the display.
     virtual void runEnded(RunEnding ending) { Q_UNUSED(ending); }
+    // After a completed run that consulted the record of the folder: `upToDate` of the `images`
+    // the run had to write were already there as the run would have made them, and were left.
+    virtual void imagesUpToDate(int upToDate, int images)
+    {
+        Q_UNUSED(upToDate);
+        Q_UNUSED(images);
+    }
+    // What a host says of it: "38 of 40 images were up to date".
+    static QString upToDateMessage(int upToDate, int images)
+    {
+        return QStringLiteral("%1 of %2 images were up to date").arg(upToDate).arg(images);
+    }
     // After a completed run, the clean-up moved these files of the output folder to the trash.
     virtual void cleanedUp(const QStringList& trashedNames) { Q_UNUSED(trashedNames); }
 

@@ -11,11 +11,13 @@
 #include "html/OutputTempFile.h"
 #include "html/PageFragments.h"
 #include "html/PageText.h"
+#include "html/RenderRecord.h"
 #include "render/RenderOutputImage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <optional>
@@ -262,7 +264,12 @@ RunEnding GenerationRun::run()
     QStringList extraFiles = OutputFolder::ListFolderFiles(plan.folder);
     setUpStyle(plan, extraFiles);
 
+    // What the folder's images were made from. It is written back however the run ends, with
+    // every image put in place by then.
+    RenderRecord record = m_options.fullRender ? RenderRecord(plan.folder) : RenderRecord::load(plan.folder);
+    const auto saveRecord = qScopeGuard([&record] { record.save(); });
     ImageJobQueue images(m_options.renderer, m_options.jobs, [this] { m_host.keepResponsive(); });
+    images.useRecord(record, !m_options.fullRender);
     PageAssembler pages(plan, extraFiles);
     for (int v = 1; v <= plan.count(); ++v) {
         const PhotoEntry& photo = plan.photos.at(v - 1);
@@ -296,6 +303,8 @@ RunEnding GenerationRun::run()
     pages.finish(m_album.settings());
 
     endOfRun.end(RunEnding::Completed);
+    if (!m_options.fullRender && images.imageCount() > 0)
+        m_host.imagesUpToDate(images.upToDateCount(), images.imageCount());
     finishCompletedRun(plan.folder, extraFiles);
     return RunEnding::Completed;
 }

@@ -4,10 +4,13 @@
 #include "album/Paths.h"
 #include "album/SourceFile.h"
 #include "html/OutputTempFile.h"
+#include "html/RenderKey.h"
+#include "html/RenderRecord.h"
 #include "render/JpegDecoder.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -23,6 +26,12 @@ struct ImageJobQueue::Job
     bool thumbWritten = false;
     bool failed = false;
     QString error;
+    // The render keys of the two images (empty: not known), and whether the thumbnail is made
+    // from the full view the folder already holds.
+    QByteArray fullKey;
+    QByteArray thumbKey;
+    bool thumbFromKeptFullView = false;
+    bool pooled = false; // made by a worker (a photo with nothing to make is not)
     std::promise<void> finished;
     std::future<void> done;
     QList<std::function<void()>> after;
@@ -140,11 +149,56 @@ void ImageJobQueue::waitForRoom()
         // its error is thrown.
         if (m_firstFailed.load() != kNoFailure)
             finishAll();
-        if (m_running.size() < m_jobs)
+        if (busyCount() < m_jobs)
             return;
         waitForFirst();
         putFinishedInPlace();
     }
+}
+
+int ImageJobQueue::busyCount() const
+{
+    return int(
+        std::count_if(m_running.cbegin(), m_running.cend(), [](const auto& job) { return job->pooled; }));
+}
+
+void ImageJobQueue::useRecord(RenderRecord& record, bool leaveUpToDate)
+{
+    m_record = &record;
+    m_leaveUpToDate = leaveUpToDate;
+}
+
+void ImageJobQueue::applyRecord(Job& job)
+{
+    Work& work = job.work;
+    // Keys are taken before anything is left out: a thumbnail made from the full view has the
+    // full view's key among its inputs, whether that full view is made now or kept.
+    const bool thumbFromFullView = work.thumbFromFullView();
+    const QByteArray source = RenderKey::source(work.full.source);
+    job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source)
+                                                    : RenderKey::rendered(source, work.full);
+    job.thumbKey = thumbFromFullView ? RenderKey::rendered(job.fullKey, work.thumb)
+                   : work.thumb.source == work.full.source
+                       ? RenderKey::rendered(source, work.thumb)
+                       : RenderKey::rendered(RenderKey::source(work.thumb.source), work.thumb);
+    if (!m_leaveUpToDate)
+        return;
+    if (work.makeFull && m_record->isUpToDate(Paths::fileNamePart(work.fullPath), job.fullKey)) {
+        work.makeFull = false;
+        ++m_upToDateCount;
+    }
+    if (work.makeThumb && m_record->isUpToDate(Paths::fileNamePart(work.thumbPath), job.thumbKey)) {
+        work.makeThumb = false;
+        ++m_upToDateCount;
+    }
+    // The thumbnail's request already names the full view's final path as its source.
+    job.thumbFromKeptFullView = thumbFromFullView && !work.makeFull && work.makeThumb;
+}
+
+void ImageJobQueue::noteWritten(const QString& path, const QByteArray& key)
+{
+    if (m_record)
+        m_record->noteWritten(Paths::fileNamePart(path), key);
 }
 
 void ImageJobQueue::start(Work work)
@@ -154,13 +208,16 @@ void ImageJobQueue::start(Work work)
     auto job = std::make_shared<Job>();
     job->place = m_started++;
     job->done = job->finished.get_future();
-    if (!work.makeFull && !work.makeThumb) {
-        job->work = std::move(work);
+    m_imageCount += int(work.makeFull) + int(work.makeThumb);
+    job->work = std::move(work);
+    if (m_record && (job->work.makeFull || job->work.makeThumb))
+        applyRecord(*job);
+    if (!job->work.makeFull && !job->work.makeThumb) {
         job->finished.set_value();
         m_running.append(job);
         return;
     }
-    job->work = std::move(work);
+    job->pooled = true;
     m_running.append(job);
 
     const ImageRenderer renderer = m_renderer;
@@ -230,10 +287,18 @@ void ImageJobQueue::putInPlace(Job& job)
     // before its page is written.
     if (job.failed)
         throw AlbumError(job.error);
-    if (job.fullWritten)
+    if (job.fullWritten) {
         job.full->commitAs(job.work.fullPath);
-    if (job.thumbWritten)
+        noteWritten(job.work.fullPath, job.fullKey);
+    }
+    if (job.thumbWritten) {
         job.thumb->commitAs(job.work.thumbPath);
+        // A thumbnail made from the full view in the folder is what its key says only when that
+        // file was not changed meanwhile.
+        const bool sourceKept = !job.thumbFromKeptFullView ||
+                                m_record->isUpToDate(Paths::fileNamePart(job.work.fullPath), job.fullKey);
+        noteWritten(job.work.thumbPath, sourceKept ? job.thumbKey : QByteArray());
+    }
     for (const auto& action : std::as_const(job.after))
         action();
 }

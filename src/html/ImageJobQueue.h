@@ -13,6 +13,7 @@
 #include <memory>
 
 class QFile;
+class RenderRecord;
 
 // The image renderer: makes the image `request` describes into `destination`, a file the queue
 // made exclusively and opened.
@@ -25,7 +26,9 @@ using ImageRenderer = std::function<void(const RenderRequest& request, QFile& de
 // files and none of the later photos already being made are put in place. Once a photo has failed,
 // no further photo is started, and photos after it that are being made stop before their next
 // image: only the photos before it are still waited for. Actions queued after a photo (page files)
-// run when it is in place. Owned by one run; all calls come from the run's thread.
+// run when it is in place. With a record of the folder, an image the folder already holds as it
+// would be made is left as it is, costing no worker time, and each image put in place is noted.
+// Owned by one run; all calls come from the run's thread.
 class ImageJobQueue
 {
 public:
@@ -68,6 +71,13 @@ public:
     void waitForRoom();
     // Starts one photo's images (after waiting for room). Throws as waitForRoom does.
     void start(Work work);
+    // From now on every image put in place is noted in `record`, which outlives the queue; with
+    // `leaveUpToDate`, an image the record shows up to date is not made again.
+    void useRecord(RenderRecord& record, bool leaveUpToDate);
+    // Of the images of the photos started so far: how many there were to write (after the
+    // overwrite policy), and how many of them were left as up to date.
+    int imageCount() const { return m_imageCount; }
+    int upToDateCount() const { return m_upToDateCount; }
     // Runs `action` once the last started photo is in place (at once when there is none).
     void afterLastPhoto(std::function<void()> action);
     // True when a photo not yet in place will write one of these paths.
@@ -82,6 +92,11 @@ private:
     void waitForFirst();
     void putInPlace(Job& job);
     static void make(const ImageRenderer& renderer, Job& job, const std::atomic<int>& firstFailed);
+    // Gives the job's images their render keys and, when the run leaves images up to date, takes
+    // out of its work those the record shows as already in the folder.
+    void applyRecord(Job& job);
+    void noteWritten(const QString& path, const QByteArray& key);
+    int busyCount() const;
 
     // No photo has failed.
     static constexpr int kNoFailure = std::numeric_limits<int>::max();
@@ -95,4 +110,8 @@ private:
     // The place of the first photo that failed: photos after it are not worth finishing. Written
     // by the workers.
     std::atomic<int> m_firstFailed{kNoFailure};
+    RenderRecord* m_record = nullptr;
+    bool m_leaveUpToDate = false;
+    int m_imageCount = 0;
+    int m_upToDateCount = 0;
 };

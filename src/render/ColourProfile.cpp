@@ -352,4 +352,11 @@ std::shared_ptr<const ColourTransform> cachedTransformToSrgb(const QByteArray& i
     return transform;
 }
 
+QByteArray libraryVersion()
+{
+    // The library's own run-time number (2150 for 2.15): a newer library behind the same
+    // program counts as a different one.
+    return "lcms " + QByteArray::number(cmsGetEncodedCMMversion());
+}
+
 } // namespace ColourProfile

@@ -65,4 +65,7 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
 // Safe to call from several threads.
 std::shared_ptr<const ColourTransform> cachedTransformToSrgb(const QByteArray& icc, PixelLayout layout);
 
+// The version of LittleCMS in use: its arithmetic decides the pixels of converted photos.
+QByteArray libraryVersion();
+
 } // namespace ColourProfile

@@ -118,3 +118,13 @@ void JpegEncoder::encode(const QImage& image, int quality, QIODevice& device)
         throw AlbumError(message);
     }
 }
+
+QByteArray JpegEncoder::libraryVersion()
+{
+#ifdef LIBJPEG_TURBO_VERSION_NUMBER
+    return "libjpeg-turbo " + QByteArray::number(LIBJPEG_TURBO_VERSION_NUMBER) + " api " +
+           QByteArray::number(JPEG_LIB_VERSION);
+#else
+    return "libjpeg api " + QByteArray::number(JPEG_LIB_VERSION);
+#endif
+}

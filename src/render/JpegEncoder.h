@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 class QIODevice;
@@ -13,4 +14,7 @@ public:
     // Writes the JPEG stream of `image` (any format; converted to 8-bit RGB when needed) to
     // `device`. Throws AlbumError with libjpeg's message when encoding or writing fails.
     static void encode(const QImage& image, int quality, QIODevice& device);
+    // The libjpeg implementation and version built in: its arithmetic decides the bytes of
+    // every image decoded and encoded.
+    static QByteArray libraryVersion();
 };

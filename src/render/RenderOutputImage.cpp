@@ -1,6 +1,7 @@
 #include "render/RenderOutputImage.h"
 
 #include "album/AlbumError.h"
+#include "render/ColourProfile.h"
 #include "render/FitSize.h"
 #include "render/JpegDecoder.h"
 #include "render/JpegEncoder.h"
@@ -105,6 +106,12 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
         requireImage(canvas, destinationPath);
     }
     writeJpeg(canvas, request.quality, destination);
+}
+
+QByteArray RendererVersion()
+{
+    return "renderer " + QByteArray::number(kRendererVersion) + "; " + JpegEncoder::libraryVersion() +
+           "; Qt " + QByteArray(qVersion()) + "; " + ColourProfile::libraryVersion();
 }
 
 QImage QuarterTurnClockwise(const QImage& image)

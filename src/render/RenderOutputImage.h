@@ -2,6 +2,7 @@
 
 #include "render/RenderRequest.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -15,6 +16,13 @@ void RenderOutputImage(const RenderRequest& request, const QString& destinationP
 // The same into a file the caller made; one not yet open is created (or emptied) once the source
 // is open, one already open (a temporary file made exclusively) is written as it is.
 void RenderOutputImage(const RenderRequest& request, QFile& destination);
+
+// Raised with every change of the renderer that makes the same inputs give other bytes, so
+// that a record of images made by an earlier renderer is not trusted.
+constexpr int kRendererVersion = 1;
+// kRendererVersion with the versions of the libraries whose arithmetic shapes the bytes: the
+// JPEG codec, the drawing and text of the toolkit, the colour conversion.
+QByteArray RendererVersion();
 
 // Turns an image 90 degrees clockwise; the result is Format_RGB888.
 QImage QuarterTurnClockwise(const QImage& image);

@@ -6,8 +6,9 @@
 #include <QString>
 
 // Everything that shapes the bytes of one output image, as a plain value: two equal requests
-// make the same file from the same source. Built on the run's thread and read by the renderer
-// on a worker thread, so it holds no reference to the album and no colour left to the desktop.
+// make the same file from the same source. A field added here goes into RenderKey::rendered as well,
+// or a run would keep images made with another value of it. Built on the run's thread and read by the
+// renderer on a worker thread, so it holds no reference to the album and no colour left to the desktop.
 struct RenderRequest
 {
     QString source;   // empty: nothing is rendered

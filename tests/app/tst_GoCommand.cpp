@@ -164,7 +164,11 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
     go->setOptions({1, [](const RenderRequest&, QFile&) {}});
     go->generate();
     QCOMPARE(desktop.trashed.size(), 2);
-    QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 unused files moved to the trash"));
+    QCOMPARE(window.statusPanel(2)->text(),
+             QStringLiteral("0 of 2 images were up to date; 2 unused files moved to the trash"));
+    // The next Go finds both images as it would make them.
+    go->generate();
+    QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 of 2 images were up to date"));
     QVERIFY(prompts.verifyDone());
 }
 

@@ -285,6 +285,19 @@ void tst_CliApp::generateWritesTheSite()
     QCOMPARE(smooth.calls().size(), 6);
     for (const FakeRenderer::Call& call : smooth.calls())
         QVERIFY(call.smooth);
+
+    // The next run finds every image up to date and says so; --full-render makes them all.
+    QVERIFY2(r.err.contains(QStringLiteral("0 of 6 images were up to date\n")), qPrintable(r.err));
+    FakeRenderer again;
+    Result next = runCli({"generate", album, "--output-folder", site, "--smooth"}, again.renderer());
+    QCOMPARE(next.status, 0);
+    QVERIFY(again.calls().isEmpty());
+    QVERIFY2(next.err.contains(QStringLiteral("6 of 6 images were up to date\n")), qPrintable(next.err));
+    next =
+        runCli({"generate", album, "--output-folder", site, "--smooth", "--full-render"}, again.renderer());
+    QCOMPARE(next.status, 0);
+    QCOMPARE(again.calls().size(), 6);
+    QVERIFY2(!next.err.contains(QStringLiteral("up to date")), qPrintable(next.err));
 }
 
 void tst_CliApp::generateRefusals()

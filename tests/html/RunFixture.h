@@ -34,6 +34,11 @@ public:
             m_stop = true;
     }
     void runEnded(RunEnding ending) override { events << QStringLiteral("ended %1").arg(int(ending)); }
+    void imagesUpToDate(int upToDate, int images) override
+    {
+        upToDateImages = upToDate;
+        imageCount = images;
+    }
     bool isStopRequested() override { return m_stop; }
     void clearStopRequest() override { m_stop = false; }
 
@@ -41,6 +46,9 @@ public:
     RecordingDesktop recording;
     QStringList events;
     int stopAtPhoto = 0;
+    // What the last completed run said of the record: -1 when it said nothing.
+    int upToDateImages = -1;
+    int imageCount = -1;
 
 private:
     bool m_stop = false;

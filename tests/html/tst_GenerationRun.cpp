@@ -382,7 +382,10 @@ void tst_GenerationRun::duplicatePhotoAsksAfterTheFirstIsWritten()
     scene.host.scripted.expectAsk(scene.thumbName(1) + ask, Answer::No);
     QCOMPARE(scene.run(2), RunEnding::Completed);
     QVERIFY(scene.host.scripted.verifyDone());
-    QCOMPARE(scene.fake.calls().size(), 3);
+    // Yes lets the second full view be written, but the first one just made from the same photo
+    // is that very image already: it is left as it is.
+    QCOMPARE(scene.fake.calls().size(), 2);
+    QCOMPARE(scene.host.upToDateImages, 1);
 }
 
 void tst_GenerationRun::cleanUpRecyclesOnlyUnusedFiles()

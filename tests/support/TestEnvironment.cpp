@@ -14,6 +14,8 @@ TestEnvironment::TestEnvironment()
     QDir().mkpath(documentsFolder());
     qputenv("HOME", (root() + QStringLiteral("home")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configFolder().toLocal8Bit());
+    // Not created: the program makes its cache folder itself.
+    qputenv("XDG_CACHE_HOME", cacheFolder().toLocal8Bit());
     qputenv("XDG_DOCUMENTS_DIR", documentsFolder().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(false);
     Paths::setProgramFolder(programFolder());

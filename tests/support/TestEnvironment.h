@@ -5,9 +5,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A private world for one test: HOME, XDG_CONFIG_HOME and the documents folder point into a
-// temporary folder, and the program folder is a fresh folder inside it. Create it before the
-// first QStandardPaths call of the test (in initTestCase or at the start of the test function).
+// A private world for one test: HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and the documents folder
+// point into a temporary folder, and the program folder is a fresh folder inside it. Create it
+// before the first QStandardPaths call of the test (in initTestCase or at the start of the test
+// function).
 class TestEnvironment
 {
 public:
@@ -16,6 +17,7 @@ public:
     QString root() const { return m_dir.path() + QLatin1Char('/'); }
     QString programFolder() const { return root() + QStringLiteral("program/"); }
     QString configFolder() const { return root() + QStringLiteral("config/"); }
+    QString cacheFolder() const { return root() + QStringLiteral("cache/"); }
     QString documentsFolder() const { return root() + QStringLiteral("home/Documents/"); }
 
     // A folder inside the environment, created; ends in '/'.
