@@ -17,15 +17,8 @@ build=${1:-"$root/build"}
 count=${2:-40}
 repeats=${3:-3}
 work="$build/bench/generate"
-mkdir -p "$work"
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-"$work/runtime"}
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target korvels-album tag_photo render_bench >/dev/null
+source "$root/scripts/bench-common.sh"
+bench_prepare "$work" korvels-album tag_photo render_bench
 cli="$build/bin/korvels-album"
 
 # A camera-like photo: 4000 x 3000, 4:2:0, quality 93, about 4.4 MB (2.9 bits a pixel, what

@@ -13,17 +13,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 count=${2:-40}
 work="$build/bench/incremental"
+source "$root/scripts/bench-common.sh"
+bench_prepare "$work" korvels-album
 mkdir -p "$work/photos"
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-"$work/runtime"}
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 # The records of the output folders stay with the benchmark, out of the user's cache.
 export XDG_CACHE_HOME="$work/cache"
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target korvels-album >/dev/null
 cli="$build/bin/korvels-album"
 
 # Camera-like photos: 4000 x 3000, 4:2:0, quality 92, with grain (about 4 MB each), one picture

@@ -10,15 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 iterations=${2:-10}
 work="$build/bench/work"
-mkdir -p "$work"
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-"$work/runtime"}
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja >/dev/null
-fi
-cmake --build "$build" --target render_bench tag_photo >/dev/null
+source "$root/scripts/bench-common.sh"
+bench_prepare "$work" render_bench tag_photo
 bench="$build/bench/render_bench"
 
 # Camera-like sources: baseline, 4:2:0, quality 92, with grain so that the files have the size of
