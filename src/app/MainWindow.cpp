@@ -12,6 +12,7 @@
 #include "app/PhotoListPane.h"
 #include "app/PreviewPage.h"
 #include "app/SettingsStore.h"
+#include "app/WindowPlacement.h"
 #include "photos/PhotoList.h"
 #include "settings_ui/SettingsPanel.h"
 
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcutEvent>
 #include <QSplitter>
@@ -419,7 +421,11 @@ bool MainWindow::RestoreWindowPlacement()
     const int top = read("Top", bounds.y());
     const int w = read("Width", bounds.width());
     const int h = read("Height", bounds.height());
-    setPlacement(QRect(left, top, w, h));
+    // A placement that can no longer be seen (a monitor unplugged) moves onto a screen there is.
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    setPlacement(WindowPlacement::onScreens(QRect(left, top, w, h), screens));
     return stored;
 }
 
@@ -541,9 +547,16 @@ void MainWindow::showNewAlbum()
 void MainWindow::deleteAlbum()
 {
     ErrorBox::runCommand(m_prompts, [this] {
-        if (AlbumFolder::deleteAlbum(m_album, m_prompts) == AlbumFolder::DeleteOutcome::Deleted) {
+        switch (AlbumFolder::deleteAlbum(m_album, m_prompts)) {
+        case AlbumFolder::DeleteOutcome::Deleted:
             m_preview->resetTurns();
             showNewAlbum();
+            break;
+        case AlbumFolder::DeleteOutcome::ReadOnly:
+            setStatusText(2, AlbumFolder::notDeletedMessage(m_album.name()));
+            break;
+        default:
+            break;
         }
     });
 }

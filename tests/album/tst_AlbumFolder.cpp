@@ -172,6 +172,31 @@ private slots:
         QVERIFY(!album.isChanged());
     }
 
+    // Removing a file on Linux ignores the file's own write bit, which is what marks an album
+    // read-only: such an album, the sample album among them, must survive Delete Album.
+    void aReadOnlyAlbumIsNotDeleted()
+    {
+        TestEnvironment env;
+        const QString file = env.programFolder() + QStringLiteral("Trip.korvel");
+        QVERIFY(writeFileBytes(file, "album"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        PhotoAlbum album;
+        fillShownAlbum(album, "Trip");
+        const AlbumSettings settings = album.settings();
+        ScriptedPrompts prompts;
+        prompts.expectAsk(QStringLiteral("Do you really want to delete Trip?"), Answer::Yes);
+
+        QCOMPARE(deleteAlbum(album, prompts), DeleteOutcome::ReadOnly);
+        QVERIFY(prompts.verifyDone());
+        QCOMPARE(readFileBytes(file), QByteArray("album"));
+        QCOMPARE(album.name(), QStringLiteral("Trip"));
+        QCOMPARE(album.rowCount(), 2);
+        QVERIFY(album.settings() == settings);
+        QVERIFY(!album.isChanged());
+        QCOMPARE(notDeletedMessage(QStringLiteral("Trip")),
+                 QStringLiteral("Trip is a read-only album and was not deleted."));
+    }
+
     void aNameThatIsNoPlainFileNameNamesNoFile()
     {
         TestEnvironment env;
