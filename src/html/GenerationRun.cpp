@@ -246,8 +246,10 @@ RunEnding GenerationRun::run()
     // Rows without a photo (a titled empty row) are passed over: they have nothing to show.
     QVector<PhotoEntry> photos;
     for (const PhotoEntry& entry : m_album.photos()) {
-        if (entry.isPhoto())
-            photos.append(entry);
+        if (!entry.isPhoto())
+            continue;
+        photos.append(entry);
+        photos.last().SourcePath = entry.filePath();
     }
     if (photos.isEmpty())
         return RunEnding::NoPhotos;

@@ -80,6 +80,7 @@ private slots:
     void rowsWithoutPhotoAreSkipped();
     void reviewOpensIndex();
     void realRenderer();
+    void savedSampleAlbumFindsItsPhotosInTheProgramFolder();
 };
 
 void tst_GenerationRun::emptyAlbumDoesNothing()
@@ -470,6 +471,27 @@ void tst_GenerationRun::realRenderer()
         QVERIFY(!thumb.isNull());
         QVERIFY(thumb.width() <= 200 && thumb.height() <= 150);
     }
+}
+
+// After a Save the sample album's rows hold paths relative to the program folder; a program
+// started from another folder (a desktop launcher starts in the home folder) still finds them.
+void tst_GenerationRun::savedSampleAlbumFindsItsPhotosInTheProgramFolder()
+{
+    Scene scene(0);
+    const QString samples = scene.env.makeFolder(QStringLiteral("program/Samples"));
+    QVERIFY(writeTestJpeg(samples + QStringLiteral("a.jpg"), 40, 30));
+    QVERIFY(writeTestJpeg(samples + QStringLiteral("b.jpg"), 40, 30));
+    scene.album.setPhotos({PhotoEntry{QStringLiteral("Samples/a.jpg"), {}, QStringLiteral("a"), {}},
+                           PhotoEntry{QStringLiteral("Samples/b.jpg"), {}, QStringLiteral("b"), {}}});
+    QDir::setCurrent(scene.env.root());
+    try {
+        QCOMPARE(GenerationRun(scene.album, scene.host, {2, {}}).run(), RunEnding::Completed);
+    } catch (const AlbumError& error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    // Named as after a fresh load of the album, which gives the rows their full paths.
+    const QString name = OutputNames::OutputFileName(samples + QStringLiteral("b.jpg"));
+    QCOMPARE(QImage(scene.output + name).size(), QSize(40, 30));
 }
 
 QTEST_MAIN(tst_GenerationRun)
