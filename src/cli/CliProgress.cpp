@@ -1,8 +1,10 @@
 #include "cli/CliProgress.h"
 
+#include "cli/CliInterrupt.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 CliProgress::CliProgress(CliPrompts& prompts, Desktop& desktop, QTextStream& err, bool terminal)
@@ -13,6 +15,15 @@ CliProgress::CliProgress(CliPrompts& prompts, Desktop& desktop, QTextStream& err
 Prompts& CliProgress::prompts()
 {
     return m_prompts;
+}
+
+void CliProgress::workStarted()
+{
+    // The checks have passed, so a folder that is there now was made by this run; a refused run
+    // creates nothing and says nothing of it.
+    if (!m_missingFolder.isEmpty() && QFileInfo(m_missingFolder).isDir())
+        m_prompts.say(QStringLiteral("created the output folder %1").arg(m_missingFolder));
+    m_missingFolder.clear();
 }
 
 void CliProgress::photoStarted(int position, int photoCount, const QString& outputName)
@@ -48,4 +59,9 @@ void CliProgress::cleanedUp(const QStringList& trashedNames)
 {
     for (const QString& name : trashedNames)
         m_prompts.say(QStringLiteral("moved to the trash: %1").arg(name));
+}
+
+bool CliProgress::isStopRequested()
+{
+    return CliInterrupt::isStopRequested();
 }
