@@ -460,7 +460,8 @@ ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntr
     // watermarked.
     if (work.thumbFromFullView()) {
         work.thumb.source = work.fullPath;
-        work.thumb.quarterTurns = -1;
+        work.thumb.quarterTurns = 0;
+        work.thumb.fromEarlierOutput = true;
     }
     return work;
 }
