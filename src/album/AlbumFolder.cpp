@@ -2,7 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "album/AlbumFile.h"
-#include "album/FolderListing.h"
+#include "platform/FolderListing.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"

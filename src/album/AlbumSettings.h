@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 
 enum class AlbumStyle : int
 {
@@ -48,9 +49,17 @@ struct WatermarkFont
     // as "Arial" that no installed family has is shown in another family), the rest as stored.
     WatermarkFont shownFont() const;
 
+    // Every member once, for `==` and the render key; a member added and not bound here is a
+    // compile error.
+    auto fields() const
+    {
+        const auto& [name_, size_, color_, style_] = *this;
+        return std::tie(name_, size_, color_, style_);
+    }
+
     friend bool operator==(const WatermarkFont& a, const WatermarkFont& b)
     {
-        return a.name == b.name && a.size == b.size && a.color == b.color && a.style == b.style;
+        return a.fields() == b.fields();
     }
     friend bool operator!=(const WatermarkFont& a, const WatermarkFont& b) { return !(a == b); }
 };

@@ -1,6 +1,6 @@
 #include "cli/CliInterrupt.h"
 
-#include "html/OutputTempFile.h"
+#include "platform/OutputTempFile.h"
 
 #include <atomic>
 #include <thread>
