@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -62,8 +61,9 @@ private slots:
     {
         GuiPrompts prompts;
         const QString longTitle(40000, QLatin1Char('t'));
-        answerNextDialog<QInputDialog>(this, [](QInputDialog* dialog) {
-            QLineEdit* line = dialog->findChild<QLineEdit*>();
+        answerNextDialog<QDialog>(this, [](QDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Retitle Photo"));
+            QLineEdit* line = dialog->findChild<QLineEdit*>(QStringLiteral("promptText"));
             QVERIFY(line);
             line->end(false);
             line->insert(QStringLiteral("!"));
