@@ -12,6 +12,7 @@
 #include "html/PageFragments.h"
 #include "html/PageText.h"
 #include "html/RenderRecord.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/RenderOutputImage.h"
 
 #include <QDir>
@@ -113,6 +114,16 @@ QString GenerationRun::sizeTooLargeMessage(const QString& setting, int value)
         .arg(setting)
         .arg(value)
         .arg(kMaxImageSide);
+}
+
+QString GenerationRun::slideTooLargeMessage(int width, int height)
+{
+    return QStringLiteral("A slide of the thumbnail width and height, %1 x %2 pixels, needs %3 MB, more than "
+                          "the %4 MB images may use at once: make the thumbnail width or height smaller.")
+        .arg(width)
+        .arg(height)
+        .arg(SlideCanvasMemory(width, height) >> 20)
+        .arg(DecodeMemoryBudget::kTotalBytes >> 20);
 }
 
 QString GenerationRun::overwriteQuestion(const QString& fileName)
@@ -341,6 +352,9 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
         plan.refusal = sizeRefusal;
     else if (plan.style == AlbumStyle::ContactSheet && (plan.cols < 1 || plan.rows < 1))
         plan.refusal = kGridTooSmallMessage;
+    else if (plan.style == AlbumStyle::SlideShow &&
+             SlideCanvasMemory(plan.thumbWidth, plan.thumbHeight) > DecodeMemoryBudget::kTotalBytes)
+        plan.refusal = slideTooLargeMessage(plan.thumbWidth, plan.thumbHeight);
     return plan;
 }
 
