@@ -1,6 +1,7 @@
 #include "html/GenerationRun.h"
 
 #include "album/AlbumError.h"
+#include "album/MessageText.h"
 #include "album/Desktop.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
@@ -128,7 +129,7 @@ QString GenerationRun::slideTooLargeMessage(int width, int height)
 
 QString GenerationRun::overwriteQuestion(const QString& fileName)
 {
-    return fileName + QStringLiteral(" already exists.  Overwrite?");
+    return MessageText::escaped(fileName) + QStringLiteral(" already exists.  Overwrite?");
 }
 
 // What the run settles before it writes anything, from the settings as they were when it started.

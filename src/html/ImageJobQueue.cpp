@@ -1,6 +1,7 @@
 #include "html/ImageJobQueue.h"
 
 #include "album/AlbumError.h"
+#include "album/MessageText.h"
 #include "album/Paths.h"
 #include "album/SourceFile.h"
 #include "html/OutputTempFile.h"
@@ -96,7 +97,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
         if (firstFailed.load() >= job.place)
             return false;
         job.failed = true;
-        job.error = QStringLiteral("\"%1\" was not made: an earlier photo failed").arg(path);
+        job.error =
+            QStringLiteral("\"%1\" was not made: an earlier photo failed").arg(MessageText::escaped(path));
         return true;
     };
     try {
@@ -131,13 +133,19 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
         job.error = describeFailure(error);
     } catch (...) {
         job.failed = true;
-        job.error = QStringLiteral("Unknown error while making \"%1\"").arg(work.fullPath);
+        job.error =
+            QStringLiteral("Unknown error while making \"%1\"").arg(MessageText::escaped(work.fullPath));
     }
     if (job.failed) {
+        // Messages name the paths escaped (MessageText), and the file-system's own messages raw.
+        const auto rename = [&job](const QString& temporary, const QString& path) {
+            job.error.replace(temporary, MessageText::escaped(path));
+            job.error.replace(MessageText::escaped(temporary), MessageText::escaped(path));
+        };
         if (job.full)
-            job.error.replace(job.full->path(), work.fullPath);
+            rename(job.full->path(), work.fullPath);
         if (job.thumb)
-            job.error.replace(job.thumb->path(), work.thumbPath);
+            rename(job.thumb->path(), work.thumbPath);
     }
 }
 

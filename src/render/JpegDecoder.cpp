@@ -1,6 +1,7 @@
 #include "render/JpegDecoder.h"
 
 #include "album/AlbumError.h"
+#include "album/MessageText.h"
 #include "album/SourceFile.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
@@ -480,7 +481,7 @@ JpegDecoder::~JpegDecoder()
 void JpegDecoder::fail(const QString& message)
 {
     d->destroy();
-    throw AlbumError(QStringLiteral("%1: %2").arg(d->path, message));
+    throw AlbumError(QStringLiteral("%1: %2").arg(MessageText::escaped(d->path), message));
 }
 
 void JpegDecoder::readHeader(int scaleDenominator, Idct idct, Memory memory)

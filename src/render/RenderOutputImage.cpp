@@ -1,6 +1,7 @@
 #include "render/RenderOutputImage.h"
 
 #include "album/AlbumError.h"
+#include "album/MessageText.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/FitSize.h"
@@ -21,7 +22,7 @@ constexpr int kShadowWidth = 7;
 
 [[noreturn]] void failOn(const QString& path, const QString& message)
 {
-    throw AlbumError(QStringLiteral("%1: %2").arg(path, message));
+    throw AlbumError(QStringLiteral("%1: %2").arg(MessageText::escaped(path), message));
 }
 
 void requireImage(const QImage& image, const QString& path)
