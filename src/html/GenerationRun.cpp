@@ -460,6 +460,7 @@ ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntr
 {
     ImageJobQueue::Work work;
     work.fullView = plan.fullView;
+    work.keepPhotoDetails = m_album.runOptions().KeepPhotoDetails;
     work.fullPath = plan.folder + OutputFileName(photo.SourcePath);
     work.thumbPath = plan.folder + thumbnailName(OutputFileName(photo.SourcePath));
     // A full view kept by the policy keeps its thumbnail too: nothing of the photo is made.

@@ -8,6 +8,8 @@
 #include "cli/CliApp.h"
 #include "html/OutputFolder.h"
 #include "html/OutputNames.h"
+#include "render/ExifOrientation.h"
+#include "render/PhotoDetails.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -68,6 +70,7 @@ private slots:
     void untrustedTextIsEscapedOnTheTerminal();
     void cleanUpNamesWhatWentToTheTrash();
     void namesWithLineBreaksStayOnTheirLine();
+    void copiedFullViewsLoseTheirDetails();
     void executable();
     void interruptedRunLeavesNoTemporaryFiles();
 };
@@ -437,6 +440,33 @@ void tst_CliApp::namesWithLineBreaksStayOnTheirLine()
     QVERIFY(!kept.contains(QLatin1Char('\n') + QStringLiteral("korvels-album")));
     if (!dataHome.isNull())
         qputenv("XDG_DATA_HOME", dataHome);
+}
+
+void tst_CliApp::copiedFullViewsLoseTheirDetails()
+{
+    TestEnvironment env;
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 40, 30));
+    const QByteArray photo = withSegment(readFileBytes(pics + QStringLiteral("p.jpg")), 0xE1,
+                                         exifOrientationPayload(6, true) + "GPS 52N 4E, serial secret");
+    QVERIFY(writeFileBytes(pics + QStringLiteral("p.jpg"), photo));
+    const QString site = env.makeFolder(QStringLiteral("site"));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    QCOMPARE(runCli({"create", album, "--no-orientation", "--output-folder", site, pics}).status, 0);
+    const QString fullView = site + OutputNames::OutputFileName(pics + QStringLiteral("p.jpg"));
+    FakeRenderer fake;
+    // Switching the details on and off makes the copy again, though the photo did not change.
+    for (const bool keep : {false, true, false}) {
+        QStringList arguments{"generate", album, "--copy-full-views"};
+        if (keep)
+            arguments << QStringLiteral("--keep-details");
+        const Result r = runCli(arguments, fake.renderer());
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QByteArray copy = readFileBytes(fullView);
+        QCOMPARE(copy, keep ? photo : PhotoDetails::withoutDetails(photo));
+        QCOMPARE(copy.contains("secret"), keep);
+        QCOMPARE(ExifOrientation::readFromFile(fullView), 6);
+    }
 }
 
 void tst_CliApp::interruptedRunLeavesNoTemporaryFiles()
