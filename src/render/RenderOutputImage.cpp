@@ -87,7 +87,7 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
     } else {
         canvas = QImage(sideways ? fitted.transposed() : fitted, QImage::Format_RGB888);
         requireImage(canvas, destinationPath);
-        canvas.fill(colorFromColorValue(request.background));
+        canvas.fill(QColor(request.background));
         QPainter painter(&canvas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(0, 0), photo);
