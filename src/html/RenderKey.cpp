@@ -1,6 +1,6 @@
 #include "html/RenderKey.h"
 
-#include "album/FileStamp.h"
+#include "platform/FileStamp.h"
 #include "render/RenderOutputImage.h"
 
 #include <QCryptographicHash>
