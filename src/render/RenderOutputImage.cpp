@@ -5,6 +5,7 @@
 #include "render/FitSize.h"
 #include "render/JpegDecoder.h"
 #include "render/JpegEncoder.h"
+#include "render/ResolvedFont.h"
 #include "render/ShadowEdge.h"
 #include "render/SlideCanvas.h"
 #include "render/Watermark.h"
@@ -110,8 +111,13 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
 
 QByteArray RendererVersion()
 {
-    return "renderer " + QByteArray::number(kRendererVersion) + "; " + JpegEncoder::libraryVersion() +
-           "; Qt " + QByteArray(qVersion()) + "; " + ColourProfile::libraryVersion();
+    return "renderer " + QByteArray::number(kRendererVersion) + "; " + RendererLibraries();
+}
+
+QByteArray RendererLibraries()
+{
+    return JpegEncoder::libraryVersion() + "; Qt " + QByteArray(qVersion()) + "; " +
+           ResolvedFont::rasteriserVersion() + "; " + ColourProfile::libraryVersion();
 }
 
 QImage QuarterTurnClockwise(const QImage& image)
