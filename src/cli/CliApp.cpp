@@ -242,7 +242,7 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
         s.Font = watermarkFont(value("watermark-font"), s.Font);
     if (has("watermark-color"))
         s.Font.color =
-            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color")));
+            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color"))).value();
 }
 
 int create(const QStringList& arguments, CliPrompts& prompts)
