@@ -9,7 +9,7 @@ packages=(
     libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth
-    xdg-utils
+    xdg-utils shared-mime-info
     man-db
     chromium chromium-driver
     fp-utils

@@ -1,21 +1,27 @@
 #include "app/GuiDesktop.h"
 
 #include "album/FreedesktopTrash.h"
+#include "album/MimeApplications.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
-void GuiDesktop::open(const QString& fileOrUrl)
+bool GuiDesktop::open(const QString& fileOrUrl)
 {
     const QUrl url =
         fileOrUrl.contains(QLatin1String("://")) ? QUrl(fileOrUrl) : QUrl::fromLocalFile(fileOrUrl);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
-void GuiDesktop::openFile(const QString& path)
+bool GuiDesktop::openFile(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+bool GuiDesktop::hasApplicationFor(const QString& mimeType)
+{
+    return MimeApplications::hasDefaultApplication(mimeType);
 }
 
 bool GuiDesktop::moveToTrash(const QString& path)

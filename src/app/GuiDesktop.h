@@ -2,11 +2,13 @@
 
 #include "album/Desktop.h"
 
-// Desktop services through Qt: QDesktopServices for opening, the freedesktop.org trash.
+// Desktop services through Qt: QDesktopServices for opening, xdg-mime for the MIME associations,
+// the freedesktop.org trash.
 class GuiDesktop : public Desktop
 {
 public:
-    void open(const QString& fileOrUrl) override;
-    void openFile(const QString& path) override;
+    bool open(const QString& fileOrUrl) override;
+    bool openFile(const QString& path) override;
+    bool hasApplicationFor(const QString& mimeType) override;
     bool moveToTrash(const QString& path) override;
 };

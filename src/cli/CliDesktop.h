@@ -7,7 +7,8 @@
 class CliDesktop : public Desktop
 {
 public:
-    void open(const QString& fileOrUrl) override;
-    void openFile(const QString& path) override;
+    bool open(const QString& fileOrUrl) override;
+    bool openFile(const QString& path) override;
+    bool hasApplicationFor(const QString& mimeType) override;
     bool moveToTrash(const QString& path) override;
 };
