@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev
     fonts-liberation2 fonts-dejavu-core
-    xvfb xauth
+    xvfb xauth x11-utils
     xdg-utils shared-mime-info
     man-db
     chromium chromium-driver
