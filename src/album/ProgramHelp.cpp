@@ -1,6 +1,6 @@
 #include "album/ProgramHelp.h"
 
-#include "album/Desktop.h"
+#include "platform/Desktop.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
 

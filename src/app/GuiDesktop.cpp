@@ -1,8 +1,5 @@
 #include "app/GuiDesktop.h"
 
-#include "album/FreedesktopTrash.h"
-#include "album/MimeApplications.h"
-
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -17,14 +14,4 @@ bool GuiDesktop::open(const QString& fileOrUrl)
 bool GuiDesktop::openFile(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-}
-
-bool GuiDesktop::hasApplicationFor(const QString& mimeType)
-{
-    return MimeApplications::hasDefaultApplication(mimeType);
-}
-
-bool GuiDesktop::moveToTrash(const QString& path)
-{
-    return !FreedesktopTrash::moveToTrash(path).isEmpty();
 }

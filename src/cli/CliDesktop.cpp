@@ -1,8 +1,5 @@
 #include "cli/CliDesktop.h"
 
-#include "album/FreedesktopTrash.h"
-#include "album/MimeApplications.h"
-
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,14 +25,4 @@ bool CliDesktop::open(const QString& fileOrUrl)
 bool CliDesktop::openFile(const QString& path)
 {
     return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-}
-
-bool CliDesktop::hasApplicationFor(const QString& mimeType)
-{
-    return MimeApplications::hasDefaultApplication(mimeType);
-}
-
-bool CliDesktop::moveToTrash(const QString& path)
-{
-    return !FreedesktopTrash::moveToTrash(path).isEmpty();
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "album/Desktop.h"
+#include "platform/DesktopTrash.h"
 
 // Desktop services of the command line: the desktop's opener for --open, the desktop trash for
 // the clean-up.
-class CliDesktop : public Desktop
+class CliDesktop : public DesktopTrash
 {
 public:
     bool open(const QString& fileOrUrl) override;
     bool openFile(const QString& path) override;
-    bool hasApplicationFor(const QString& mimeType) override;
-    bool moveToTrash(const QString& path) override;
 };

@@ -1,4 +1,4 @@
-#include "album/MimeApplications.h"
+#include "platform/MimeApplications.h"
 #include "album/ProgramHelp.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "album/MimeApplications.h"
+#include "platform/MimeApplications.h"
 
 #include <QMimeDatabase>
 #include <QMimeType>
