@@ -31,9 +31,10 @@ done
 
 # Links between the pages and to the style sheet lead to files in the folder (anchors aside).
 for page in "$prefix"/help/*.htm; do
-    for target in $(grep -o '\(href\|src\)="[^"#:]*' "$page" | sed 's/^[a-z]*="//'); do
-        [[ -f $prefix/help/$target ]] || fail "$(basename "$page") links to $target, which is not there"
-    done
+    while IFS= read -r target; do
+        [[ -z $target || -f $prefix/help/$target ]] ||
+            fail "$(basename "$page") links to $target, which is not there"
+    done < <(grep -o '\(href\|src\)="[^"#:]*' "$page" | sed 's/^[a-z]*="//')
 done
 
 help_line=$("$prefix/korvels-album" --help | tail -n 1)
