@@ -26,6 +26,10 @@ version=$(sed -n 's/^project(KorvelsHtml VERSION \([0-9.]*\).*/\1/p' CMakeLists.
 # namespace first.
 namespace=(unshare --mount --propagation private)
 [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount --propagation private)
+"${namespace[@]}" true 2>/dev/null || {
+    echo "make-screenshots: no private mount namespace here (${namespace[*]} failed)" >&2
+    exit 1
+}
 
 "${namespace[@]}" bash -s -- "$work" "$version" <<'IN_NAMESPACE'
 set -euo pipefail
