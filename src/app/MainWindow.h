@@ -90,6 +90,7 @@ private:
     void applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling);
     void setTurnByCameraOrientation(bool checked);
     void setSmoothScaling(bool checked);
+    void setKeepPhotoDetails(bool checked);
     // Alt + a letter that several captions underline: the visible page's control first, then the
     // tool bar from left to right, then the menu bar. False when none of them can take it.
     bool pressMnemonic(const QKeySequence& key);
@@ -128,4 +129,5 @@ private:
     QAction* m_cameraOrientation = nullptr;
     QAction* m_smoothScaling = nullptr;
     QMenu* m_editMenu = nullptr;
+    QAction* m_keepPhotoDetails = nullptr; // File > Keep Photo Details in Copies
 };

@@ -1,5 +1,6 @@
 #include "cli/CliProgress.h"
 
+#include "album/MessageText.h"
 #include "cli/CliInterrupt.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
@@ -22,7 +23,8 @@ void CliProgress::workStarted()
     // The checks have passed, so a folder that is there now was made by this run; a refused run
     // creates nothing and says nothing of it.
     if (!m_missingFolder.isEmpty() && QFileInfo(m_missingFolder).isDir())
-        m_prompts.say(QStringLiteral("created the output folder %1").arg(m_missingFolder));
+        m_prompts.say(
+            QStringLiteral("created the output folder %1").arg(MessageText::escaped(m_missingFolder)));
     m_missingFolder.clear();
 }
 
@@ -58,7 +60,7 @@ void CliProgress::imagesUpToDate(int upToDate, int images)
 void CliProgress::cleanedUp(const QStringList& trashedNames)
 {
     for (const QString& name : trashedNames)
-        m_prompts.say(QStringLiteral("moved to the trash: %1").arg(name));
+        m_prompts.say(QStringLiteral("moved to the trash: %1").arg(MessageText::escaped(name)));
 }
 
 bool CliProgress::isStopRequested()

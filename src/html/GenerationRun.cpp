@@ -2,6 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "platform/Desktop.h"
+#include "album/MessageText.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "album/Paths.h"
@@ -12,6 +13,7 @@
 #include "html/PageFragments.h"
 #include "html/PageText.h"
 #include "html/RenderRecord.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/RenderOutputImage.h"
 
 #include <QDir>
@@ -79,8 +81,8 @@ std::optional<int> imageSide(const QString& text, const QString& setting, QStrin
 }
 
 // One image of a photo as the renderer is to make it.
-RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, ColorValue background,
-                           bool shadow, const AlbumSettings& settings, bool smoothScaling)
+RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, QRgb background, bool shadow,
+                           const AlbumSettings& settings, bool smoothScaling)
 {
     RenderRequest request;
     request.source = photo.SourcePath;
@@ -115,9 +117,19 @@ QString GenerationRun::sizeTooLargeMessage(const QString& setting, int value)
         .arg(kMaxImageSide);
 }
 
+QString GenerationRun::slideTooLargeMessage(int width, int height)
+{
+    return QStringLiteral("A slide of the thumbnail width and height, %1 x %2 pixels, needs %3 MB, more than "
+                          "the %4 MB images may use at once: make the thumbnail width or height smaller.")
+        .arg(width)
+        .arg(height)
+        .arg(SlideCanvasMemory(width, height) >> 20)
+        .arg(DecodeMemoryBudget::kTotalBytes >> 20);
+}
+
 QString GenerationRun::overwriteQuestion(const QString& fileName)
 {
-    return fileName + QStringLiteral(" already exists.  Overwrite?");
+    return MessageText::escaped(fileName) + QStringLiteral(" already exists.  Overwrite?");
 }
 
 // What the run settles before it writes anything, from the settings as they were when it started.
@@ -131,7 +143,7 @@ struct GenerationRun::Plan
     int fullHeight = 0;
     int thumbWidth = 0;
     int thumbHeight = 0;
-    ColorValue background = 0;
+    QRgb background = 0;
     bool shadows = false;
     QString title;
     QString face; // the pages' font face; empty for the browser's own
@@ -317,7 +329,7 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
     Plan plan;
     plan.photos = std::move(photos);
     plan.shadows = start.PicBorder;
-    plan.background = m_album.backgroundFill();
+    plan.background = colorFromColorValue(m_album.backgroundFill()).rgb();
     plan.face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
     // A number that does not read fails the run here, before any check is shown.
     QString sizeRefusal;
@@ -343,6 +355,9 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
         plan.refusal = sizeRefusal;
     else if (plan.style == AlbumStyle::ContactSheet && (plan.cols < 1 || plan.rows < 1))
         plan.refusal = kGridTooSmallMessage;
+    else if (plan.style == AlbumStyle::SlideShow &&
+             SlideCanvasMemory(plan.thumbWidth, plan.thumbHeight) > DecodeMemoryBudget::kTotalBytes)
+        plan.refusal = slideTooLargeMessage(plan.thumbWidth, plan.thumbHeight);
     return plan;
 }
 
@@ -447,6 +462,7 @@ ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntr
 {
     ImageJobQueue::Work work;
     work.fullView = plan.fullView;
+    work.keepPhotoDetails = m_album.runOptions().KeepPhotoDetails;
     work.fullPath = plan.folder + OutputFileName(photo.SourcePath);
     work.thumbPath = plan.folder + thumbnailName(OutputFileName(photo.SourcePath));
     // A full view kept by the policy keeps its thumbnail too: nothing of the photo is made.
