@@ -2,7 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "album/MessageText.h"
-#include "album/SourceFile.h"
+#include "platform/SourceFile.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
