@@ -1,8 +1,8 @@
 #include "html/GenerationRun.h"
 
 #include "album/AlbumError.h"
-#include "album/MessageText.h"
 #include "platform/Desktop.h"
+#include "album/MessageText.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "album/Paths.h"
@@ -81,8 +81,8 @@ std::optional<int> imageSide(const QString& text, const QString& setting, QStrin
 }
 
 // One image of a photo as the renderer is to make it.
-RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, ColorValue background,
-                           bool shadow, const AlbumSettings& settings, bool smoothScaling)
+RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, QRgb background, bool shadow,
+                           const AlbumSettings& settings, bool smoothScaling)
 {
     RenderRequest request;
     request.source = photo.SourcePath;
@@ -143,7 +143,7 @@ struct GenerationRun::Plan
     int fullHeight = 0;
     int thumbWidth = 0;
     int thumbHeight = 0;
-    ColorValue background = 0;
+    QRgb background = 0;
     bool shadows = false;
     QString title;
     QString face; // the pages' font face; empty for the browser's own
@@ -327,7 +327,7 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
     Plan plan;
     plan.photos = std::move(photos);
     plan.shadows = start.PicBorder;
-    plan.background = m_album.backgroundFill();
+    plan.background = colorFromColorValue(m_album.backgroundFill()).rgb();
     plan.face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
     // A number that does not read fails the run here, before any check is shown.
     QString sizeRefusal;

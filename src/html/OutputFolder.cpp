@@ -1,9 +1,9 @@
 #include "html/OutputFolder.h"
 
 #include "album/AlbumError.h"
-#include "album/MessageText.h"
 #include "platform/Desktop.h"
 #include "platform/FolderListing.h"
+#include "album/MessageText.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
 #include "html/OutputNames.h"

@@ -1,8 +1,8 @@
 #include "render/JpegDecoder.h"
 
 #include "album/AlbumError.h"
-#include "album/MessageText.h"
 #include "platform/SourceFile.h"
+#include "album/MessageText.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
