@@ -55,6 +55,8 @@ public:
         // source; it is rendered from the temporary file before that is put in place.
         RenderRequest full;
         RenderRequest thumb;
+        // A copied full view keeps the photo's details (EXIF, XMP, IPTC, comments).
+        bool keepPhotoDetails = false;
 
         bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };
