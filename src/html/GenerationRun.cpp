@@ -285,19 +285,32 @@ RunEnding GenerationRun::run()
     ImageJobQueue images(m_options.renderer, m_options.jobs, [this] { m_host.keepResponsive(); });
     images.useRecord(record, !m_options.fullRender);
     PageAssembler pages(plan, extraFiles);
+    // Shows photo `v` and tests for a stop: Esc pressed while earlier photos are made stops the
+    // run before this one.
+    const auto showPhoto = [&](int v) {
+        m_host.photoStarted(v, plan.count(), OutputFileName(plan.photos.at(v - 1).SourcePath));
+        m_host.keepResponsive();
+        return !m_host.isStopRequested();
+    };
+    // When no question is asked, every photo is handed over at once and the largest start first,
+    // so that the workers end together instead of one making a large photo alone at the end; what
+    // is shown, and the order in which photos are put in place, stay photo by photo. Questions
+    // must come before each photo's images, so with Ask photos start one by one.
+    const bool largestFirst = m_options.jobs > 1 && m_album.runOptions().Policy != OverwritePolicy::Ask;
+    if (largestFirst)
+        images.startLargestFirst([this] { return m_host.isStopRequested(); });
     for (int v = 1; v <= plan.count(); ++v) {
         const PhotoEntry& photo = plan.photos.at(v - 1);
         const QString fullName = OutputFileName(photo.SourcePath);
         const QString thumbName = thumbnailName(fullName);
 
-        // A photo is shown as started, and a stop tested, only when there is a worker for it:
-        // Esc pressed while earlier photos are made stops the run before this one.
-        images.waitForRoom();
-        m_host.photoStarted(v, plan.count(), fullName);
-        m_host.keepResponsive();
-        if (m_host.isStopRequested()) {
-            images.finishAll();
-            return endOfRun.end(RunEnding::Stopped);
+        // A photo is shown as started only when there is a worker for it.
+        if (!largestFirst) {
+            images.waitForRoom();
+            if (!showPhoto(v)) {
+                images.finishAll();
+                return endOfRun.end(RunEnding::Stopped);
+            }
         }
         if (plan.fullView != FullView::None)
             removeName(extraFiles, fullName);
@@ -312,6 +325,13 @@ RunEnding GenerationRun::run()
         const bool linked = plan.fullView != FullView::None || overwrite->skipFull;
         pages.addPhoto(v, linked ? fullName : QString(), thumbName, now.Captions ? photo.Title : QString(),
                        images);
+    }
+    for (int v = 1; largestFirst && v <= plan.count(); ++v) {
+        if (!showPhoto(v)) {
+            images.abandonFrom(v - 1);
+            return endOfRun.end(RunEnding::Stopped);
+        }
+        images.putInPlaceThrough(v - 1);
     }
     images.finishAll();
     pages.finish(m_album.settings());
