@@ -28,22 +28,23 @@ bool standsAlone(unsigned char marker)
 }
 
 // Where the entropy-coded data that starts at `at` ends: at the next marker other than a stuffed
-// zero or a restart marker, or at the end of the bytes.
+// zero or a restart marker, fill bytes before it included, or at the end of the bytes.
 qsizetype endOfScanData(const QByteArray& bytes, qsizetype at)
 {
     const qsizetype size = bytes.size();
     while (at < size) {
-        if (byteAt(bytes, at) != kMarker || at + 1 >= size) {
+        if (byteAt(bytes, at) != kMarker) {
             ++at;
             continue;
         }
-        const unsigned char next = byteAt(bytes, at + 1);
+        qsizetype last = at;
+        while (last + 1 < size && byteAt(bytes, last + 1) == kMarker)
+            ++last;
+        if (last + 1 >= size)
+            return size;
+        const unsigned char next = byteAt(bytes, last + 1);
         if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        if (next == kMarker) { // fill bytes before a marker
-            ++at;
+            at = last + 2;
             continue;
         }
         return at;
