@@ -2,6 +2,7 @@
 
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
+#include "html/OutputFolder.h"
 
 #include <QTextStream>
 
@@ -48,4 +49,10 @@ void CliProgress::cleanedUp(const QStringList& trashedNames)
 {
     for (const QString& name : trashedNames)
         m_prompts.say(QStringLiteral("moved to the trash: %1").arg(name));
+}
+
+void CliProgress::keptNotMade(const QStringList& names)
+{
+    for (const QString& name : names)
+        m_prompts.say(OutputFolder::notMadeMessage(name));
 }

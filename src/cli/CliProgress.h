@@ -20,6 +20,7 @@ public:
     void runEnded(RunEnding ending) override;
     void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
+    void keptNotMade(const QStringList& names) override;
 
 private:
     CliPrompts& m_prompts;

@@ -2,7 +2,7 @@
 
 #include "platform/FreedesktopTrash.h"
 
-bool DesktopTrash::moveToTrash(const QString& path)
+bool DesktopTrash::moveToTrash(const FolderHandle& folder, const QString& name)
 {
-    return !FreedesktopTrash::moveToTrash(path).isEmpty();
+    return !FreedesktopTrash::moveToTrash(folder, name).isEmpty();
 }

@@ -8,5 +8,5 @@
 class DesktopTrash : public Desktop
 {
 public:
-    bool moveToTrash(const QString& path) override;
+    bool moveToTrash(const FolderHandle& folder, const QString& name) override;
 };

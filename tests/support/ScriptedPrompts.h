@@ -73,9 +73,9 @@ public:
     void open(const QString& fileOrUrl) override { opened.append(fileOrUrl); }
     // Recorded as the URL the desktop would be given.
     void openFile(const QString& path) override;
-    bool moveToTrash(const QString& path) override;
+    bool moveToTrash(const FolderHandle& folder, const QString& name) override;
 
     QStringList opened;
-    QStringList trashed;
+    QStringList trashed; // the folder's path as the run names it, and the file's name
     QString trashFolder; // when set, trashed files are moved here; otherwise they are removed
 };
