@@ -1,5 +1,6 @@
 #include "cli/CliProgress.h"
 
+#include "album/MessageText.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
 #include "html/OutputFolder.h"
@@ -48,7 +49,7 @@ void CliProgress::imagesUpToDate(int upToDate, int images)
 void CliProgress::cleanedUp(const QStringList& trashedNames)
 {
     for (const QString& name : trashedNames)
-        m_prompts.say(QStringLiteral("moved to the trash: %1").arg(name));
+        m_prompts.say(QStringLiteral("moved to the trash: %1").arg(MessageText::escaped(name)));
 }
 
 void CliProgress::keptNotMade(const QStringList& names)

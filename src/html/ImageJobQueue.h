@@ -55,6 +55,8 @@ public:
         // full view the folder keeps, read through the file the record was checked against.
         RenderRequest full;
         RenderRequest thumb;
+        // A copied full view keeps the photo's details (EXIF, XMP, IPTC, comments).
+        bool keepPhotoDetails = false;
 
         bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };

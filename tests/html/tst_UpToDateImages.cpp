@@ -254,7 +254,7 @@ void tst_UpToDateImages::onlyChangedImagesAreMadeAgain()
             // Read through the file checked against the record, not by its name again.
             QVERIFY2(calls[i].source.startsWith(QLatin1String("/proc/self/fd/")),
                      qPrintable(calls[i].source));
-            QCOMPARE(calls[i].turns, -1);
+            QVERIFY(calls[i].fromEarlierOutput);
         }
     }
     // Whatever was made is noted: a third run makes nothing.
