@@ -129,7 +129,11 @@ void tst_FreedesktopTrash::aLinkToAnotherDiskTrashesOnThatDisk()
     // Recorded relative to the disk's top, where the file really was.
     const QByteArray info = readFileBytes(trash + QStringLiteral("/info/old.htm.trashinfo"));
     QVERIFY2(info.startsWith("[Trash Info]\nPath=www/old.htm\n"), info.constData());
-    QCOMPARE(QFileInfo(trash).permissions() & 0077, QFileDevice::Permissions());
+    struct stat status
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(trash).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 077, 0u);
 }
 
 void tst_FreedesktopTrash::unsafeTopTrashesAreNotUsed_data()
