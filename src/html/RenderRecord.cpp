@@ -31,6 +31,22 @@ void prepareStream(QDataStream& stream)
     stream.setByteOrder(QDataStream::BigEndian);
 }
 
+// The fields every record starts with.
+struct Header
+{
+    quint32 magic = 0;
+    quint32 format = 0;
+    QByteArray renderer;
+    QString canonical;
+};
+
+Header readHeader(QDataStream& in)
+{
+    Header header;
+    in >> header.magic >> header.format >> header.renderer >> header.canonical;
+    return header;
+}
+
 QString recordName(const QString& canonical)
 {
     const QByteArray name = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -128,17 +144,16 @@ RenderRecord RenderRecord::load(std::shared_ptr<const FolderHandle> folder)
 
     QDataStream in(content);
     prepareStream(in);
-    quint32 magic = 0;
-    quint32 format = 0;
-    QByteArray renderer;
-    QString canonical;
+    const Header header = readHeader(in);
+    const quint32 format = header.format;
     quint32 count = 0;
-    in >> magic >> format >> renderer >> canonical >> count;
-    if (in.status() != QDataStream::Ok || magic != kMagic ||
-        (format != kFormatVersion && format != kFormatWithoutDevice) || canonical != record.m_canonical)
+    in >> count;
+    if (in.status() != QDataStream::Ok || header.magic != kMagic ||
+        (format != kFormatVersion && format != kFormatWithoutDevice) ||
+        header.canonical != record.m_canonical)
         return record;
     // Images of another renderer are made again; the files are still the program's own.
-    const bool keysHold = renderer == RendererVersion();
+    const bool keysHold = header.renderer == RendererVersion();
 
     QHash<QString, Entry> entries;
     for (quint32 i = 0; i < count; ++i) {
@@ -257,12 +272,10 @@ void RenderRecord::removeRecordsOfMissingFolders()
         const QByteArray head = readRecordFile(cache.fd, name, 64 * 1024, false);
         QDataStream in(head);
         prepareStream(in);
-        quint32 magic = 0;
-        quint32 format = 0;
-        QByteArray renderer;
-        QString canonical;
-        in >> magic >> format >> renderer >> canonical;
-        if (in.status() != QDataStream::Ok || magic != kMagic || !canonical.startsWith(QLatin1Char('/')))
+        const Header header = readHeader(in);
+        const QString& canonical = header.canonical;
+        if (in.status() != QDataStream::Ok || header.magic != kMagic ||
+            !canonical.startsWith(QLatin1Char('/')))
             continue;
         // Only a folder that is certainly gone: one that cannot be looked at now (no permission,
         // a disk that does not answer) keeps its record.
