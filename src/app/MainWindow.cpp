@@ -4,6 +4,7 @@
 #include "album/AlbumFolder.h"
 #include "platform/Desktop.h"
 #include "album/Paths.h"
+#include "album/ProgramHelp.h"
 #include "album/Prompts.h"
 #include "app/AboutBox.h"
 #include "app/AppInfo.h"
@@ -283,8 +284,8 @@ void MainWindow::buildMenus()
     help2->setShortcut(QKeySequence(Qt::Key_F1));
     help2->setShortcutContext(Qt::ApplicationShortcut);
     QAction* about = addMenuAction(help, "About1", QStringLiteral("&About . . ."));
-    connect(help2, &QAction::triggered, this, [this] { AboutBox::showHelp(m_desktop); });
-    connect(about, &QAction::triggered, this, [this] { AboutBox::showAbout(m_desktop, this); });
+    connect(help2, &QAction::triggered, this, [this] { ProgramHelp::showHelp(m_desktop, m_prompts); });
+    connect(about, &QAction::triggered, this, [this] { AboutBox::showAbout(m_desktop, m_prompts, this); });
     // Alt+F presses "Add &Folder" (the tool bar comes before the menu bar); F10 opens the menu
     // bar at "&File", so that every menu stays in reach of the keyboard.
     auto* menuKey = new QAction(this);

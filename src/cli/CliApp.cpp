@@ -4,6 +4,7 @@
 #include "album/AlbumFile.h"
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"
+#include "album/ProgramHelp.h"
 #include "album/PhotoAlbum.h"
 #include "cli/CliDesktop.h"
 #include "cli/CliProgress.h"
@@ -242,7 +243,7 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
         s.Font = watermarkFont(value("watermark-font"), s.Font);
     if (has("watermark-color"))
         s.Font.color =
-            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color")));
+            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color"))).value();
 }
 
 int create(const QStringList& arguments, CliPrompts& prompts)
@@ -388,7 +389,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool t
             return show(arguments, out);
         if (command == QLatin1String("help") || command == QLatin1String("--help") ||
             command == QLatin1String("-h")) {
-            out << kUsageText;
+            out << kUsageText << "\nThe help of both programs, to read in a web browser:\n  "
+                << TerminalText::escaped(ProgramHelp::htmlHelpPath()) << '\n';
             return kDone;
         }
         if (command == QLatin1String("--version")) {

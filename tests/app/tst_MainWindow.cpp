@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace SettingsStore;
 
@@ -485,14 +486,17 @@ private slots:
 
     void helpOpensTheHelpFileFromMenuAndF1()
     {
+        const QString help = m_env->programFolder() + QStringLiteral("KorvelsHtml.chm");
+        QVERIFY(writeFileBytes(help, "ITSF"));
         ScriptedPrompts prompts;
         auto window = start(prompts);
         m_desktop.opened.clear();
         action(*window, "Help2")->trigger();
         QApplication::setActiveWindow(window.get());
         QTest::keyClick(window.get(), Qt::Key_F1);
-        const QString help = m_env->programFolder() + QStringLiteral("KorvelsHtml.chm");
-        QCOMPARE(m_desktop.opened, QStringList({help, help}));
+        const QString url = QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded);
+        QCOMPARE(m_desktop.opened, QStringList({url, url}));
+        QFile::remove(help);
     }
 
     void settingsPageSuppressesThePreview()

@@ -244,6 +244,9 @@ void tst_CliApp::versionAndHelp()
         const Result r = runCli({help});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith(QStringLiteral("usage: korvels-album create")));
+        // The help's web pages, in the program folder.
+        QVERIFY(r.out.endsWith(QStringLiteral(":\n  ") + Paths::ProgramFolder() +
+                               QStringLiteral("help/index.htm\n")));
         QVERIFY(r.err.isEmpty());
     }
 }
