@@ -4,6 +4,7 @@
 #include "cli/CliInterrupt.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
+#include "html/OutputFolder.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -66,4 +67,10 @@ void CliProgress::cleanedUp(const QStringList& trashedNames)
 bool CliProgress::isStopRequested()
 {
     return CliInterrupt::isStopRequested();
+}
+
+void CliProgress::keptNotMade(const QStringList& names)
+{
+    for (const QString& name : names)
+        m_prompts.say(OutputFolder::notMadeMessage(name));
 }

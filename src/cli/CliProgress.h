@@ -27,6 +27,7 @@ public:
     void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
     bool isStopRequested() override;
+    void keptNotMade(const QStringList& names) override;
 
 private:
     CliPrompts& m_prompts;

@@ -69,7 +69,7 @@ private slots:
     void copyFullViewsIsIgnoredWhereTheStyleScales();
     void listNamesTheAlbums();
     void untrustedTextIsEscapedOnTheTerminal();
-    void cleanUpNamesWhatWentToTheTrash();
+    void cleanUpNamesWhatWentToTheTrashAndWhatItKept();
     void namesWithLineBreaksStayOnTheirLine();
     void copiedFullViewsLoseTheirDetails();
     void executable();
@@ -440,7 +440,7 @@ void tst_CliApp::untrustedTextIsEscapedOnTheTerminal()
              qPrintable(r.err));
 }
 
-void tst_CliApp::cleanUpNamesWhatWentToTheTrash()
+void tst_CliApp::cleanUpNamesWhatWentToTheTrashAndWhatItKept()
 {
     TestEnvironment env;
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
@@ -450,17 +450,35 @@ void tst_CliApp::cleanUpNamesWhatWentToTheTrash()
     QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 40, 30));
     const QString site = env.makeFolder(QStringLiteral("site"));
     QVERIFY(writeFileBytes(site + QStringLiteral("old.htm"), "old"));
+    // A first run with a second photo makes its images; the next run no longer uses them.
     const QString album = env.root() + QStringLiteral("a.korvel");
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("q.jpg"), 40, 30));
     QCOMPARE(runCli({"create", album, "--clean", "--output-folder", site, pics}).status, 0);
     FakeRenderer fake;
-    const Result r = runCli({"generate", album}, fake.renderer());
+    QCOMPARE(runCli({"generate", album}, fake.renderer()).status, 0);
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    QVERIFY(QFile::remove(pics + QStringLiteral("q.jpg")));
+    const QString second = env.root() + QStringLiteral("b.korvel");
+    QCOMPARE(runCli({"create", second, "--clean", "--output-folder", site, pics}).status, 0);
+    const Result r = runCli({"generate", second}, fake.renderer());
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.err.contains(QStringLiteral("moved to the trash: old.htm")), qPrintable(r.err));
+    const QStringList after = QDir(site).entryList(QDir::Files);
+    QStringList gone;
+    for (const QString& name : before) {
+        if (!after.contains(name))
+            gone << name;
+    }
+    QCOMPARE(gone.size(), 2);
     const QString trash = env.root() + QStringLiteral("home/.local/share/Trash/");
-    QCOMPARE(readFileBytes(trash + QStringLiteral("files/old.htm")), QByteArray("old"));
-    QVERIFY(QFileInfo::exists(trash + QStringLiteral("info/old.htm.trashinfo")));
+    for (const QString& name : std::as_const(gone)) {
+        QVERIFY2(r.err.contains(QStringLiteral("moved to the trash: ") + name), qPrintable(r.err));
+        QVERIFY(QFileInfo::exists(trash + QStringLiteral("files/") + name));
+        QVERIFY(QFileInfo::exists(trash + QStringLiteral("info/") + name + QStringLiteral(".trashinfo")));
+    }
     QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("files")));
-    QVERIFY(!QFileInfo::exists(site + QStringLiteral("old.htm")));
+    // The file the program did not make stays, and is named.
+    QVERIFY2(r.err.contains(QStringLiteral("kept, not made by this program: old.htm")), qPrintable(r.err));
+    QCOMPARE(readFileBytes(site + QStringLiteral("old.htm")), QByteArray("old"));
     if (!dataHome.isNull())
         qputenv("XDG_DATA_HOME", dataHome);
 }

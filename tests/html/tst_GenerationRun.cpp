@@ -472,12 +472,14 @@ void tst_GenerationRun::cleanUpRecyclesOnlyUnusedFiles()
     QCOMPARE(scene.run(), RunEnding::Completed);
 
     // The run's own page (whatever its letter case on disk), its skipped thumbnail and its new
-    // thumbnail stay; sub-folders are never touched.
-    QCOMPARE(scene.host.recording.trashed, QStringList({scene.output + QStringLiteral(".hidden"),
-                                                        scene.output + QStringLiteral("page_3.htm")}));
+    // thumbnail stay; sub-folders are never touched. Unused files that no run made here stay
+    // too, and are named.
+    QVERIFY(scene.host.recording.trashed.isEmpty());
+    QCOMPARE(scene.host.notMade, QStringList({".hidden", "page_3.htm"}));
     QStringList left = scene.files();
     left.sort();
-    QCOMPARE(left, QStringList({"INDEX.HTM", "index.htm", scene.thumbName(1), scene.thumbName(2)}));
+    QCOMPARE(left, QStringList({".hidden", "INDEX.HTM", "index.htm", "page_3.htm", scene.thumbName(1),
+                                scene.thumbName(2)}));
     QVERIFY(QFileInfo::exists(scene.output + QStringLiteral("sub/keep.jpg")));
 }
 
