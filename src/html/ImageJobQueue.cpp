@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <vector>
 
 struct ImageJobQueue::Job
 {
@@ -31,6 +32,9 @@ struct ImageJobQueue::Job
     QByteArray fullKey;
     QByteArray thumbKey;
     bool thumbFromKeptFullView = false;
+    // The extra images' temporary files and keys, one for each of work.extras.
+    std::vector<std::unique_ptr<OutputTempFile>> extraFiles;
+    QList<QByteArray> extraKeys;
     bool pooled = false; // made by a worker (a photo with nothing to make is not)
     std::promise<void> finished;
     std::future<void> done;
@@ -123,6 +127,15 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             }
             job.thumbWritten = true;
         }
+        for (const Work::Extra& extra : work.extras) {
+            if (abandoned(extra.path))
+                return;
+            job.extraFiles.push_back(std::make_unique<OutputTempFile>(folder));
+            RenderRequest request = extra.request;
+            if (work.makeFull)
+                request.source = job.full->path();
+            renderer(request, job.extraFiles.back()->file());
+        }
     } catch (const AlbumError& error) {
         job.failed = true;
         job.error = error.message();
@@ -138,6 +151,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             job.error.replace(job.full->path(), work.fullPath);
         if (job.thumb)
             job.error.replace(job.thumb->path(), work.thumbPath);
+        for (std::size_t i = 0; i < job.extraFiles.size(); ++i)
+            job.error.replace(job.extraFiles[i]->path(), work.extras.at(qsizetype(i)).path);
     }
 }
 
@@ -181,8 +196,17 @@ void ImageJobQueue::applyRecord(Job& job)
                    : work.thumb.source == work.full.source
                        ? RenderKey::rendered(source, work.thumb)
                        : RenderKey::rendered(RenderKey::source(work.thumb.source), work.thumb);
+    for (const Work::Extra& extra : std::as_const(work.extras))
+        job.extraKeys.append(RenderKey::rendered(job.fullKey, extra.request));
     if (!m_leaveUpToDate)
         return;
+    for (qsizetype i = work.extras.size() - 1; i >= 0; --i) {
+        if (m_record->isUpToDate(Paths::fileNamePart(work.extras.at(i).path), job.extraKeys.at(i))) {
+            work.extras.removeAt(i);
+            job.extraKeys.removeAt(i);
+            ++m_upToDateCount;
+        }
+    }
     if (work.makeFull && m_record->isUpToDate(Paths::fileNamePart(work.fullPath), job.fullKey)) {
         work.makeFull = false;
         ++m_upToDateCount;
@@ -208,11 +232,14 @@ void ImageJobQueue::start(Work work)
     auto job = std::make_shared<Job>();
     job->place = m_started++;
     job->done = job->finished.get_future();
-    m_imageCount += int(work.makeFull) + int(work.makeThumb);
+    m_imageCount += int(work.makeFull) + int(work.makeThumb) + int(work.extras.size());
     job->work = std::move(work);
-    if (m_record && (job->work.makeFull || job->work.makeThumb))
+    const auto hasWork = [&job] {
+        return job->work.makeFull || job->work.makeThumb || !job->work.extras.isEmpty();
+    };
+    if (m_record && hasWork())
         applyRecord(*job);
-    if (!job->work.makeFull && !job->work.makeThumb) {
+    if (!hasWork()) {
         job->finished.set_value();
         m_running.append(job);
         return;
@@ -248,6 +275,10 @@ bool ImageJobQueue::willWrite(const QStringList& paths) const
         if ((job->work.makeFull && paths.contains(job->work.fullPath)) ||
             (job->work.makeThumb && paths.contains(job->work.thumbPath)))
             return true;
+        for (const Work::Extra& extra : job->work.extras) {
+            if (paths.contains(extra.path))
+                return true;
+        }
     }
     return false;
 }
@@ -298,6 +329,16 @@ void ImageJobQueue::putInPlace(Job& job)
         const bool sourceKept = !job.thumbFromKeptFullView ||
                                 m_record->isUpToDate(Paths::fileNamePart(job.work.fullPath), job.fullKey);
         noteWritten(job.work.thumbPath, sourceKept ? job.thumbKey : QByteArray());
+    }
+    // The extra images are made from the full view: from the one in the folder when it was not
+    // made now, and then they are what their keys say only if that file was not changed meanwhile.
+    const bool fullViewKept = job.work.makeFull || !m_record ||
+                              m_record->isUpToDate(Paths::fileNamePart(job.work.fullPath), job.fullKey);
+    for (std::size_t i = 0; i < job.extraFiles.size(); ++i) {
+        const QString& path = job.work.extras.at(qsizetype(i)).path;
+        job.extraFiles[i]->commitAs(path);
+        noteWritten(path, fullViewKept && qsizetype(i) < job.extraKeys.size() ? job.extraKeys.at(qsizetype(i))
+                                                                              : QByteArray());
     }
     for (const auto& action : std::as_const(job.after))
         action();

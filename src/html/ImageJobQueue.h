@@ -52,6 +52,14 @@ public:
         // source; it is rendered from the temporary file before that is put in place.
         RenderRequest full;
         RenderRequest thumb;
+        // Further images made from the full view after the thumbnail, as the thumbnail is: their
+        // requests name the full view's final path as their source.
+        struct Extra
+        {
+            QString path;
+            RenderRequest request;
+        };
+        QList<Extra> extras;
 
         bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };

@@ -44,6 +44,11 @@ QByteArray PageText::bytes() const
 
 void PageText::writeTo(const QString& path) const
 {
+    writeBytes(path, bytes());
+}
+
+void PageText::writeBytes(const QString& path, const QByteArray& content)
+{
     // Written beside its name and renamed over it: whatever is at the name, a symbolic link
     // planted there included, is replaced, never written through.
     std::optional<OutputTempFile> file;
@@ -52,7 +57,6 @@ void PageText::writeTo(const QString& path) const
     } catch (const AlbumError& error) {
         throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.message()));
     }
-    const QByteArray content = bytes();
     if (file->file().write(content) != content.size())
         throw AlbumError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->file().errorString()));

@@ -30,6 +30,8 @@ public:
     // one is complete.
     // Throws AlbumError naming the file when it cannot be written.
     void writeTo(const QString& path) const;
+    // The same for any file of the site, given as its bytes.
+    static void writeBytes(const QString& path, const QByteArray& content);
 
     // The bytes of one piece, without the line end.
     static QByteArray encode(const QString& text, Context context);

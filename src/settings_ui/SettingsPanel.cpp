@@ -40,8 +40,9 @@ namespace {
 // 1 thumbnail size, 2 columns and rows, 3 full view, 4 slide-show interval, 0 everything else.
 const char* const kGroupProperty = "group";
 
-const QString kStyleNames[4] = {QStringLiteral("Contact Sheet"), QStringLiteral("Frame"),
-                                QStringLiteral("Photo Stack"), QStringLiteral("SlideShow")};
+const QString kStyleNames[kStyleCount] = {QStringLiteral("Contact Sheet"), QStringLiteral("Frame"),
+                                          QStringLiteral("Photo Stack"), QStringLiteral("SlideShow"),
+                                          QStringLiteral("Gallery")};
 const QString kDefaultFontFace = QStringLiteral("Default");
 const QString kWhite = QStringLiteral("#FFFFFF");
 // Reset's page colours: text, links, visited links, active links, background.
@@ -219,7 +220,7 @@ void SettingsPanel::buildImageGroup()
     m_style->setObjectName(QStringLiteral("ComboBox1"));
     m_style->setEditable(false);
     m_style->setIconSize(QSize(16, 16));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kStyleCount; ++i)
         m_style->addItem(PanelIcons::styleIcon(i), kStyleNames[i]);
     styleHeading->setBuddy(m_style);
     tag(m_style, 0);
@@ -570,7 +571,7 @@ void SettingsPanel::RecallStyle()
 void SettingsPanel::applyStyle(bool senderIsStyleList)
 {
     const int index = m_style->currentIndex();
-    if (index < 0 || index > 3)
+    if (!isKnownStyle(index))
         return;
     m_appliedStyle = index;
     const auto style = AlbumStyle(index);
@@ -582,17 +583,20 @@ void SettingsPanel::applyStyle(bool senderIsStyleList)
     // A style picked from the list starts with scaled full views, whichever it is.
     if (senderIsStyleList || styleForcesFullViewScaling(index))
         m_omit->setChecked(true);
-    if (style == AlbumStyle::SlideShow)
+    const bool gallery = style == AlbumStyle::Gallery;
+    if (style == AlbumStyle::SlideShow || gallery)
         moveIntervalRow();
     const bool shown[5] = {true, true, style == AlbumStyle::ContactSheet,
-                           style == AlbumStyle::ContactSheet || style == AlbumStyle::Frame,
-                           style == AlbumStyle::SlideShow};
+                           style == AlbumStyle::ContactSheet || style == AlbumStyle::Frame || gallery,
+                           style == AlbumStyle::SlideShow || gallery};
     const QList<QWidget*> controls = m_groupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : controls) {
         const int group = control->property(kGroupProperty).toInt();
         if (group >= 1 && group <= 4)
             control->setVisible(shown[group]);
     }
+    // The Gallery's pages draw no shadows.
+    m_borders->setVisible(!gallery);
 }
 
 void SettingsPanel::moveIntervalRow()
