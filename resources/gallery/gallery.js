@@ -32,6 +32,7 @@
     return b;
   }
   function id(i) { return links[i].parentNode.id; }
+  var ids = links.map(function (a) { return a.parentNode.id; });
   function sizes(a) { return '(min-aspect-ratio: ' + a.getAttribute('data-w') + '/' + a.getAttribute('data-h') +
     ') calc((100vh - 64px) * ' + a.getAttribute('data-w') / a.getAttribute('data-h') + '), 100vw'; }
   function preload(i) {
@@ -52,7 +53,8 @@
     box.append(img, bar);
     body.appendChild(box);
     box.addEventListener('cancel', function (e) { e.preventDefault(); close(true); });
-    box.addEventListener('keydown', function (e) {
+    d.addEventListener('keydown', function (e) {
+      if (!box.open) return;
       var to = { ArrowLeft: current - 1, ArrowRight: current + 1, Home: 0, End: links.length - 1 }[e.key];
       if (to === undefined) return;
       e.preventDefault();
@@ -114,7 +116,7 @@
     current = -1;
   }
   function follow() {
-    var i = location.hash ? links.map(id).indexOf(location.hash.slice(1)) : -1;
+    var i = location.hash ? ids.indexOf(location.hash.slice(1)) : -1;
     if (i >= 0) show(i, false);
     else close(false);
   }

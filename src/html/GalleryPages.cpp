@@ -175,10 +175,11 @@ QByteArray GalleryPages::indexPage() const
         page += QStringLiteral(" alt=\"%1\"").arg(text(photoAlt(i)));
         page += i < kEagerPhotos ? (i == 0 ? QStringLiteral(" fetchpriority=\"high\"") : QString())
                                  : QStringLiteral(" loading=\"lazy\"");
-        page += QStringLiteral(" decoding=\"async\"></a>");
+        page += QStringLiteral(" decoding=\"async\">");
+        // The caption is inside the link: it is the link's name.
         if (m_settings.captions && !photo.title.trimmed().isEmpty())
-            page += QStringLiteral("<p>%1</p>").arg(text(photo.title.trimmed()));
-        page += QStringLiteral("</li>\n");
+            page += QStringLiteral("<span>%1</span>").arg(text(photo.title.trimmed()));
+        page += QStringLiteral("</a></li>\n");
     }
     page += QStringLiteral("</ul>\n</main>\n</body>\n</html>\n");
     return page.toUtf8();

@@ -121,7 +121,7 @@ private slots:
             QVERIFY2(QFileInfo(scene.output + QLatin1String(name)).size() > 0, name);
         // Titles are text: escaped in the index and on the photo's page.
         QVERIFY(index.contains(QStringLiteral("<h1>Trip &lt;script&gt;alert(1)&lt;/script&gt;</h1>")));
-        QVERIFY(index.contains(QStringLiteral("<p>Beach &lt;b&gt;&amp;amp; sun&lt;/b&gt;</p>")));
+        QVERIFY(index.contains(QStringLiteral("<span>Beach &lt;b&gt;&amp;amp; sun&lt;/b&gt;</span>")));
         QVERIFY(!index.contains(QStringLiteral("<script>alert")));
         const QString page = readText(scene.output + scene.planned(1).page);
         QVERIFY(page.contains(QStringLiteral("<h1>Beach &lt;b&gt;&amp;amp; sun&lt;/b&gt;</h1>")));
