@@ -24,17 +24,17 @@ mkdir -p "$tools"
 cp "$root/bench/page-quality/"{package.json,package-lock.json,serve.js,first-screen.js} "$tools/"
 (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
-# 24 camera-sized photos of mixed shapes, made once.
+# 24 photos of mixed shapes, larger than the full-view box, made once.
 photos="$work/photos24"
 if [ ! -f "$photos/photo24.jpg" ]; then
     echo "making 24 photos..." >&2
     mkdir -p "$photos"
     for i in $(seq 1 24); do
         case $((i % 4)) in
-        0) size=3000x4000 ;;
-        1) size=4000x3000 ;;
-        2) size=4000x2667 ;;
-        3) size=3000x3000 ;;
+        0) size=1800x2400 ;;
+        1) size=2400x1800 ;;
+        2) size=2400x1600 ;;
+        3) size=2000x2000 ;;
         esac
         convert -seed "$i" -size "$size" plasma:fractal -blur 0x3 -attenuate 0.2 +noise Gaussian \
             -quality 90 "$photos/photo$(printf %02d "$i").jpg"
