@@ -46,6 +46,7 @@ const QString kLastAlbum = QStringLiteral("Last Album");
 const char* const kPanelNameProperty = "panelName";
 const QString kCameraOrientation = QStringLiteral("Camera Orientation");
 const QString kSmoothScaling = QStringLiteral("Smooth Scaling");
+const QString kKeepPhotoDetails = QStringLiteral("Keep Photo Details");
 const QString kCloseQuestion =
     QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
 
@@ -254,6 +255,10 @@ void MainWindow::buildMenus()
     QAction* smooth = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
     smooth->setCheckable(true);
     connect(smooth, &QAction::triggered, this, &MainWindow::setSmoothScaling);
+    m_keepPhotoDetails =
+        addMenuAction(file, "mnuKeepPhotoDetails", QStringLiteral("Keep Photo Details in Copies"));
+    m_keepPhotoDetails->setCheckable(true);
+    connect(m_keepPhotoDetails, &QAction::triggered, this, &MainWindow::setKeepPhotoDetails);
     file->addSeparator();
     QAction* exit = addMenuAction(file, "Exit1", QStringLiteral("E&xit"));
 
@@ -341,6 +346,12 @@ void MainWindow::startSession()
     applyPictureSwitches(ReadSetting(kProgramKey, kCameraOrientation, QStringLiteral("1")) !=
                              QLatin1String("0"),
                          ReadSetting(kProgramKey, kSmoothScaling, QStringLiteral("0")) == QLatin1String("1"));
+    const bool keepDetails =
+        ReadSetting(kProgramKey, kKeepPhotoDetails, QStringLiteral("0")) == QLatin1String("1");
+    m_keepPhotoDetails->setChecked(keepDetails);
+    RunOptions options = m_album.runOptions();
+    options.KeepPhotoDetails = keepDetails;
+    m_album.setRunOptions(options);
 
     m_pages->setCurrentIndex(0);
     const int paneWidth = storedInt(ReadSetting(kProgramKey, kSplitterLeft, QStringLiteral("185")), 185);
@@ -507,6 +518,16 @@ void MainWindow::setSmoothScaling(bool checked)
     });
     // The preview scales as the run will.
     m_preview->refresh();
+}
+
+void MainWindow::setKeepPhotoDetails(bool checked)
+{
+    RunOptions options = m_album.runOptions();
+    options.KeepPhotoDetails = checked;
+    m_album.setRunOptions(options);
+    ErrorBox::runCommand(m_prompts, [checked] {
+        WriteSetting(kProgramKey, kKeepPhotoDetails, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 }
 
 void MainWindow::followPage(int index)

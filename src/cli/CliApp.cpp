@@ -50,7 +50,9 @@ const char* const kUsageText =
     "generate options:\n"
     "  --output-folder DIR   --keep-existing   --copy-full-views   --open   --jobs N\n"
     "  --smooth   filtered scaling instead of point sampling\n"
-    "  --full-render   render every image, ignoring the record of those up to date\n";
+    "  --full-render   render every image, ignoring the record of those up to date\n"
+    "  --keep-details   copied full views keep the photo's EXIF, XMP, IPTC and comments\n"
+    "                   (without it they are removed, all but the orientation)\n";
 
 // The line that follows a usage error's reason, pointing at the full usage text.
 const char* const kTryHelp = "Try 'korvels-album --help'\n";
@@ -288,7 +290,8 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("output-folder"), QString(), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("jobs"), QString(), QStringLiteral("n")});
-    for (const char* name : {"keep-existing", "copy-full-views", "open", "smooth", "full-render"})
+    for (const char* name :
+         {"keep-existing", "copy-full-views", "open", "smooth", "full-render", "keep-details"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
     if (positional.size() != 1)
@@ -316,6 +319,7 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
                           styleForcesFullViewScaling(album.settings().Style);
     run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
     run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
+    run.KeepPhotoDetails = parser.isSet(QStringLiteral("keep-details"));
     album.setRunOptions(run);
 
     const QString folder = album.settings().OutputFolder;

@@ -2,6 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "platform/Desktop.h"
+#include "album/MessageText.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "album/Paths.h"
@@ -13,6 +14,7 @@
 #include "html/PageFragments.h"
 #include "html/PageText.h"
 #include "html/RenderRecord.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/RenderOutputImage.h"
 
 #include <QDir>
@@ -116,9 +118,19 @@ QString GenerationRun::sizeTooLargeMessage(const QString& setting, int value)
         .arg(kMaxImageSide);
 }
 
+QString GenerationRun::slideTooLargeMessage(int width, int height)
+{
+    return QStringLiteral("A slide of the thumbnail width and height, %1 x %2 pixels, needs %3 MB, more than "
+                          "the %4 MB images may use at once: make the thumbnail width or height smaller.")
+        .arg(width)
+        .arg(height)
+        .arg(SlideCanvasMemory(width, height) >> 20)
+        .arg(DecodeMemoryBudget::kTotalBytes >> 20);
+}
+
 QString GenerationRun::overwriteQuestion(const QString& fileName)
 {
-    return fileName + QStringLiteral(" already exists.  Overwrite?");
+    return MessageText::escaped(fileName) + QStringLiteral(" already exists.  Overwrite?");
 }
 
 // What the run settles before it writes anything, from the settings as they were when it started.
@@ -362,6 +374,9 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
         plan.refusal = sizeRefusal;
     else if (plan.style == AlbumStyle::ContactSheet && (plan.cols < 1 || plan.rows < 1))
         plan.refusal = kGridTooSmallMessage;
+    else if (plan.style == AlbumStyle::SlideShow &&
+             SlideCanvasMemory(plan.thumbWidth, plan.thumbHeight) > DecodeMemoryBudget::kTotalBytes)
+        plan.refusal = slideTooLargeMessage(plan.thumbWidth, plan.thumbHeight);
     return plan;
 }
 
@@ -472,6 +487,7 @@ ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntr
 {
     ImageJobQueue::Work work;
     work.fullView = plan.fullView;
+    work.keepPhotoDetails = m_album.runOptions().KeepPhotoDetails;
     work.fullPath = plan.folder + OutputFileName(photo.SourcePath);
     work.thumbPath = plan.folder + thumbnailName(OutputFileName(photo.SourcePath));
     // A full view kept by the policy keeps its thumbnail too: nothing of the photo is made.

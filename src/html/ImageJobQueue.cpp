@@ -1,12 +1,15 @@
 #include "html/ImageJobQueue.h"
 
 #include "album/AlbumError.h"
+#include "album/MessageText.h"
 #include "album/Paths.h"
 #include "platform/SourceFile.h"
 #include "platform/OutputTempFile.h"
 #include "html/RenderKey.h"
 #include "html/RenderRecord.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/JpegDecoder.h"
+#include "render/PhotoDetails.h"
 
 #include <QFile>
 
@@ -49,14 +52,28 @@ QString describeFailure(const std::exception& error)
 }
 
 // A copied full view is published as it is, so it must be what the album says it is: a regular
-// file that reads as a JPEG. Anything else (a text file listed as a photo) is an error.
-void copyPhoto(const QString& source, QFile& destination, bool& written)
+// file that reads as a JPEG. Anything else (a text file listed as a photo) is an error. Unless the
+// details are kept, the copy leaves out the photo's EXIF, XMP, IPTC and comments.
+void copyPhoto(const QString& source, QFile& destination, bool& written, bool keepDetails)
 {
     JpegDecoder(source).readHeader(8, JpegDecoder::Idct::FastInteger);
     QFile in;
     SourceFile::openForReading(in, source);
     // Failures of the copy itself are not errors: the page then links to a missing file.
     written = false;
+    if (!keepDetails) {
+        // The photo and its copy are held whole while the segments are walked.
+        const DecodeMemoryBudget::Reservation memory =
+            DecodeMemoryBudget::reserve(2 * std::max<qint64>(1, in.size()));
+        if (memory.bytes() == 0)
+            throw AlbumError(QStringLiteral("%1: too large to copy (%2 MB)")
+                                 .arg(MessageText::escaped(source))
+                                 .arg(in.size() >> 20));
+        const QByteArray copy = PhotoDetails::withoutDetails(in.readAll());
+        written = in.error() == QFileDevice::NoError && destination.write(copy) == copy.size() &&
+                  destination.flush();
+        return;
+    }
     char buffer[64 * 1024];
     for (;;) {
         const qint64 count = in.read(buffer, sizeof buffer);
@@ -100,7 +117,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
         if (firstFailed.load() >= job.place)
             return false;
         job.failed = true;
-        job.error = QStringLiteral("\"%1\" was not made: an earlier photo failed").arg(path);
+        job.error =
+            QStringLiteral("\"%1\" was not made: an earlier photo failed").arg(MessageText::escaped(path));
         return true;
     };
     try {
@@ -108,7 +126,7 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             return;
         if (work.makeFull && work.fullView == FullView::Copied) {
             job.full = std::make_unique<OutputTempFile>(folder);
-            copyPhoto(work.full.source, job.full->file(), job.fullWritten);
+            copyPhoto(work.full.source, job.full->file(), job.fullWritten, work.keepPhotoDetails);
         } else if (work.makeFull && work.fullView == FullView::Scaled) {
             job.full = std::make_unique<OutputTempFile>(folder);
             renderer(work.full, job.full->file());
@@ -144,15 +162,21 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
         job.error = describeFailure(error);
     } catch (...) {
         job.failed = true;
-        job.error = QStringLiteral("Unknown error while making \"%1\"").arg(work.fullPath);
+        job.error =
+            QStringLiteral("Unknown error while making \"%1\"").arg(MessageText::escaped(work.fullPath));
     }
     if (job.failed) {
+        // Messages name the paths escaped (MessageText), and the file-system's own messages raw.
+        const auto rename = [&job](const QString& temporary, const QString& path) {
+            job.error.replace(temporary, MessageText::escaped(path));
+            job.error.replace(MessageText::escaped(temporary), MessageText::escaped(path));
+        };
         if (job.full)
-            job.error.replace(job.full->path(), work.fullPath);
+            rename(job.full->path(), work.fullPath);
         if (job.thumb)
-            job.error.replace(job.thumb->path(), work.thumbPath);
+            rename(job.thumb->path(), work.thumbPath);
         for (std::size_t i = 0; i < job.extraFiles.size(); ++i)
-            job.error.replace(job.extraFiles[i]->path(), work.extras.at(qsizetype(i)).path);
+            rename(job.extraFiles[i]->path(), work.extras.at(qsizetype(i)).path);
     }
 }
 
@@ -190,7 +214,7 @@ void ImageJobQueue::applyRecord(Job& job)
     // full view's key among its inputs, whether that full view is made now or kept.
     const bool thumbFromFullView = work.thumbFromFullView();
     const QByteArray source = RenderKey::source(work.full.source);
-    job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source)
+    job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source, !work.keepPhotoDetails)
                                                     : RenderKey::rendered(source, work.full);
     job.thumbKey = thumbFromFullView ? RenderKey::rendered(job.fullKey, work.thumb)
                    : work.thumb.source == work.full.source

@@ -52,6 +52,8 @@ public:
         // source; it is rendered from the temporary file before that is put in place.
         RenderRequest full;
         RenderRequest thumb;
+        // A copied full view keeps the photo's details (EXIF, XMP, IPTC, comments).
+        bool keepPhotoDetails = false;
         // Further images made from the full view after the thumbnail, as the thumbnail is: their
         // requests name the full view's final path as their source.
         struct Extra

@@ -76,11 +76,11 @@ QByteArray rendered(const QByteArray& input, const RenderRequest& request)
     return fields.hash();
 }
 
-QByteArray copied(const QByteArray& source)
+QByteArray copied(const QByteArray& source, bool detailsRemoved)
 {
     if (source.isEmpty())
         return {};
-    KeyFields fields("copied");
+    KeyFields fields(detailsRemoved ? "copied without details" : "copied");
     fields << source;
     return fields.hash();
 }

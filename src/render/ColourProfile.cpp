@@ -1,5 +1,7 @@
 #include "render/ColourProfile.h"
 
+#include "render/IccProfileBounds.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -8,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -19,9 +22,10 @@
 
 namespace {
 
-// Different profiles seen in one process before the cache starts afresh: albums mix a few
-// cameras and phones, not hundreds.
-constexpr int kMaxCachedProfiles = 32;
+// What LittleCMS's own tables of a built transform take beside the profile's: its 8-bit
+// transforms are resampled onto grids of at most 33 points a side, and the matrix shortcut is
+// some 70 KB.
+constexpr qint64 kTransformWorkingBytes = qint64(1) << 20;
 
 cmsUInt32Number lcmsFormat(PixelLayout layout)
 {
@@ -272,8 +276,8 @@ int bytesPerPixel(PixelLayout layout)
 }
 
 ColourTransform::ColourTransform(void* transform, PixelLayout layout,
-                                 std::unique_ptr<const MatrixShaper> shaper)
-    : m_transform(transform), m_layout(layout), m_shaper(std::move(shaper))
+                                 std::unique_ptr<const MatrixShaper> shaper, qint64 memoryBytes)
+    : m_transform(transform), m_layout(layout), m_shaper(std::move(shaper)), m_memoryBytes(memoryBytes)
 {
 }
 
@@ -299,6 +303,9 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
 {
     // A profile starts with a 128-byte header and a tag count.
     if (!icc || size < 132 || size > 0xFFFFFFFFu)
+        return nullptr;
+    const qint64 tables = IccProfileBounds::memoryNeeded(icc, size);
+    if (tables < 0 || tables > IccProfileBounds::kMaxTransformBytes)
         return nullptr;
     cmsHPROFILE source = cmsOpenProfileFromMem(icc, cmsUInt32Number(size));
     if (!source)
@@ -327,7 +334,8 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
     }
     auto shaper = layout == PixelLayout::Rgb ? matrixShaperOf(source, handle) : nullptr;
     cmsCloseProfile(source);
-    auto transform = std::make_shared<const ColourTransform>(handle, layout, std::move(shaper));
+    auto transform = std::make_shared<const ColourTransform>(handle, layout, std::move(shaper),
+                                                             tables + kTransformWorkingBytes);
     if (sameAsUnconverted(*transform))
         return nullptr;
     return transform;
@@ -335,20 +343,65 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
 
 std::shared_ptr<const ColourTransform> cachedTransformToSrgb(const QByteArray& icc, PixelLayout layout)
 {
+    using Made = std::shared_future<std::shared_ptr<const ColourTransform>>;
+    struct Entry
+    {
+        Made transform;
+        qint64 bytes = 0;   // the profile's and, once made, the transform's
+        quint64 serial = 0; // tells an entry from one put in its place after the cache was emptied
+    };
     static QMutex mutex;
-    static QHash<CacheKey, std::shared_ptr<const ColourTransform>> cache;
+    static QHash<CacheKey, Entry> cache;
+    static qint64 cachedBytes = 0;
+    static quint64 serials = 0;
     if (icc.isEmpty())
         return nullptr;
     const CacheKey key{icc, layout};
-    QMutexLocker lock(&mutex);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return found.value();
-    auto transform = transformToSrgb(reinterpret_cast<const unsigned char*>(icc.constData()),
-                                     std::size_t(icc.size()), layout);
-    if (cache.size() >= kMaxCachedProfiles)
-        cache.clear(); // transforms in use live on in their shared pointers
-    cache.insert(key, transform);
+    std::promise<std::shared_ptr<const ColourTransform>> promise;
+    quint64 serial = 0;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(key);
+        if (found != cache.constEnd()) {
+            const Made made = found->transform;
+            lock.unlock();
+            return made.get(); // waits only while this profile's transform is being made
+        }
+        // Room for the profile and the largest transform it may give. Transforms in use live on
+        // in their shared pointers when the cache starts afresh.
+        if (cachedBytes + icc.size() + IccProfileBounds::kMaxTransformBytes + kTransformWorkingBytes >
+            kMaxCacheBytes) {
+            cache.clear();
+            cachedBytes = 0;
+        }
+        serial = ++serials;
+        cache.insert(key, Entry{promise.get_future().share(), icc.size(), serial});
+        cachedBytes += icc.size();
+    }
+    // Made outside the lock: other profiles' transforms are found and made meanwhile.
+    std::shared_ptr<const ColourTransform> transform;
+    try {
+        transform = transformToSrgb(reinterpret_cast<const unsigned char*>(icc.constData()),
+                                    std::size_t(icc.size()), layout);
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+        QMutexLocker lock(&mutex);
+        const auto found = cache.find(key);
+        if (found != cache.end() && found->serial == serial) {
+            cachedBytes -= found->bytes;
+            cache.erase(found);
+        }
+        throw;
+    }
+    promise.set_value(transform);
+    if (transform) {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.find(key);
+        if (found != cache.end() && found->serial == serial) {
+            found->bytes += transform->memoryBytes();
+            cachedBytes += transform->memoryBytes();
+        }
+    }
     return transform;
 }
 

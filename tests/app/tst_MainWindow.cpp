@@ -108,8 +108,14 @@ private slots:
             QVERIFY(!action(*window, "mnuSmoothScaling")->isChecked());
             QVERIFY(window->photoListPane()->turnsByCameraOrientation());
             QVERIFY(!window->album().runOptions().SmoothScaling);
+            QVERIFY(!action(*window, "mnuKeepPhotoDetails")->isChecked());
+            QVERIFY(!window->album().runOptions().KeepPhotoDetails);
             action(*window, "mnuCameraOrientation")->trigger();
             action(*window, "mnuSmoothScaling")->trigger();
+            action(*window, "mnuKeepPhotoDetails")->trigger();
+            QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Keep Photo Details"), QString()),
+                     QStringLiteral("1"));
+            QVERIFY(window->album().runOptions().KeepPhotoDetails);
             QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Camera Orientation"), QString()),
                      QStringLiteral("0"));
             QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Smooth Scaling"), QString()),
@@ -122,6 +128,8 @@ private slots:
         QVERIFY(action(*window, "mnuSmoothScaling")->isChecked());
         QVERIFY(!window->photoListPane()->turnsByCameraOrientation());
         QVERIFY(window->album().runOptions().SmoothScaling);
+        QVERIFY(action(*window, "mnuKeepPhotoDetails")->isChecked());
+        QVERIFY(window->album().runOptions().KeepPhotoDetails);
         QVERIFY(prompts.verifyDone());
     }
 
