@@ -29,15 +29,16 @@ photos="$work/photos24"
 if [ ! -f "$photos/photo24.jpg" ]; then
     echo "making 24 photos..." >&2
     mkdir -p "$photos"
+    # Soft colour clouds made at a quarter of the size and enlarged (quick), with a little grain.
     for i in $(seq 1 24); do
         case $((i % 4)) in
-        0) size=1800x2400 ;;
-        1) size=2400x1800 ;;
-        2) size=2400x1600 ;;
-        3) size=2000x2000 ;;
+        0) size=450x600 ;;
+        1) size=600x450 ;;
+        2) size=600x400 ;;
+        3) size=500x500 ;;
         esac
-        convert -seed "$i" -size "$size" plasma:fractal -blur 0x3 -attenuate 0.2 +noise Gaussian \
-            -quality 90 "$photos/photo$(printf %02d "$i").jpg"
+        convert -seed "$i" -size "$size" plasma:fractal -blur 0x1 -resize 400% -attenuate 0.2 \
+            +noise Gaussian -quality 90 "$photos/photo$(printf %02d "$i").jpg"
     done
 fi
 # 1,000 photos: the 24 under other names, each still rendered.

@@ -61,6 +61,21 @@ void AlbumSettings::applyNewAlbumValues()
     WatermarkText = QStringLiteral("Quillon");
 }
 
+void AlbumSettings::applyResetValues()
+{
+    const AlbumSettings defaults;
+    FontName = defaults.FontName;
+    TextColor = defaults.TextColor;
+    LinkColor = defaults.LinkColor;
+    VisitedColor = defaults.VisitedColor;
+    ActiveColor = defaults.ActiveColor;
+    BackColor = defaults.BackColor;
+    PicBorder = true;
+    Captions = true;
+    if (isKnownStyle(Style))
+        chooseStyle(AlbumStyle(Style));
+}
+
 void AlbumSettings::applyBeforeLoadValues()
 {
     OutputFolder.clear();

@@ -101,6 +101,9 @@ struct AlbumSettings
 
     // The settings a new album gets from those shown before it (New Album).
     void applyNewAlbumValues();
+    // Reset: the page font and colours a new album has, shadows and captions on, and the chosen
+    // style's own sizes again.
+    void applyResetValues();
     // The values an album load sets before it reads the file.
     void applyBeforeLoadValues();
     // A style picked from the style list: it brings its own thumbnail size, and slides bring

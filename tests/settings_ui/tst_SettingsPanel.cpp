@@ -537,6 +537,31 @@ private slots:
         QVERIFY(!page.album.isChanged());
     }
 
+    // Reset is a change of the model: the page shows it as it shows any other.
+    void resetOnGalleryRestoresItsSizes()
+    {
+        Page page;
+        page.chooseStyle(4);
+        QCOMPARE(page.get<QLabel>(QStringLiteral("lblTNHeight"))->text(), QStringLiteral("Row Height"));
+        page.edit([](AlbumSettings& s) {
+            s.ThumbHeight = QStringLiteral("90");
+            s.FullWidth = QStringLiteral("800");
+            s.TextColor = QStringLiteral("#123456");
+        });
+        page.album.setRunOptions(RunOptions{false, OverwritePolicy::No, false});
+        page.panel.resetToDefaults();
+        const AlbumSettings& s = page.album.settings();
+        QCOMPARE(s.ThumbHeight, QStringLiteral("240"));
+        QCOMPARE(s.FullWidth, QStringLiteral("1600"));
+        QCOMPARE(page.edit(QStringLiteral("txtThumbHeight"))->text(), QStringLiteral("240"));
+        QCOMPARE(page.edit(QStringLiteral("Edit1"))->text(), QStringLiteral("#000000"));
+        QVERIFY(page.check(QStringLiteral("chkOmit"))->isChecked());
+        QVERIFY(page.get<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
+        QVERIFY(page.get(QStringLiteral("chkBorders"))->isHidden());
+        page.chooseStyle(0);
+        QCOMPARE(page.get<QLabel>(QStringLiteral("lblTNHeight"))->text(), QStringLiteral("Height"));
+    }
+
     void onlyTheTitleAndFolderMarkTheAlbumChanged()
     {
         Page page;
