@@ -4,8 +4,10 @@
 #include "album/AlbumFile.h"
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"
+#include "album/ProgramHelp.h"
 #include "album/PhotoAlbum.h"
 #include "cli/CliDesktop.h"
+#include "cli/CliInterrupt.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
@@ -243,7 +245,7 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
         s.Font = watermarkFont(value("watermark-font"), s.Font);
     if (has("watermark-color"))
         s.Font.color =
-            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color")));
+            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color"))).value();
 }
 
 int create(const QStringList& arguments, CliPrompts& prompts)
@@ -315,19 +317,22 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     RunOptions run;
     run.Policy =
         parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
-    run.FullViewScaling = !parser.isSet(QStringLiteral("copy-full-views")) ||
-                          styleForcesFullViewScaling(album.settings().Style);
+    const bool copyFullViews = parser.isSet(QStringLiteral("copy-full-views"));
+    run.FullViewScaling = !copyFullViews || styleForcesFullViewScaling(album.settings().Style);
+    if (copyFullViews && run.FullViewScaling)
+        prompts.say(QStringLiteral("--copy-full-views is ignored: this album's style always scales its "
+                                   "full views"));
     run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
     run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
     run.KeepPhotoDetails = parser.isSet(QStringLiteral("keep-details"));
     album.setRunOptions(run);
 
-    const QString folder = album.settings().OutputFolder;
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir() && album.photoCount() > 0)
-        prompts.say(QStringLiteral("creating the output folder %1").arg(folder));
-
     CliDesktop desktop;
     CliProgress progress(prompts, desktop, err, terminal);
+    const QString folder = album.settings().OutputFolder;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        progress.announceCreatedFolder(folder);
+    const CliInterrupt::RunScope interruptible;
     switch (GenerationRun(album, progress, options).run()) {
     case RunEnding::Completed:
         return kDone;
@@ -389,7 +394,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool t
             return show(arguments, out);
         if (command == QLatin1String("help") || command == QLatin1String("--help") ||
             command == QLatin1String("-h")) {
-            out << kUsageText;
+            out << kUsageText << "\nThe help of both programs, to read in a web browser:\n  "
+                << TerminalText::escaped(ProgramHelp::htmlHelpPath()) << '\n';
             return kDone;
         }
         if (command == QLatin1String("--version")) {

@@ -82,8 +82,8 @@ std::optional<int> imageSide(const QString& text, const QString& setting, QStrin
 }
 
 // One image of a photo as the renderer is to make it.
-RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, ColorValue background,
-                           bool shadow, const AlbumSettings& settings, bool smoothScaling)
+RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, QRgb background, bool shadow,
+                           const AlbumSettings& settings, bool smoothScaling)
 {
     RenderRequest request;
     request.source = photo.SourcePath;
@@ -144,7 +144,7 @@ struct GenerationRun::Plan
     int fullHeight = 0;
     int thumbWidth = 0;
     int thumbHeight = 0;
-    ColorValue background = 0;
+    QRgb background = 0;
     bool shadows = false;
     QString title;
     QString face; // the pages' font face; empty for the browser's own
@@ -259,8 +259,10 @@ RunEnding GenerationRun::run()
     // Rows without a photo (a titled empty row) are passed over: they have nothing to show.
     QVector<PhotoEntry> photos;
     for (const PhotoEntry& entry : m_album.photos()) {
-        if (entry.isPhoto())
-            photos.append(entry);
+        if (!entry.isPhoto())
+            continue;
+        photos.append(entry);
+        photos.last().SourcePath = entry.filePath();
     }
     if (photos.isEmpty())
         return RunEnding::NoPhotos;
@@ -288,19 +290,32 @@ RunEnding GenerationRun::run()
     if (plan.style == AlbumStyle::Gallery)
         gallery.emplace(m_album.settings(), QSize(plan.fullWidth, plan.fullHeight),
                         QSize(plan.thumbWidth, plan.thumbHeight));
+    // Shows photo `v` and tests for a stop: Esc pressed while earlier photos are made stops the
+    // run before this one.
+    const auto showPhoto = [&](int v) {
+        m_host.photoStarted(v, plan.count(), OutputFileName(plan.photos.at(v - 1).SourcePath));
+        m_host.keepResponsive();
+        return !m_host.isStopRequested();
+    };
+    // When no question is asked, every photo is handed over at once and the largest start first,
+    // so that the workers end together instead of one making a large photo alone at the end; what
+    // is shown, and the order in which photos are put in place, stay photo by photo. Questions
+    // must come before each photo's images, so with Ask photos start one by one.
+    const bool largestFirst = m_options.jobs > 1 && m_album.runOptions().Policy != OverwritePolicy::Ask;
+    if (largestFirst)
+        images.startLargestFirst([this] { return m_host.isStopRequested(); });
     for (int v = 1; v <= plan.count(); ++v) {
         const PhotoEntry& photo = plan.photos.at(v - 1);
         const QString fullName = OutputFileName(photo.SourcePath);
         const QString thumbName = thumbnailName(fullName);
 
-        // A photo is shown as started, and a stop tested, only when there is a worker for it:
-        // Esc pressed while earlier photos are made stops the run before this one.
-        images.waitForRoom();
-        m_host.photoStarted(v, plan.count(), fullName);
-        m_host.keepResponsive();
-        if (m_host.isStopRequested()) {
-            images.finishAll();
-            return endOfRun.end(RunEnding::Stopped);
+        // A photo is shown as started only when there is a worker for it.
+        if (!largestFirst) {
+            images.waitForRoom();
+            if (!showPhoto(v)) {
+                images.finishAll();
+                return endOfRun.end(RunEnding::Stopped);
+            }
         }
         if (plan.fullView != FullView::None)
             removeName(extraFiles, fullName);
@@ -328,6 +343,13 @@ RunEnding GenerationRun::run()
         pages.addPhoto(v, linked ? fullName : QString(), thumbName, now.Captions ? photo.Title : QString(),
                        images);
     }
+    for (int v = 1; largestFirst && v <= plan.count(); ++v) {
+        if (!showPhoto(v)) {
+            images.abandonFrom(v - 1);
+            return endOfRun.end(RunEnding::Stopped);
+        }
+        images.putInPlaceThrough(v - 1);
+    }
     images.finishAll();
     pages.finish(m_album.settings());
     if (gallery) {
@@ -348,7 +370,7 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
     Plan plan;
     plan.photos = std::move(photos);
     plan.shadows = start.PicBorder;
-    plan.background = m_album.backgroundFill();
+    plan.background = colorFromColorValue(m_album.backgroundFill()).rgb();
     plan.face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
     // A number that does not read fails the run here, before any check is shown.
     QString sizeRefusal;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <utility>
 #include <vector>
 
 struct ImageJobQueue::Job
@@ -38,13 +39,34 @@ struct ImageJobQueue::Job
     // The extra images' temporary files and keys, one for each of work.extras.
     std::vector<std::unique_ptr<OutputTempFile>> extraFiles;
     QList<QByteArray> extraKeys;
-    bool pooled = false; // made by a worker (a photo with nothing to make is not)
+    bool pooled = false;  // made by a worker (a photo with nothing to make is not)
+    bool waiting = false; // largest first: not yet handed to a worker
+    qint64 pixels = 0;    // largest first: the photo's size, what it costs to make
     std::promise<void> finished;
     std::future<void> done;
     QList<std::function<void()>> after;
 };
 
 namespace {
+
+// The pixels of a photo as its header gives them. A header that cannot be read counts as the
+// largest, so that its error comes as soon as it can.
+qint64 sourcePixels(const QString& path)
+{
+    try {
+        JpegDecoder decoder(path);
+        decoder.readHeader(8, JpegDecoder::Idct::FastInteger);
+        const QSize size = decoder.headerSize();
+        return qint64(size.width()) * size.height();
+    } catch (const AlbumError&) {
+        return std::numeric_limits<qint64>::max();
+    }
+}
+
+bool isReady(const std::future<void>& done)
+{
+    return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 QString describeFailure(const std::exception& error)
 {
@@ -251,7 +273,8 @@ void ImageJobQueue::noteWritten(const QString& path, const QByteArray& key)
 
 void ImageJobQueue::start(Work work)
 {
-    waitForRoom();
+    if (!m_largestFirst)
+        waitForRoom();
 
     auto job = std::make_shared<Job>();
     job->place = m_started++;
@@ -270,7 +293,18 @@ void ImageJobQueue::start(Work work)
     }
     job->pooled = true;
     m_running.append(job);
+    if (m_largestFirst) {
+        job->waiting = true;
+        const Work& made = job->work;
+        job->pixels = sourcePixels(made.full.source.isEmpty() ? made.thumb.source : made.full.source);
+        return;
+    }
+    launch(job);
+}
 
+void ImageJobQueue::launch(const std::shared_ptr<Job>& job)
+{
+    job->waiting = false;
     const ImageRenderer renderer = m_renderer;
     std::atomic<int>& firstFailed = m_firstFailed;
     m_pool.start([renderer, job, &firstFailed] {
@@ -283,6 +317,60 @@ void ImageJobQueue::start(Work work)
         }
         job->finished.set_value();
     });
+}
+
+void ImageJobQueue::startLargestFirst(std::function<bool()> stopRequested)
+{
+    m_largestFirst = true;
+    m_stopRequested = std::move(stopRequested);
+    m_placeLimit = -1;
+}
+
+void ImageJobQueue::startWaiting()
+{
+    while (m_largestFirst) {
+        const int running = int(std::count_if(m_running.cbegin(), m_running.cend(), [](const auto& job) {
+            return job->pooled && !job->waiting && !isReady(job->done);
+        }));
+        if (running >= m_jobs)
+            return;
+        // After a failure only the photos before it are worth making; after a stop request, only
+        // those the run waits for.
+        const int failed = m_firstFailed.load();
+        const int last = m_stopRequested && m_stopRequested() ? m_placeLimit : failed - 1;
+        std::shared_ptr<Job> largest;
+        for (const auto& job : std::as_const(m_running)) {
+            if (job->waiting && job->place <= last && job->place < failed &&
+                (!largest || job->pixels > largest->pixels))
+                largest = job;
+        }
+        if (!largest)
+            return;
+        launch(largest);
+    }
+}
+
+void ImageJobQueue::putInPlaceThrough(int place)
+{
+    m_placeLimit = std::max(m_placeLimit, place);
+    for (;;) {
+        putFinishedInPlace();
+        if (m_running.isEmpty() || m_running.first()->place > place)
+            return;
+        waitForFirst();
+    }
+}
+
+void ImageJobQueue::abandonFrom(int place)
+{
+    // As after a failure at `place`: photos after it stop before their next image.
+    int first = m_firstFailed.load();
+    while (place < first && !m_firstFailed.compare_exchange_weak(first, place)) {
+    }
+    m_running.erase(std::remove_if(m_running.begin(), m_running.end(),
+                                   [place](const auto& job) { return job->place >= place; }),
+                    m_running.end());
+    finishAll();
 }
 
 void ImageJobQueue::afterLastPhoto(std::function<void()> action)
@@ -309,18 +397,23 @@ bool ImageJobQueue::willWrite(const QStringList& paths) const
 
 void ImageJobQueue::finishAll()
 {
+    const int limit = std::exchange(m_placeLimit, std::numeric_limits<int>::max());
     while (!m_running.isEmpty()) {
         waitForFirst();
         putFinishedInPlace();
     }
+    m_placeLimit = limit;
 }
 
 void ImageJobQueue::waitForFirst()
 {
     if (m_running.isEmpty())
         return;
-    const std::future<void>& done = m_running.first()->done;
-    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    const std::shared_ptr<Job> first = m_running.first();
+    for (;;) {
+        startWaiting();
+        if (first->done.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready)
+            return;
         if (m_keepResponsive)
             m_keepResponsive();
     }
@@ -328,8 +421,8 @@ void ImageJobQueue::waitForFirst()
 
 void ImageJobQueue::putFinishedInPlace()
 {
-    while (!m_running.isEmpty() &&
-           m_running.first()->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    while (!m_running.isEmpty() && m_running.first()->place <= m_placeLimit &&
+           isReady(m_running.first()->done)) {
         const std::shared_ptr<Job> job = m_running.takeFirst();
         putInPlace(*job);
     }

@@ -16,10 +16,6 @@
 
 #include <lcms2.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // What LittleCMS's own tables of a built transform take beside the profile's: its 8-bit
@@ -134,30 +130,12 @@ struct ColourTransform::MatrixShaper
         const unsigned char* encoded = encode.data();
         // Half a step added before the clipping rounds to the nearest entry of `encode`.
         const float half = 0.5f / float(kEncodeSteps);
-#if defined(__SSE2__)
-        // One pixel's three channels side by side in one register.
-        const __m128 column0 = _mm_setr_ps(matrix[0], matrix[3], matrix[6], 0.0f);
-        const __m128 column1 = _mm_setr_ps(matrix[1], matrix[4], matrix[7], 0.0f);
-        const __m128 column2 = _mm_setr_ps(matrix[2], matrix[5], matrix[8], 0.0f);
-        const __m128 start = _mm_setr_ps(offset[0] + half, offset[1] + half, offset[2] + half, 0.0f);
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 one = _mm_set1_ps(1.0f);
-        const __m128 steps = _mm_set1_ps(float(kEncodeSteps));
-        for (int n = 0; n < count; ++n, in += 3, out += 3) {
-            __m128 v = _mm_add_ps(start, _mm_mul_ps(column0, _mm_set1_ps(red[in[0]])));
-            v = _mm_add_ps(v, _mm_mul_ps(column1, _mm_set1_ps(green[in[1]])));
-            v = _mm_add_ps(v, _mm_mul_ps(column2, _mm_set1_ps(blue[in[2]])));
-            const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_max_ps(v, zero), one), steps));
-            // The indices are at most kEncodeSteps: their low 16 bits are the whole of them.
-            out[0] = encoded[_mm_cvtsi128_si32(index)];
-            out[1] = encoded[_mm_extract_epi16(index, 2)];
-            out[2] = encoded[_mm_extract_epi16(index, 4)];
-        }
-#else
+        // The clipping is done on the whole number: the same entries (a value below 0 truncates
+        // to 0 or less, one above 1 to kEncodeSteps or more; the matrix keeps values within a few
+        // units), and compilers make no branches of it, which the pixels of a wide-gamut photo
+        // that clip now and then would keep mispredicting.
         const auto step = [](float v) {
-            v = v > 0.0f ? v : 0.0f;
-            v = v < 1.0f ? v : 1.0f;
-            return int(v * float(kEncodeSteps));
+            return std::min(std::max(int(v * float(kEncodeSteps)), 0), int(kEncodeSteps));
         };
         for (int n = 0; n < count; ++n, in += 3, out += 3) {
             const float r = red[in[0]];
@@ -170,7 +148,6 @@ struct ColourTransform::MatrixShaper
             out[1] = encoded[y];
             out[2] = encoded[z];
         }
-#endif
     }
 };
 
@@ -320,8 +297,10 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     // Relative colorimetric keeps every colour that sRGB can show as it is and clips the rest,
     // as colour-managed browsers do; black point compensation keeps the shadows of print
-    // profiles, whose darkest ink is not black, from turning grey. NOCACHE: the transform is
-    // shared by worker threads, and its one-pixel cache would be written by all of them.
+    // profiles, whose darkest ink is not black, from turning grey. NOCACHE: LittleCMS copies
+    // its one-pixel cache into each call, so a shared transform would be safe with it too; the
+    // flag stays because the cache gained nothing when measured (photos with runs of equal
+    // pixels converted as fast without it) and skipping it saves a comparison per pixel.
     cmsHTRANSFORM handle =
         srgb ? cmsCreateTransform(source, lcmsFormat(layout), srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
                                   cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE)

@@ -23,7 +23,7 @@ int bytesPerPixel(PixelLayout layout);
 // one transform serves several worker threads at once.
 //
 // RGB matrix profiles (what phones, cameras and editors write) take a shortcut: three tables and
-// a 3 x 3 matrix in place of LittleCMS's general per-pixel machinery, several times faster. It
+// a 3 x 3 matrix in place of LittleCMS's general per-pixel machinery, over twice as fast. It
 // is checked against LittleCMS's own result when the transform is made and used only if it
 // agrees everywhere within one step.
 class ColourTransform

@@ -7,6 +7,7 @@
 #include "render/FitSize.h"
 #include "render/JpegDecoder.h"
 #include "render/JpegEncoder.h"
+#include "render/ResolvedFont.h"
 #include "render/ShadowEdge.h"
 #include "render/SlideCanvas.h"
 #include "render/Watermark.h"
@@ -137,7 +138,7 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
     } else {
         canvas = QImage(sideways ? fitted.transposed() : fitted, QImage::Format_RGB888);
         requireImage(canvas, destinationPath);
-        canvas.fill(colorFromColorValue(request.background));
+        canvas.fill(QColor(request.background));
         QPainter painter(&canvas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(0, 0), photo);
@@ -160,8 +161,13 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
 
 QByteArray RendererVersion()
 {
-    return "renderer " + QByteArray::number(kRendererVersion) + "; " + JpegEncoder::libraryVersion() +
-           "; Qt " + QByteArray(qVersion()) + "; " + ColourProfile::libraryVersion();
+    return "renderer " + QByteArray::number(kRendererVersion) + "; " + RendererLibraries();
+}
+
+QByteArray RendererLibraries()
+{
+    return JpegEncoder::libraryVersion() + "; Qt " + QByteArray(qVersion()) + "; " +
+           ResolvedFont::rasteriserVersion() + "; " + ColourProfile::libraryVersion();
 }
 
 QImage QuarterTurnClockwise(const QImage& image)

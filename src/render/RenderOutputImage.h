@@ -27,9 +27,11 @@ qint64 SlideCanvasMemory(int boxWidth, int boxHeight);
 // Raised with every change of the renderer that makes the same inputs give other bytes, so
 // that a record of images made by an earlier renderer is not trusted.
 constexpr int kRendererVersion = 1;
-// kRendererVersion with the versions of the libraries whose arithmetic shapes the bytes: the
-// JPEG codec, the drawing and text of the toolkit, the colour conversion.
+// kRendererVersion with RendererLibraries().
 QByteArray RendererVersion();
+// The versions of the libraries whose arithmetic shapes the bytes: the JPEG codec, the drawing and
+// text of the toolkit, the font rasteriser, the colour conversion.
+QByteArray RendererLibraries();
 
 // Turns an image 90 degrees clockwise; the result is Format_RGB888.
 QImage QuarterTurnClockwise(const QImage& image);

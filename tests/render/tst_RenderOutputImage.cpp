@@ -15,7 +15,7 @@
 
 namespace {
 
-const ColorValue kWhite = 0xFFFFFF;
+const QRgb kWhite = qRgb(255, 255, 255);
 
 AlbumSettings plainAlbum()
 {
@@ -117,7 +117,7 @@ private:
     QString output(const QString& name = QStringLiteral("out.jpg")) { return m_env.root() + name; }
 
     QImage render(const QString& source, int boxWidth, int boxHeight, int turns, bool shadow,
-                  const AlbumSettings& album, ColorValue background = kWhite, bool smooth = false)
+                  const AlbumSettings& album, QRgb background = kWhite, bool smooth = false)
     {
         RenderRequest request = requestFor(source, boxWidth, boxHeight, album);
         // The tables write an earlier output as -1 turns.
@@ -312,7 +312,7 @@ private slots:
         QFETCH(int, photoWidth);
         AlbumSettings album = plainAlbum();
         album.Style = int(AlbumStyle::SlideShow);
-        const ColorValue blue = 255 * 65536;
+        const QRgb blue = qRgb(0, 0, 255);
         const QString source = turns == 1 ? photo(1600, 1200) : photo(360, 480);
         const QImage slide = render(source, 640, 480, turns, shadow, album, blue);
         QCOMPARE(slide.size(), QSize(640, 480));
@@ -417,7 +417,8 @@ private slots:
         QVERIFY(watermarked != plain);
         album.Font.color = kWindowTextColor;
         const RenderRequest desktopColour = requestFor(photo(64, 48), 640, 480, album);
-        QVERIFY(desktopColour.watermarkFont.color >= 0); // resolved before any worker sees it
+        // Resolved before any worker sees it.
+        QCOMPARE(desktopColour.watermarkFont.colour, colorFromColorValue(kWindowTextColor).rgb());
         album.Quality = 50;
         QVERIFY(requestFor(photo(64, 48), 640, 480, album) != desktopColour);
         album.Style = int(AlbumStyle::SlideShow);

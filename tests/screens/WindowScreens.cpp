@@ -11,7 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QDialog>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +54,22 @@ private slots:
         window.album().setChanged(false);
     }
 
+    // The File menu with its per-user switches.
+    void fileMenu()
+    {
+        TestEnvironment environment;
+        ScriptedPrompts prompts;
+        RecordingDesktop desktop;
+        MainWindow window(prompts, desktop);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
+        QVERIFY(file);
+        file->popup(window.mapToGlobal(QPoint(0, 20)));
+        QTest::qWait(100);
+        QVERIFY(file->grab().save(m_folder + QStringLiteral("/window-file-menu.png")));
+        file->close();
+    }
+
     void savePromptAndAddPhotoDialog()
     {
         TestEnvironment environment;
@@ -61,7 +78,7 @@ private slots:
         QVERIFY(writeTestJpeg(photos + QStringLiteral("tower.jpg"), 300, 400, QColor(160, 90, 30), true));
         GuiPrompts prompts;
         QTimer::singleShot(100, this, [this] {
-            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             QVERIFY(dialog->grab().save(m_folder + QStringLiteral("/save-prompt.png")));
             dialog->reject();
