@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Speed and peak memory of a whole generation run: korvels-album generate on 40 photos of 12 MP,
 # Contact Sheet with full views and thumbnails, with 1 job and with 2 jobs, exact and smooth,
-# untagged and carrying a Display P3 colour profile. Then what bounds the smooth mode's gain
+# untagged and carrying a Display P3 colour profile; and the Gallery on the same photos. Then what bounds the smooth mode's gain
 # (djpeg's decodes of the same photo: full size, at the quarter scale smooth scaling uses, and
 # at an eighth, which still reads every coefficient) and the colour conversion's share of a run
 # of tagged photos. Not a test: numbers vary by machine.
@@ -114,6 +114,9 @@ done
 album="$work/bench.korvel"
 "$cli" create "$album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
     --output-folder "$work/site" "$work/photos" >/dev/null
+gallery_album="$work/bench-gallery.korvel"
+"$cli" create "$gallery_album" --style gallery --title "Benchmark" --watermark "Quillon" \
+    --output-folder "$work/site" "$work/photos" >/dev/null
 tagged_album="$work/bench-p3.korvel"
 "$cli" create "$tagged_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
     --output-folder "$work/site" "$work/tagged" >/dev/null
@@ -121,10 +124,12 @@ tagged_album="$work/bench-p3.korvel"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors; $(stat -c %s "$source") bytes a photo"
 printf '%-10s %-6s %-8s %10s %12s %10s %12s %10s\n' photos jobs scaling seconds photos/s "cpu s" "cpu ms/photo" "peak MB"
 declare -A cpu_ms
-for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact" "P3 2 smooth"; do
+for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact" "P3 2 smooth" \
+    "gallery 1 exact" "gallery 2 exact"; do
     read -r photos jobs scaling <<<"$run"
     which="$album"
-    [ "$photos" = untagged ] || which="$tagged_album"
+    [ "$photos" = P3 ] && which="$tagged_album"
+    [ "$photos" = gallery ] && which="$gallery_album"
     smooth=()
     [ "$scaling" = exact ] || smooth=(--smooth)
     best=""
@@ -144,6 +149,13 @@ for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact
     awk -v p="$photos" -v j="$jobs" -v m="$scaling" -v s="$seconds" -v c="$cpu" -v k="$kb" -v n="$count" \
         'BEGIN { printf "%-10s %-6s %-8s %10.1f %12.2f %10.1f %12.1f %10.0f\n", p, j, m, s, n / s, c, 1000 * c / n, k / 1024 }'
 done
+
+# The Gallery writes four images a photo (full view at 1600 x 1200 and half of it, thumbnail and
+# twice it) to the Contact Sheet's two, all from one decode of the photo.
+awk -v s1="${cpu_ms[untagged 1 exact]}" -v g1="${cpu_ms[gallery 1 exact]}" -v s2="${cpu_ms[untagged 2 exact]}" \
+    -v g2="${cpu_ms[gallery 2 exact]}" 'BEGIN {
+    printf "Gallery photos/s against the Contact Sheet on the same photos: %.2fx with 1 job, %.2fx with 2 jobs (cpu time)\n",
+        s1 / g1, s2 / g2 }'
 
 # Processor milliseconds of one command, the least of the repeats, each of ten runs (the times
 # are counted in hundredths of a second).

@@ -18,6 +18,9 @@ packages=(
     clang libclang-rt-14-dev llvm clang-format
     desktop-file-utils
 )
+# Node and npm run the browser checks of the Gallery pages (their npm packages come from `npm ci`);
+# a machine that has Node with its own npm already keeps it.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

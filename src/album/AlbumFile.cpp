@@ -125,7 +125,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"style:", [](const AlbumSettings& s) { return QString::number(s.Style); },
      [](AlbumSettings& s, const QString& value) {
          const int style = requireInt(value);
-         s.Style = (style >= 0 && style <= 3) ? style : -1;
+         s.Style = isKnownStyle(style) ? style : -1;
      }},
     textKey<&AlbumSettings::SlideshowDelay>("slideshow delay:"),
 };

@@ -77,6 +77,21 @@ void AlbumSettings::applyNewAlbumValues()
     WatermarkText = QStringLiteral("Quillon");
 }
 
+void AlbumSettings::applyResetValues()
+{
+    const AlbumSettings defaults;
+    FontName = defaults.FontName;
+    TextColor = defaults.TextColor;
+    LinkColor = defaults.LinkColor;
+    VisitedColor = defaults.VisitedColor;
+    ActiveColor = defaults.ActiveColor;
+    BackColor = defaults.BackColor;
+    PicBorder = true;
+    Captions = true;
+    if (isKnownStyle(Style))
+        chooseStyle(AlbumStyle(Style));
+}
+
 void AlbumSettings::applyBeforeLoadValues()
 {
     OutputFolder.clear();
@@ -90,21 +105,28 @@ void AlbumSettings::applyBeforeLoadValues()
 
 void AlbumSettings::chooseStyle(AlbumStyle style)
 {
-    // Thumbnail width and height of Contact Sheet, Frame, Photo Stack and SlideShow.
-    const char* const sizes[4][2] = {{"200", "150"}, {"128", "96"}, {"500", "300"}, {"500", "300"}};
+    // Thumbnail width and height of Contact Sheet, Frame, Photo Stack, SlideShow and Gallery; the
+    // Gallery's thumbnail height is the height of its rows, its width what a panorama may take.
+    const char* const sizes[kStyleCount][2] = {
+        {"200", "150"}, {"128", "96"}, {"500", "300"}, {"500", "300"}, {"640", "240"}};
     const int index = int(style);
-    if (index < 0 || index > 3)
+    if (!isKnownStyle(index))
         return;
     Style = index;
     ThumbWidth = QLatin1String(sizes[index][0]);
     ThumbHeight = QLatin1String(sizes[index][1]);
     if (style == AlbumStyle::SlideShow)
         PicBorder = true;
+    if (style == AlbumStyle::Gallery) {
+        FullWidth = QStringLiteral("1600");
+        FullHeight = QStringLiteral("1200");
+    }
 }
 
 bool styleForcesFullViewScaling(int style)
 {
-    return style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow);
+    return style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow) ||
+           style == int(AlbumStyle::Gallery);
 }
 
 bool operator==(const AlbumSettings& a, const AlbumSettings& b)

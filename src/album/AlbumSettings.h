@@ -13,8 +13,17 @@ enum class AlbumStyle : int
     ContactSheet = 0,
     Frame = 1,
     PhotoStack = 2,
-    SlideShow = 3
+    SlideShow = 3,
+    Gallery = 4
 };
+
+// The number of styles in the style list, the last one plus one.
+constexpr int kStyleCount = 5;
+// A stored style number this program knows.
+inline bool isKnownStyle(int style)
+{
+    return style >= 0 && style < kStyleCount;
+}
 
 enum class WatermarkAlignment : int
 {
@@ -95,18 +104,23 @@ struct AlbumSettings
 
     // The settings a new album gets from those shown before it (New Album).
     void applyNewAlbumValues();
+    // Reset: the page font and colours a new album has, shadows and captions on, and the chosen
+    // style's own sizes again.
+    void applyResetValues();
     // The values an album load sets before it reads the file.
     void applyBeforeLoadValues();
     // A style picked from the style list: it brings its own thumbnail size, and slides bring
-    // thumbnail shadows. A style read from an album file brings only itself.
+    // thumbnail shadows; the Gallery brings full views large enough for today's screens. A style
+    // read from an album file brings only itself.
     void chooseStyle(AlbumStyle style);
 
     friend bool operator==(const AlbumSettings& a, const AlbumSettings& b);
     friend bool operator!=(const AlbumSettings& a, const AlbumSettings& b) { return !(a == b); }
 };
 
-// Photo Stack and SlideShow make no full views of their own to copy: with them the full view
-// images are always scaled, whatever the run options say.
+// Photo Stack and SlideShow make no full views of their own to copy, and the Gallery's pages state
+// the size of every image it makes: with them the full view images are always scaled, whatever the
+// run options say.
 bool styleForcesFullViewScaling(int style);
 
 // Stored form of the font style bits: the number 0..15 right-aligned in two characters.

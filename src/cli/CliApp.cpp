@@ -39,7 +39,7 @@ const char* const kUsageText =
     "\".korvel\".\n"
     "\n"
     "create options (applied in this order, then the photos are added and the album saved):\n"
-    "  --style contact-sheet|frame|photo-stack|slideshow   also sets that style's defaults\n"
+    "  --style contact-sheet|frame|photo-stack|slideshow|gallery   also sets that style's defaults\n"
     "  --title TEXT   --output-folder DIR\n"
     "  --thumb WxH   --full WxH   --grid COLSxROWS   --delay SECONDS   --quality 10..100\n"
     "  --captions | --no-captions   --shadows | --no-shadows   --clean | --no-clean\n"
@@ -184,7 +184,8 @@ WatermarkFont watermarkFont(const QString& value, WatermarkFont font)
 void chooseStyle(AlbumSettings& s, const QString& value)
 {
     const QStringList styles = {QStringLiteral("contact-sheet"), QStringLiteral("frame"),
-                                QStringLiteral("photo-stack"), QStringLiteral("slideshow")};
+                                QStringLiteral("photo-stack"), QStringLiteral("slideshow"),
+                                QStringLiteral("gallery")};
     const int style = int(styles.indexOf(value));
     if (style < 0)
         throw UsageError{QStringLiteral("--style wants one of %1").arg(styles.join(QLatin1String(", ")))};

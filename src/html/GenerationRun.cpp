@@ -6,6 +6,7 @@
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "album/Paths.h"
+#include "html/GalleryStep.h"
 #include "html/OutputFolder.h"
 #include "platform/OutputFolderLock.h"
 #include "html/OutputNames.h"
@@ -300,6 +301,10 @@ RunEnding GenerationRun::run()
     images.writeInto(plan.handle);
     images.useRecord(record, !m_options.fullRender);
     PageAssembler pages(plan, extraFiles, writePage);
+    std::optional<GalleryStep> gallery;
+    if (plan.style == AlbumStyle::Gallery)
+        gallery.emplace(m_album.settings(), QSize(plan.fullWidth, plan.fullHeight),
+                        QSize(plan.thumbWidth, plan.thumbHeight));
     // Shows photo `v` and tests for a stop: Esc pressed while earlier photos are made stops the
     // run before this one.
     const auto showPhoto = [&](int v) {
@@ -330,12 +335,24 @@ RunEnding GenerationRun::run()
         if (plan.fullView != FullView::None)
             removeName(extraFiles, fullName);
         removeName(extraFiles, thumbName);
+        if (gallery) {
+            gallery->addPhoto(photo, fullName, images);
+            for (const QString& name : gallery->lastPhotoFiles())
+                removeName(extraFiles, name);
+        }
 
         const std::optional<Overwrite> overwrite = decideOverwrite(images, plan, fullName, thumbName);
         if (!overwrite)
             return endOfRun.end(RunEnding::Stopped);
         const AlbumSettings now = m_album.settings();
-        startImages(images, photoImages(plan, photo, *overwrite, now));
+        ImageJobQueue::Work work = photoImages(plan, photo, *overwrite, now);
+        if (gallery) {
+            if (!overwrite->skipFull)
+                gallery->shapeImages(work);
+            startImages(images, std::move(work));
+            continue;
+        }
+        startImages(images, std::move(work));
         // Without full views the cell has no link; a skipped photo keeps its link.
         const bool linked = plan.fullView != FullView::None || overwrite->skipFull;
         pages.addPhoto(v, linked ? fullName : QString(), thumbName, now.Captions ? photo.Title : QString(),
@@ -350,6 +367,13 @@ RunEnding GenerationRun::run()
     }
     images.finishAll();
     pages.finish(m_album.settings());
+    if (gallery) {
+        const auto writeFile = [&plan, &record](const QString& name, const QByteArray& bytes) {
+            record.noteWritten(name, {}, PageText::writeBytes(plan.handle, name, bytes));
+        };
+        for (const QString& name : gallery->writePages(writeFile))
+            removeName(extraFiles, name);
+    }
 
     endOfRun.end(RunEnding::Completed);
     if (!m_options.fullRender && images.imageCount() > 0)
@@ -377,7 +401,7 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
     plan.title = trimmedTitle(start.Title);
     plan.rows = requireInt(start.Rows);
     plan.cols = requireInt(start.Cols);
-    plan.style = start.Style >= 1 && start.Style <= 3 ? AlbumStyle(start.Style) : AlbumStyle::ContactSheet;
+    plan.style = isKnownStyle(start.Style) ? AlbumStyle(start.Style) : AlbumStyle::ContactSheet;
     plan.colours = {start.TextColor, start.LinkColor, start.VisitedColor, start.ActiveColor, start.BackColor};
     // Every file name is joined to the folder, so it must be a full path ending in one '/'.
     plan.folder = Paths::normalizeOutputFolder(start.OutputFolder);
@@ -448,6 +472,12 @@ void GenerationRun::setUpStyle(Plan& plan, QStringList& extraFiles,
         plan.rows = plan.count();
         plan.fullView = FullView::None;
         break;
+    case AlbumStyle::Gallery:
+        // One index page; the pages give every image's size, so full views are always rendered.
+        plan.cols = 1;
+        plan.rows = plan.count();
+        plan.shadows = false;
+        return;
     }
     if (!m_album.runOptions().FullViewScaling)
         plan.fullView = FullView::Copied;

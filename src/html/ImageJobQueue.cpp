@@ -18,6 +18,7 @@
 #include <chrono>
 #include <future>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +49,9 @@ struct ImageJobQueue::Job
     bool thumbFromKeptFullView = false;
     // The kept full view, opened and checked against the record, that the thumbnail is read from.
     int keptFullView = -1;
+    // The extra images' temporary files and keys, one for each of work.extras.
+    std::vector<std::unique_ptr<OutputTempFile>> extraFiles;
+    QList<QByteArray> extraKeys;
     bool pooled = false;  // made by a worker (a photo with nothing to make is not)
     bool waiting = false; // largest first: not yet handed to a worker
     qint64 pixels = 0;    // largest first: the photo's size, what it costs to make
@@ -180,6 +184,19 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             }
             job.thumbWritten = true;
         }
+        for (const Work::Extra& extra : work.extras) {
+            if (abandoned(extra.path))
+                return;
+            job.extraFiles.push_back(std::make_unique<OutputTempFile>(job.folder));
+            // Read, like the thumbnail, from the full view this job wrote or the kept one it
+            // opened and checked, never through the name in the folder.
+            RenderRequest request = extra.request;
+            if (job.full)
+                request.source = job.full->path();
+            else if (job.keptFullView >= 0)
+                request.source = QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView);
+            renderer(request, job.extraFiles.back()->file());
+        }
     } catch (const AlbumError& error) {
         job.failed = true;
         job.error = error.message();
@@ -203,6 +220,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             rename(job.thumb->path(), work.thumbPath);
         if (job.keptFullView >= 0)
             rename(QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView), work.fullPath);
+        for (std::size_t i = 0; i < job.extraFiles.size(); ++i)
+            rename(job.extraFiles[i]->path(), work.extras.at(qsizetype(i)).path);
     }
 }
 
@@ -251,9 +270,20 @@ void ImageJobQueue::applyRecord(Job& job)
                    : work.thumb.source == work.full.source
                        ? RenderKey::rendered(source, work.thumb)
                        : RenderKey::rendered(RenderKey::source(work.thumb.source), work.thumb);
+    for (const Work::Extra& extra : std::as_const(work.extras))
+        job.extraKeys.append(RenderKey::rendered(job.fullKey, extra.request));
     if (!m_leaveUpToDate)
         return;
-    if (work.makeFull && m_record->isUpToDate(Paths::fileNamePart(work.fullPath), job.fullKey)) {
+    for (qsizetype i = work.extras.size() - 1; i >= 0; --i) {
+        if (m_record->isUpToDate(Paths::fileNamePart(work.extras.at(i).path), job.extraKeys.at(i))) {
+            work.extras.removeAt(i);
+            job.extraKeys.removeAt(i);
+            ++m_upToDateCount;
+        }
+    }
+    const bool fullUpToDate =
+        work.makeFull && m_record->isUpToDate(Paths::fileNamePart(work.fullPath), job.fullKey);
+    if (fullUpToDate) {
         work.makeFull = false;
         ++m_upToDateCount;
     }
@@ -262,8 +292,16 @@ void ImageJobQueue::applyRecord(Job& job)
         ++m_upToDateCount;
     }
     job.thumbFromKeptFullView = thumbFromFullView && !work.makeFull && work.makeThumb;
-    if (!job.thumbFromKeptFullView)
+    const bool extrasFromKeptFullView = fullUpToDate && !work.extras.isEmpty();
+    if (!job.thumbFromKeptFullView && !extrasFromKeptFullView) {
+        // Extra widths of a full view this run does not make, and that the record does not
+        // vouch for, have nothing safe to be made from.
+        if (!work.makeFull) {
+            work.extras.clear();
+            job.extraKeys.clear();
+        }
         return;
+    }
     // The thumbnail is read from the kept full view as the record knows it: the file is opened
     // without following a link and checked on the open file, so what is read is what was
     // checked. A file changed in between is made again.
@@ -295,11 +333,14 @@ void ImageJobQueue::start(Work work)
     job->folder = m_folder;
     job->place = m_started++;
     job->done = job->finished.get_future();
-    m_imageCount += int(work.makeFull) + int(work.makeThumb);
+    m_imageCount += int(work.makeFull) + int(work.makeThumb) + int(work.extras.size());
     job->work = std::move(work);
-    if (m_record && (job->work.makeFull || job->work.makeThumb))
+    const auto hasWork = [&job] {
+        return job->work.makeFull || job->work.makeThumb || !job->work.extras.isEmpty();
+    };
+    if (m_record && hasWork())
         applyRecord(*job);
-    if (!job->work.makeFull && !job->work.makeThumb) {
+    if (!hasWork()) {
         job->finished.set_value();
         m_running.append(job);
         return;
@@ -400,6 +441,10 @@ bool ImageJobQueue::willWrite(const QStringList& paths) const
         if ((job->work.makeFull && paths.contains(job->work.fullPath)) ||
             (job->work.makeThumb && paths.contains(job->work.thumbPath)))
             return true;
+        for (const Work::Extra& extra : job->work.extras) {
+            if (paths.contains(extra.path))
+                return true;
+        }
     }
     return false;
 }
@@ -456,6 +501,19 @@ void ImageJobQueue::putInPlace(Job& job)
             !job.thumbFromKeptFullView ||
             m_record->isUpToDate(Paths::fileNamePart(job.work.fullPath), job.fullKey, job.keptFullView);
         noteWritten(job.work.thumbPath, sourceKept ? job.thumbKey : QByteArray(), job.thumb->stamp());
+    }
+    // The extra images are made from the full view: from the one in the folder when it was not
+    // made now, and then they are what their keys say only if that file was not changed meanwhile.
+    const bool fullViewKept =
+        job.work.makeFull || !m_record ||
+        m_record->isUpToDate(Paths::fileNamePart(job.work.fullPath), job.fullKey, job.keptFullView);
+    for (std::size_t i = 0; i < job.extraFiles.size(); ++i) {
+        const QString& path = job.work.extras.at(qsizetype(i)).path;
+        job.extraFiles[i]->commitAs(path);
+        noteWritten(path,
+                    fullViewKept && qsizetype(i) < job.extraKeys.size() ? job.extraKeys.at(qsizetype(i))
+                                                                        : QByteArray(),
+                    job.extraFiles[i]->stamp());
     }
     for (const auto& action : std::as_const(job.after))
         action();

@@ -60,6 +60,14 @@ public:
         RenderRequest thumb;
         // A copied full view keeps the photo's details (EXIF, XMP, IPTC, comments).
         bool keepPhotoDetails = false;
+        // Further images made from the full view after the thumbnail, as the thumbnail is: their
+        // requests name the full view's final path as their source.
+        struct Extra
+        {
+            QString path;
+            RenderRequest request;
+        };
+        QList<Extra> extras;
 
         bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };

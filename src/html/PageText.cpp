@@ -54,6 +54,12 @@ void PageText::writeTo(const QString& path) const
 
 FileStamp PageText::writeTo(const std::shared_ptr<const FolderHandle>& folder, const QString& name) const
 {
+    return writeBytes(folder, name, bytes());
+}
+
+FileStamp PageText::writeBytes(const std::shared_ptr<const FolderHandle>& folder, const QString& name,
+                               const QByteArray& content)
+{
     // Written beside its name and renamed over it: whatever is at the name, a symbolic link
     // planted there included, is replaced, never written through.
     const QString path = folder->path() + name;
@@ -63,7 +69,6 @@ FileStamp PageText::writeTo(const std::shared_ptr<const FolderHandle>& folder, c
     } catch (const AlbumError& error) {
         throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.message()));
     }
-    const QByteArray content = bytes();
     if (file->file().write(content) != content.size())
         throw AlbumError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->file().errorString()));

@@ -38,6 +38,9 @@ public:
     void writeTo(const QString& path) const;
     // The same as `name` in the open folder. Returns the stamp of the file written.
     FileStamp writeTo(const std::shared_ptr<const FolderHandle>& folder, const QString& name) const;
+    // The same for any file of the site, given as its bytes.
+    static FileStamp writeBytes(const std::shared_ptr<const FolderHandle>& folder, const QString& name,
+                                const QByteArray& content);
 
     // The bytes of one piece, without the line end.
     static QByteArray encode(const QString& text, Context context);

@@ -85,6 +85,16 @@ void drawSlideShow(QPainter& p)
     p.fillRect(QRect(4, 15, 8, 1), QColor(40, 40, 40));
 }
 
+// Justified rows of photos of different shapes, as the Gallery lays them out.
+void drawGallery(QPainter& p)
+{
+    p.fillRect(QRect(0, 0, 16, 16), Qt::white);
+    drawPhoto(p, QRect(0, 1, 9, 7), QColor(110, 170, 235));
+    drawPhoto(p, QRect(10, 1, 6, 7), QColor(235, 170, 90));
+    drawPhoto(p, QRect(0, 9, 5, 6), QColor(235, 120, 140));
+    drawPhoto(p, QRect(6, 9, 10, 6), QColor(90, 150, 235));
+}
+
 } // namespace
 
 QIcon styleIcon(int style)
@@ -98,6 +108,8 @@ QIcon styleIcon(int style)
         return drawnIcon(drawPhotoStack);
     case 3:
         return drawnIcon(drawSlideShow);
+    case 4:
+        return drawnIcon(drawGallery);
     default:
         return {};
     }

@@ -15,7 +15,7 @@ namespace PanelIcons {
 QIcon drawnIcon(const std::function<void(QPainter&)>& draw);
 
 // The picture of an album style in the style list: 0 Contact Sheet, 1 Frame, 2 Photo Stack,
-// 3 SlideShow; any other index gives a null icon.
+// 3 SlideShow, 4 Gallery; any other index gives a null icon.
 QIcon styleIcon(int style);
 
 // Glyph of the five colour buttons.

@@ -33,19 +33,45 @@
 
 #include <algorithm>
 
+// A numeric field of the style and size group: its place in the group's grid, its names, its
+// largest value, its show-and-hide group and the setting it edits.
+struct NumericControl
+{
+    int row;
+    int column;
+    const char* label;
+    const char* caption;
+    const char* edit;
+    const char* spinner;
+    int maximum;
+    int group;
+    QString AlbumSettings::*setting;
+    NumericField::Typing typing;
+    const char* accessibleName;
+};
+
 namespace {
 
 // The group number of a control of GroupBox1, by which the style switch shows and hides it:
-// 1 thumbnail size, 2 columns and rows, 3 full view, 4 slide-show interval, 0 everything else.
+// 1 thumbnail size, 2 columns and rows, 3 full view, 4 slide-show interval, 5 thumbnail shadows,
+// 0 everything else.
 const char* const kGroupProperty = "group";
+constexpr int kGroupCount = 6;
 
-const QString kStyleNames[4] = {QStringLiteral("Contact Sheet"), QStringLiteral("Frame"),
-                                QStringLiteral("Photo Stack"), QStringLiteral("SlideShow")};
+// The groups each style shows, by style number.
+const bool kShownGroups[kStyleCount][kGroupCount] = {
+    {true, true, true, true, false, true},   // Contact Sheet
+    {true, true, false, true, false, true},  // Frame
+    {true, true, false, false, false, true}, // Photo Stack
+    {true, true, false, false, true, true},  // SlideShow
+    {true, true, false, true, true, false},  // Gallery: no grid, no shadows
+};
+
+const QString kStyleNames[kStyleCount] = {QStringLiteral("Contact Sheet"), QStringLiteral("Frame"),
+                                          QStringLiteral("Photo Stack"), QStringLiteral("SlideShow"),
+                                          QStringLiteral("Gallery")};
 const QString kDefaultFontFace = QStringLiteral("Default");
 const QString kWhite = QStringLiteral("#FFFFFF");
-// Reset's page colours: text, links, visited links, active links, background.
-const QString kDefaultColors[5] = {QStringLiteral("#000000"), QStringLiteral("#000000"),
-                                   QStringLiteral("#000099"), QStringLiteral("#000066"), kWhite};
 
 // Where each numeric field sits in m_numeric, in the order the page creates them.
 enum NumericIndex
@@ -57,6 +83,55 @@ enum NumericIndex
     kFullWidth,
     kFullHeight,
     kDelay
+};
+
+constexpr auto kDigits = NumericField::Typing::DigitsOnly;
+constexpr auto kAnyCharacter = NumericField::Typing::AnyCharacter;
+// The interval row starts below everything, hidden: the styles that show it move it up into the
+// row of the columns and rows, which they hide.
+constexpr int kIntervalRow = 16;
+
+// In NumericIndex order.
+const NumericControl kNumericControls[] = {
+    {4, 0, "lblTNwidth", "Width", "txtThumbWidth", "UpDown1", 640, 1, &AlbumSettings::ThumbWidth, kDigits,
+     "Thumbnail width"},
+    {4, 4, "lblTNHeight", "Height", "txtThumbHeight", "UpDown2", 480, 1, &AlbumSettings::ThumbHeight, kDigits,
+     "Thumbnail height"},
+    {5, 0, "lblCols", "Cols", "txtCols", "UpDown5", 64, 2, &AlbumSettings::Cols, kAnyCharacter, "Columns"},
+    {5, 4, "lblRows", "Rows", "txtRows", "UpDown6", 64, 2, &AlbumSettings::Rows, kAnyCharacter, "Rows"},
+    {8, 0, "lblFVWidth", "Width", "txtFullWidth", "UpDown3", 1024, 3, &AlbumSettings::FullWidth, kDigits,
+     "Full view width"},
+    {8, 4, "lblFVHeight", "Height", "txtFullHeight", "UpDown4", 768, 3, &AlbumSettings::FullHeight, kDigits,
+     "Full view height"},
+    {kIntervalRow, 0, "lblDelay", "Interval (Seconds)", "txtDelay", "UpDown7", 59, 4,
+     &AlbumSettings::SlideshowDelay, kDigits, "Interval (Seconds)"},
+};
+
+// The "x" between the two fields of a size, and its group.
+const struct
+{
+    int row;
+    const char* name;
+    int group;
+} kTimesSigns[] = {{4, "lblTNx", 1}, {5, "lblColRowsX", 2}, {8, "lblFVx", 3}};
+
+// The rows of the group's separator lines, Separator1 first.
+const int kSeparatorRows[] = {2, 6, 9, 12, 15};
+
+// The colour fields of the page group, in the order of m_colors.
+const struct
+{
+    const char* label;
+    const char* edit;
+    const char* button;
+    const char* caption;
+    QString AlbumSettings::*setting;
+} kColorControls[] = {
+    {"Label13", "Edit1", "ColorDrop1", "Text Color", &AlbumSettings::TextColor},
+    {"Label12", "Edit2", "ColorDrop2", "Links Color", &AlbumSettings::LinkColor},
+    {"Label15", "Edit3", "ColorDrop3", "Visited Links Color", &AlbumSettings::VisitedColor},
+    {"Label16", "Edit4", "ColorDrop4", "Active Links Color", &AlbumSettings::ActiveColor},
+    {"Label5", "Edit5", "ColorDrop5", "Page Background", &AlbumSettings::BackColor},
 };
 
 const QString kCleanUpWarning =
@@ -176,29 +251,28 @@ SettingsPanel::SettingsPanel(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     runOptionsChanged();
 }
 
-NumericField* SettingsPanel::addNumericField(QGridLayout* grid, int row, int column, const char* labelName,
-                                             const QString& caption, const char* editName,
-                                             const char* spinnerName, int maximum, int group,
-                                             QString AlbumSettings::*setting, NumericField::Typing typing,
-                                             const QString& accessibleName)
+NumericField* SettingsPanel::addNumericField(QGridLayout* grid, const NumericControl& control)
 {
     QWidget* box = grid->parentWidget();
-    QLabel* label = makeLabel(box, labelName, caption, group);
-    auto* field = new NumericField(accessibleName, maximum, typing, box);
-    field->setObjectName(QLatin1String(editName));
-    field->spinner()->setObjectName(QLatin1String(spinnerName));
+    QLabel* label = makeLabel(box, control.label, QLatin1String(control.caption), control.group);
+    auto* field =
+        new NumericField(QLatin1String(control.accessibleName), control.maximum, control.typing, box);
+    field->setObjectName(QLatin1String(control.edit));
+    field->spinner()->setObjectName(QLatin1String(control.spinner));
     label->setBuddy(field);
-    tag(field, group);
-    tag(field->spinner(), group);
+    tag(field, control.group);
+    tag(field->spinner(), control.group);
     connect(field, &NumericField::characterRefused, this, [this] { m_prompts.beep(); });
 
-    grid->addWidget(label, row, column);
-    grid->addWidget(field, row, column + 1);
-    grid->addWidget(field->spinner(), row, column + 2);
+    // The interval's caption is long: it takes the room of the first field's caption to its "x".
+    const bool wide = control.row == kIntervalRow;
+    grid->addWidget(label, control.row, control.column, 1, wide ? 5 : 1);
+    grid->addWidget(field, control.row, control.column + (wide ? 5 : 1));
+    grid->addWidget(field->spinner(), control.row, control.column + (wide ? 6 : 2));
 
     m_numeric.append(field);
     m_numericLabels.append(label);
-    bindText(field, setting, nullptr);
+    bindText(field, control.setting, nullptr);
     return field;
 }
 
@@ -218,42 +292,27 @@ void SettingsPanel::buildImageGroup()
     m_style->setObjectName(QStringLiteral("ComboBox1"));
     m_style->setEditable(false);
     m_style->setIconSize(QSize(16, 16));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kStyleCount; ++i)
         m_style->addItem(PanelIcons::styleIcon(i), kStyleNames[i]);
     styleHeading->setBuddy(m_style);
     tag(m_style, 0);
     grid->addWidget(m_style, 1, 0, 1, 7);
-    grid->addWidget(makeSeparator(box, 1), 2, 0, 1, kAll);
-
     grid->addWidget(makeHeading(box, "Label17", QStringLiteral("Thumbnails")), 3, 0, 1, kAll);
-    addNumericField(grid, 4, 0, "lblTNwidth", QStringLiteral("Width"), "txtThumbWidth", "UpDown1", 640, 1,
-                    &AlbumSettings::ThumbWidth, NumericField::Typing::DigitsOnly,
-                    QStringLiteral("Thumbnail width"));
-    grid->addWidget(makeLabel(box, "lblTNx", QStringLiteral("x"), 1), 4, 3);
-    addNumericField(grid, 4, 4, "lblTNHeight", QStringLiteral("Height"), "txtThumbHeight", "UpDown2", 480, 1,
-                    &AlbumSettings::ThumbHeight, NumericField::Typing::DigitsOnly,
-                    QStringLiteral("Thumbnail height"));
-    m_colsRow = 5;
-    addNumericField(grid, m_colsRow, 0, "lblCols", QStringLiteral("Cols"), "txtCols", "UpDown5", 64, 2,
-                    &AlbumSettings::Cols, NumericField::Typing::AnyCharacter, QStringLiteral("Columns"));
-    grid->addWidget(makeLabel(box, "lblColRowsX", QStringLiteral("x"), 2), m_colsRow, 3);
-    addNumericField(grid, m_colsRow, 4, "lblRows", QStringLiteral("Rows"), "txtRows", "UpDown6", 64, 2,
-                    &AlbumSettings::Rows, NumericField::Typing::AnyCharacter, QStringLiteral("Rows"));
-    grid->addWidget(makeSeparator(box, 2), 6, 0, 1, kAll);
+
+    for (const NumericControl& control : kNumericControls)
+        addNumericField(grid, control);
+    for (const auto& sign : kTimesSigns)
+        grid->addWidget(makeLabel(box, sign.name, QStringLiteral("x"), sign.group), sign.row, 3);
+    int separator = 0;
+    for (const int row : kSeparatorRows)
+        grid->addWidget(makeSeparator(box, ++separator), row, 0, 1, kAll);
+    m_colsRow = kNumericControls[kCols].row;
 
     m_omit = makeCheckBox(box, "chkOmit", QStringLiteral("Full View Scaling"), true,
                           QStringLiteral("Creates a scaled full view image in the output folder."));
     paintBlue(m_omit);
     tag(m_omit, 3);
     grid->addWidget(m_omit, 7, 0, 1, kAll);
-    addNumericField(grid, 8, 0, "lblFVWidth", QStringLiteral("Width"), "txtFullWidth", "UpDown3", 1024, 3,
-                    &AlbumSettings::FullWidth, NumericField::Typing::DigitsOnly,
-                    QStringLiteral("Full view width"));
-    grid->addWidget(makeLabel(box, "lblFVx", QStringLiteral("x"), 3), 8, 3);
-    addNumericField(grid, 8, 4, "lblFVHeight", QStringLiteral("Height"), "txtFullHeight", "UpDown4", 768, 3,
-                    &AlbumSettings::FullHeight, NumericField::Typing::DigitsOnly,
-                    QStringLiteral("Full view height"));
-    grid->addWidget(makeSeparator(box, 3), 9, 0, 1, kAll);
 
     const QString watermarkHint = QStringLiteral("Print your text or copyright on each image");
     QToolButton* watermarkButton = makeGlyphButton(box, "SpeedButton2", PanelIcons::watermarkIcon(),
@@ -267,8 +326,8 @@ void SettingsPanel::buildImageGroup()
     watermarkRow->addStretch(1);
     grid->addLayout(watermarkRow, 10, 0, 1, kAll);
     m_borders = makeCheckBox(box, "chkBorders", QStringLiteral("Thumbnail Shadows"), false);
+    tag(m_borders, 5);
     grid->addWidget(m_borders, 11, 0, 1, kAll);
-    grid->addWidget(makeSeparator(box, 4), 12, 0, 1, kAll);
 
     m_qualityLabel = makeLabel(box, "Label19", QStringLiteral("Image Quality:  90%"));
     grid->addWidget(m_qualityLabel, 13, 0, 1, kAll);
@@ -284,23 +343,12 @@ void SettingsPanel::buildImageGroup()
     m_qualityLabel->setBuddy(m_quality);
     tag(m_quality, 0);
     grid->addWidget(m_quality, 14, 0, 1, 7);
-    grid->addWidget(makeSeparator(box, 5), 15, 0, 1, kAll);
 
-    // The interval row starts below everything, hidden; the SlideShow style moves it up into the
-    // row of the columns and rows, which that style hides.
-    NumericField* delay =
-        addNumericField(grid, 16, 0, "lblDelay", QStringLiteral("Interval (Seconds)"), "txtDelay", "UpDown7",
-                        59, 4, &AlbumSettings::SlideshowDelay, NumericField::Typing::DigitsOnly,
-                        QStringLiteral("Interval (Seconds)"));
-    QLabel* delayLabel = m_numericLabels[kDelay];
-    grid->removeWidget(delayLabel);
-    grid->addWidget(delayLabel, 16, 0, 1, 5);
-    grid->removeWidget(delay);
-    grid->addWidget(delay, 16, 5);
-    delayLabel->hide();
+    NumericField* delay = m_numeric[kDelay];
+    m_numericLabels[kDelay]->hide();
     delay->hide();
     delay->spinner()->hide();
-    grid->setRowStretch(17, 1);
+    grid->setRowStretch(kIntervalRow + 1, 1);
     grid->setColumnStretch(7, 1);
 
     connect(m_style, &QComboBox::activated, this, [this] { applyStyle(true); });
@@ -353,40 +401,27 @@ void SettingsPanel::buildPageGroup()
         m_album.editSettings([&text](AlbumSettings& s) { s.FontName = text; });
     });
 
-    struct ColorRow
-    {
-        const char* label;
-        const char* edit;
-        const char* button;
-        QString caption;
-        QString AlbumSettings::*setting;
-    };
-    const ColorRow rows[5] = {
-        {"Label13", "Edit1", "ColorDrop1", QStringLiteral("Text Color"), &AlbumSettings::TextColor},
-        {"Label12", "Edit2", "ColorDrop2", QStringLiteral("Links Color"), &AlbumSettings::LinkColor},
-        {"Label15", "Edit3", "ColorDrop3", QStringLiteral("Visited Links Color"),
-         &AlbumSettings::VisitedColor},
-        {"Label16", "Edit4", "ColorDrop4", QStringLiteral("Active Links Color"), &AlbumSettings::ActiveColor},
-        {"Label5", "Edit5", "ColorDrop5", QStringLiteral("Page Background"), &AlbumSettings::BackColor},
-    };
+    const AlbumSettings defaults;
     for (int i = 0; i < 5; ++i) {
-        QLabel* caption = makeLabel(box, rows[i].label, rows[i].caption);
-        auto* edit = new QLineEdit(kDefaultColors[i], box);
-        edit->setObjectName(QLatin1String(rows[i].edit));
+        const auto& row = kColorControls[i];
+        const QString caption = QLatin1String(row.caption);
+        QLabel* label = makeLabel(box, row.label, caption);
+        auto* edit = new QLineEdit(defaults.*row.setting, box);
+        edit->setObjectName(QLatin1String(row.edit));
         takeAnyLength(edit);
         edit->setReadOnly(true);
         edit->setFrame(false);
         edit->setAutoFillBackground(true);
         edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDDD")) + 8);
-        caption->setBuddy(edit);
+        label->setBuddy(edit);
         m_colors[i] = edit;
-        QToolButton* button = makeGlyphButton(box, rows[i].button, PanelIcons::colorButtonIcon(),
-                                              QStringLiteral("Choose ") + rows[i].caption);
-        grid->addWidget(caption, 5 + i, 0);
+        QToolButton* button = makeGlyphButton(box, row.button, PanelIcons::colorButtonIcon(),
+                                              QStringLiteral("Choose ") + caption);
+        grid->addWidget(label, 5 + i, 0);
         grid->addWidget(edit, 5 + i, 1);
         grid->addWidget(button, 5 + i, 2);
         connect(button, &QToolButton::clicked, this, [this, i] { pickColor(i); });
-        bindText(edit, rows[i].setting,
+        bindText(edit, row.setting,
                  i < 4 ? &SettingsPanel::showTextColor : &SettingsPanel::normaliseBackground);
     }
     // The room to spare goes to the right of the colour buttons, so that each colour field stays
@@ -569,7 +604,7 @@ void SettingsPanel::RecallStyle()
 void SettingsPanel::applyStyle(bool senderIsStyleList)
 {
     const int index = m_style->currentIndex();
-    if (index < 0 || index > 3)
+    if (!isKnownStyle(index))
         return;
     m_appliedStyle = index;
     const auto style = AlbumStyle(index);
@@ -581,16 +616,17 @@ void SettingsPanel::applyStyle(bool senderIsStyleList)
     // A style picked from the list starts with scaled full views, whichever it is.
     if (senderIsStyleList || styleForcesFullViewScaling(index))
         m_omit->setChecked(true);
-    if (style == AlbumStyle::SlideShow)
+    // The styles without a grid show the interval in its place.
+    if (!kShownGroups[index][2] && kShownGroups[index][4])
         moveIntervalRow();
-    const bool shown[5] = {true, true, style == AlbumStyle::ContactSheet,
-                           style == AlbumStyle::ContactSheet || style == AlbumStyle::Frame,
-                           style == AlbumStyle::SlideShow};
+    // The Gallery's thumbnail height is the height of its rows.
+    m_numericLabels[kThumbHeight]->setText(style == AlbumStyle::Gallery ? QStringLiteral("Row Height")
+                                                                        : QStringLiteral("Height"));
     const QList<QWidget*> controls = m_groupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : controls) {
         const int group = control->property(kGroupProperty).toInt();
-        if (group >= 1 && group <= 4)
-            control->setVisible(shown[group]);
+        if (group >= 1 && group < kGroupCount)
+            control->setVisible(kShownGroups[index][group]);
     }
 }
 
@@ -728,19 +764,13 @@ void SettingsPanel::editWatermark()
 
 void SettingsPanel::resetToDefaults()
 {
-    m_font->setEditText(kDefaultFontFace);
-    // Emptying first makes each field derive its display colours afresh, even when its text
-    // already is the default.
-    for (int i = 0; i < 5; ++i) {
-        m_colors[i]->clear();
-        m_colors[i]->setText(kDefaultColors[i]);
-    }
-    m_omit->setChecked(true);
-    m_policy[0]->setChecked(true);
-    m_review->setChecked(true);
-    m_borders->setChecked(true);
-    findChild<QCheckBox*>(QStringLiteral("chkCaptions"))->setChecked(true);
-    applyStyle(true);
+    // The page redraws from the model, as it does after any change.
+    m_album.editSettings([](AlbumSettings& s) { s.applyResetValues(); });
+    editRunOptions([](RunOptions& options) {
+        options.FullViewScaling = true;
+        options.Policy = OverwritePolicy::Overwrite;
+        options.ReviewInBrowser = true;
+    });
 }
 
 void SettingsPanel::setEditingLocked(bool locked)

@@ -13,6 +13,7 @@
 
 class DropDownComboBox;
 class OutputFolderField;
+struct NumericControl;
 class PhotoAlbum;
 class Prompts;
 class QBoxLayout;
@@ -76,10 +77,7 @@ private:
     void buildImageGroup();
     void buildPageGroup();
     void buildOutputGroup();
-    NumericField* addNumericField(QGridLayout* grid, int row, int column, const char* labelName,
-                                  const QString& caption, const char* editName, const char* spinnerName,
-                                  int maximum, int group, QString AlbumSettings::*setting,
-                                  NumericField::Typing typing, const QString& accessibleName);
+    NumericField* addNumericField(QGridLayout* grid, const NumericControl& control);
     void bindText(QLineEdit* edit, QString AlbumSettings::*setting,
                   void (SettingsPanel::*handler)(QLineEdit*));
     void bindCheck(QCheckBox* box, bool AlbumSettings::*setting);

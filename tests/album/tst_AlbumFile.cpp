@@ -96,6 +96,27 @@ private slots:
         QCOMPARE(loaded.photos(), threePhotos());
     }
 
+    // The Gallery is style 4: an album file of that style reads and writes back unchanged.
+    void galleryStyleRoundTrips()
+    {
+        QByteArray bytes = fixture("full.korvel");
+        const int at = int(bytes.indexOf(raw("\r\nstyle:\0")));
+        QVERIFY(at > 0);
+        const int valueAt = at + 9;
+        bytes.replace(valueAt, int(bytes.indexOf('\0', valueAt)) - valueAt, "4");
+        const QString path = Paths::albumFilePath(QStringLiteral("Gallery"));
+        QVERIFY(writeFileBytes(path, bytes));
+
+        PhotoAlbum album;
+        album.setName(QStringLiteral("Gallery"));
+        AlbumFile::loadAlbum(album);
+        QCOMPARE(album.settings().Style, int(AlbumStyle::Gallery));
+        album.setChanged(true);
+        ScriptedPrompts prompts;
+        QVERIFY(AlbumFile::saveAlbum(album, prompts));
+        QCOMPARE(readFileBytes(path), bytes);
+    }
+
     void emptyAlbumIsOneDataLine()
     {
         PhotoAlbum album;

@@ -42,7 +42,7 @@ exe="$work/korvels-album"
 expect "create generate list show" "$exe" ""
 expect "--help --version" "$exe" "--"
 expect "generate" "$exe" "ge"
-expect "contact-sheet frame photo-stack slideshow" "$exe" create a --style ""
+expect "contact-sheet frame gallery photo-stack slideshow" "$exe" create a --style ""
 expect "photo-stack" "$exe" create a --style ph
 expect "bottom middle top" "$exe" create a --watermark-align ""
 expect "Mountains My\\ Trip" "$exe" show ""

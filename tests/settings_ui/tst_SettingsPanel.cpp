@@ -181,6 +181,10 @@ private slots:
                                           << "300" << true << true << false << false << true;
         QTest::newRow("SlideShow loaded") << 3 << false << "320"
                                           << "240" << true << false << false << false << true;
+        QTest::newRow("Gallery chosen") << 4 << true << "640"
+                                        << "240" << true << false << false << true << true;
+        QTest::newRow("Gallery loaded") << 4 << false << "320"
+                                        << "240" << true << false << false << true << true;
     }
     void styleChosenOrLoaded()
     {
@@ -196,7 +200,7 @@ private slots:
         Page page;
         // Another style first, so that the one under test is a change; then a 320 x 240 album with
         // scaling and shadows off.
-        page.edit([style](AlbumSettings& s) { s.Style = (style + 1) % 4; });
+        page.edit([style](AlbumSettings& s) { s.Style = (style + 1) % kStyleCount; });
         page.edit([](AlbumSettings& s) {
             s.ThumbWidth = QStringLiteral("320");
             s.ThumbHeight = QStringLiteral("240");
@@ -227,7 +231,8 @@ private slots:
         QCOMPARE(!page.get(QStringLiteral("UpDown4"))->isHidden(), fullShown);
         QCOMPARE(!page.get(QStringLiteral("txtDelay"))->isHidden(), intervalShown);
         QCOMPARE(!page.get(QStringLiteral("lblDelay"))->isHidden(), intervalShown);
-        QVERIFY(!page.get(QStringLiteral("chkBorders"))->isHidden());
+        // The Gallery's pages draw no shadows.
+        QCOMPARE(page.get(QStringLiteral("chkBorders"))->isHidden(), style == 4);
         if (intervalShown) {
             QCOMPARE(page.rowOf(QStringLiteral("txtDelay")), page.rowOf(QStringLiteral("txtCols")));
             QCOMPARE(page.rowOf(QStringLiteral("lblDelay")), page.rowOf(QStringLiteral("txtCols")));
@@ -530,6 +535,31 @@ private slots:
         QCOMPARE(s.OutputFolder, QStringLiteral("/data/web/"));
         QVERIFY(s.CleanOutputFolder);
         QVERIFY(!page.album.isChanged());
+    }
+
+    // Reset is a change of the model: the page shows it as it shows any other.
+    void resetOnGalleryRestoresItsSizes()
+    {
+        Page page;
+        page.chooseStyle(4);
+        QCOMPARE(page.get<QLabel>(QStringLiteral("lblTNHeight"))->text(), QStringLiteral("Row Height"));
+        page.edit([](AlbumSettings& s) {
+            s.ThumbHeight = QStringLiteral("90");
+            s.FullWidth = QStringLiteral("800");
+            s.TextColor = QStringLiteral("#123456");
+        });
+        page.album.setRunOptions(RunOptions{false, OverwritePolicy::No, false});
+        page.panel.resetToDefaults();
+        const AlbumSettings& s = page.album.settings();
+        QCOMPARE(s.ThumbHeight, QStringLiteral("240"));
+        QCOMPARE(s.FullWidth, QStringLiteral("1600"));
+        QCOMPARE(page.edit(QStringLiteral("txtThumbHeight"))->text(), QStringLiteral("240"));
+        QCOMPARE(page.edit(QStringLiteral("Edit1"))->text(), QStringLiteral("#000000"));
+        QVERIFY(page.check(QStringLiteral("chkOmit"))->isChecked());
+        QVERIFY(page.get<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
+        QVERIFY(page.get(QStringLiteral("chkBorders"))->isHidden());
+        page.chooseStyle(0);
+        QCOMPARE(page.get<QLabel>(QStringLiteral("lblTNHeight"))->text(), QStringLiteral("Height"));
     }
 
     void onlyTheTitleAndFolderMarkTheAlbumChanged()

@@ -1,0 +1,91 @@
+#include "html/GalleryStep.h"
+
+#include "album/AlbumError.h"
+#include "album/AlbumSettings.h"
+#include "album/Paths.h"
+#include "album/PhotoEntry.h"
+#include "html/OutputNames.h"
+
+#include <QLocale>
+
+namespace {
+
+GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox)
+{
+    GallerySettings settings;
+    settings.title = PageFragments::trimmedTitle(s.Title);
+    // The pages speak the desktop's language.
+    settings.language = QLocale::system().bcp47Name();
+    if (settings.language.isEmpty() || settings.language == QLatin1String("C"))
+        settings.language = QStringLiteral("en");
+    settings.colours = {s.TextColor, s.LinkColor, s.VisitedColor, s.ActiveColor, s.BackColor};
+    settings.fontFace = s.FontName == QLatin1String("Default") ? QString() : s.FontName;
+    settings.captions = s.Captions;
+    settings.rowHeight = std::max(1, thumbBox.height());
+    settings.slideDelay = s.SlideshowDelay;
+    return settings;
+}
+
+} // namespace
+
+GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox)
+    : m_pages(gallerySettings(start, thumbBox)), m_fullBox(fullBox), m_thumbBox(thumbBox)
+{
+}
+
+const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString& fullViewName,
+                                          ImageJobQueue& images)
+{
+    QSize size;
+    try {
+        size = GalleryImages::photoSize(photo.SourcePath);
+    } catch (const AlbumError&) {
+        // An earlier photo's failure is the one to report.
+        images.finishAll();
+        throw;
+    }
+    GalleryPhoto planned = GalleryImages::plan(fullViewName, size, QuarterTurnsFromText(photo.QuarterTurns),
+                                               m_fullBox, m_thumbBox);
+    planned.title = photo.Title;
+    m_photos.append(planned);
+    m_pages.addPhoto(planned);
+    return m_photos.last();
+}
+
+QStringList GalleryStep::lastPhotoFiles() const
+{
+    const GalleryPhoto& photo = m_photos.last();
+    QStringList names{photo.page};
+    for (const GalleryImage* image : {&photo.half, &photo.thumb2x}) {
+        if (image->isMade())
+            names << image->name;
+    }
+    return names;
+}
+
+void GalleryStep::shapeImages(ImageJobQueue::Work& work) const
+{
+    const GalleryPhoto& photo = m_photos.last();
+    const QString folder = Paths::folderPart(work.fullPath);
+    const auto setBox = [](RenderRequest& request, QSize box) {
+        request.boxWidth = box.width();
+        request.boxHeight = box.height();
+    };
+    setBox(work.full, photo.full.box);
+    setBox(work.thumb, photo.thumb.box);
+    for (const GalleryImage* image : {&photo.half, &photo.thumb2x}) {
+        if (!image->isMade())
+            continue;
+        RenderRequest request = work.thumb;
+        setBox(request, image->box);
+        work.extras.append({folder + image->name, request});
+    }
+}
+
+QStringList GalleryStep::writePages(const GalleryPages::FileWriter& write) const
+{
+    m_pages.writeTo(write);
+    QStringList names = GalleryPages::siteFileNames();
+    names << OutputNames::kIndexPage;
+    return names;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "html/GalleryPages.h"
+#include "html/ImageJobQueue.h"
+
+#include <QStringList>
+
+struct AlbumSettings;
+struct PhotoEntry;
+
+// The Gallery style's part of a run: each photo's images planned from its header (names and
+// sizes), the extra widths added to its image work, and the pages written once every image is in
+// place. Owned by the run for the run's length; all calls come from the run's thread.
+class GalleryStep
+{
+public:
+    GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox);
+
+    // Plans photo `photo`, whose full view is `fullViewName`: reads its header. A photo that cannot
+    // be read fails the run, after the photos before it (`images` finishes them first).
+    const GalleryPhoto& addPhoto(const PhotoEntry& photo, const QString& fullViewName, ImageJobQueue& images);
+    // The files of the last photo added besides its full view and thumbnail.
+    QStringList lastPhotoFiles() const;
+    // Gives the last photo's work the boxes of its shape and adds its further widths, made from its
+    // full view as the thumbnail is.
+    void shapeImages(ImageJobQueue::Work& work) const;
+    // Writes the pages and the site's shared files; returns their names.
+    QStringList writePages(const GalleryPages::FileWriter& write) const;
+
+private:
+    GalleryPages m_pages;
+    QList<GalleryPhoto> m_photos;
+    QSize m_fullBox;
+    QSize m_thumbBox;
+};
