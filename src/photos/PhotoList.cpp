@@ -74,16 +74,15 @@ QCollator titleCollator()
     return collator;
 }
 
-// The folder's entries named "*.jpg" in any letter case, as full paths in folder-listing order,
+// The folder's entries with a photo's name, as full paths in folder-listing order,
 // sub-folders left out; and the names that are not UTF-8, which must be named to the user rather
 // than vanish.
-FolderListing::Listing listJpegFiles(const QString& folder)
+FolderListing::Listing listPhotoFiles(const QString& folder)
 {
     const QString base = Paths::AddTrailingBackslash(folder);
     FolderListing::Listing listing =
-        FolderListing::listFiles(folder, FolderListing::NameOrder::UpperCase, [](const QString& name) {
-            return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
-        });
+        FolderListing::listFiles(folder, FolderListing::NameOrder::UpperCase,
+                                 [](const QString& name) { return isPhotoFileName(name); });
     for (QStringList* names : {&listing.names, &listing.undecodable}) {
         for (QString& name : *names)
             name.prepend(base);
@@ -122,6 +121,15 @@ QString titleForPath(const QString& path)
     return Paths::fileNamePart(path);
 }
 
+bool isPhotoFileName(const QString& name)
+{
+    for (const char* extension : {".jpg", ".heic", ".heif"}) {
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool isStorablePath(const QString& path)
 {
     if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
@@ -149,7 +157,7 @@ int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts,
 
 int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts, CameraOrientation orientation)
 {
-    const FolderListing::Listing listing = listJpegFiles(folder);
+    const FolderListing::Listing listing = listPhotoFiles(folder);
     return addPaths(album, listing.names, listing.undecodable, prompts, orientation);
 }
 

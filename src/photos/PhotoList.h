@@ -31,7 +31,11 @@ enum class CameraOrientation
 int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts,
                   CameraOrientation orientation);
 
-// Add Folder: adds the folder's entries whose names end in ".jpg" in any letter case, in
+// Whether a folder entry's name is one Add Folder takes: ending in ".jpg", ".heic" or ".heif" in any
+// letter case.
+bool isPhotoFileName(const QString& name);
+
+// Add Folder: adds the folder's entries with a photo's name (isPhotoFileName), in
 // case-insensitive name order, leaving out and naming in one notice what addPhotoFiles leaves
 // out, and turning them as addPhotoFiles does. Sub-folders are neither added nor searched.
 // Returns the number of photos added.

@@ -3,7 +3,7 @@
 #include "album/AlbumError.h"
 #include "render/ColourProfile.h"
 #include "render/FitSize.h"
-#include "render/JpegDecoder.h"
+#include "render/PhotoDecoder.h"
 #include "render/JpegEncoder.h"
 #include "render/ShadowEdge.h"
 #include "render/SlideCanvas.h"
@@ -54,7 +54,7 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
     if (request.source.isEmpty())
         return;
     const QString destinationPath = destination.fileName();
-    JpegDecoder decoder(request.source);
+    PhotoDecoder decoder(request.source, colorFromColorValue(request.background));
     // Created (or emptied) before the source is decoded: a photo that fails to decode leaves an
     // empty file behind, as the run expects.
     if (!destination.isOpen() && !destination.open(QIODevice::WriteOnly | QIODevice::Truncate))

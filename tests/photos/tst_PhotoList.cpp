@@ -88,6 +88,18 @@ private slots:
         QCOMPARE(paths(album), (QStringList{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg")}));
     }
 
+    void folderAddsHeifBesideJpegInOneNameOrder()
+    {
+        TestEnvironment env;
+        const QString folder = env.makeFolder(QStringLiteral("phone"));
+        for (const char* name : {"c.HEIC", "b.jpg", "a.heif", "d.Heic", "e.heics", "f.avif"})
+            QVERIFY(touch(folder + QLatin1String(name)));
+        PhotoAlbum album;
+        ScriptedPrompts prompts;
+        QCOMPARE(addPhotoFolder(album, folder, prompts, CameraOrientation::Apply), 4);
+        QCOMPARE(titles(album), (QStringList{"a.heif", "b.jpg", "c.HEIC", "d.Heic"}));
+    }
+
     void folderAddsJpegsOfAnyCaseInNameOrder()
     {
         TestEnvironment env;
