@@ -5,7 +5,7 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
-#include "album/SourceFile.h"
+#include "platform/SourceFile.h"
 #include "album/TextCodec.h"
 
 #include <QFile>

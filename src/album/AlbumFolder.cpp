@@ -1,7 +1,7 @@
 #include "album/AlbumFolder.h"
 
 #include "album/AlbumError.h"
-#include "album/FolderListing.h"
+#include "platform/FolderListing.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"

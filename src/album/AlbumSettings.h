@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 
 enum class AlbumStyle : int
 {
@@ -45,9 +46,17 @@ struct WatermarkFont
     // Name, size and style from a QFont; the colour is kept as given.
     static WatermarkFont fromQFont(const QFont& font, ColorValue color);
 
+    // Every member once, for `==` and the render key; a member added and not bound here is a
+    // compile error.
+    auto fields() const
+    {
+        const auto& [name_, size_, color_, style_] = *this;
+        return std::tie(name_, size_, color_, style_);
+    }
+
     friend bool operator==(const WatermarkFont& a, const WatermarkFont& b)
     {
-        return a.name == b.name && a.size == b.size && a.color == b.color && a.style == b.style;
+        return a.fields() == b.fields();
     }
     friend bool operator!=(const WatermarkFont& a, const WatermarkFont& b) { return !(a == b); }
 };

@@ -1,18 +1,4 @@
 #pragma once
 
-#include <QString>
-
-class QFile;
-
-// Opening a file the album names (a photo, an album file) for reading. The names come from album
-// files, which travel, so a name may lead to a pipe or a device: opening one of those could wait
-// for ever, and reading it yields no photo. Only a regular file (reached through symbolic links
-// or not) is opened.
-namespace SourceFile {
-
-// Opens `path` read-only into `file` (which takes the descriptor and closes it; it has no file
-// name then). The open never waits on a pipe or device. Throws AlbumError naming the file when it cannot be
-// opened or is not a regular file.
-void openForReading(QFile& file, const QString& path);
-
-} // namespace SourceFile
+// Moved to the platform floor; this name stays for code written before the move.
+#include "platform/SourceFile.h"

@@ -1,6 +1,6 @@
 #include "app/AboutBox.h"
 
-#include "album/Desktop.h"
+#include "platform/Desktop.h"
 #include "album/Paths.h"
 #include "app/AppInfo.h"
 #include "html/PageFragments.h"

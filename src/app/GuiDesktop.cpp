@@ -1,7 +1,5 @@
 #include "app/GuiDesktop.h"
 
-#include "album/FreedesktopTrash.h"
-
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -16,9 +14,4 @@ void GuiDesktop::open(const QString& fileOrUrl)
 void GuiDesktop::openFile(const QString& path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-}
-
-bool GuiDesktop::moveToTrash(const QString& path)
-{
-    return !FreedesktopTrash::moveToTrash(path).isEmpty();
 }

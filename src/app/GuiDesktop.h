@@ -1,12 +1,11 @@
 #pragma once
 
-#include "album/Desktop.h"
+#include "platform/DesktopTrash.h"
 
 // Desktop services through Qt: QDesktopServices for opening, the freedesktop.org trash.
-class GuiDesktop : public Desktop
+class GuiDesktop : public DesktopTrash
 {
 public:
     void open(const QString& fileOrUrl) override;
     void openFile(const QString& path) override;
-    bool moveToTrash(const QString& path) override;
 };

@@ -2,7 +2,7 @@
 
 #include "album/AlbumFile.h"
 #include "album/AlbumFolder.h"
-#include "album/Desktop.h"
+#include "platform/Desktop.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
 #include "app/AboutBox.h"

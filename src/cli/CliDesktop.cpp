@@ -1,7 +1,5 @@
 #include "cli/CliDesktop.h"
 
-#include "album/FreedesktopTrash.h"
-
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,9 +24,4 @@ void CliDesktop::open(const QString& fileOrUrl)
 void CliDesktop::openFile(const QString& path)
 {
     openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-}
-
-bool CliDesktop::moveToTrash(const QString& path)
-{
-    return !FreedesktopTrash::moveToTrash(path).isEmpty();
 }

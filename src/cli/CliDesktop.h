@@ -1,13 +1,12 @@
 #pragma once
 
-#include "album/Desktop.h"
+#include "platform/DesktopTrash.h"
 
 // Desktop services of the command line: the desktop's opener for --open, the desktop trash for
 // the clean-up.
-class CliDesktop : public Desktop
+class CliDesktop : public DesktopTrash
 {
 public:
     void open(const QString& fileOrUrl) override;
     void openFile(const QString& path) override;
-    bool moveToTrash(const QString& path) override;
 };

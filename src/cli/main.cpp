@@ -1,6 +1,6 @@
 #include "cli/CliApp.h"
 
-#include "html/OutputTempFile.h"
+#include "platform/OutputTempFile.h"
 
 #include <QGuiApplication>
 #include <QStringList>

@@ -1,14 +1,14 @@
 #include "html/GenerationRun.h"
 
 #include "album/AlbumError.h"
-#include "album/Desktop.h"
+#include "platform/Desktop.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "album/Paths.h"
 #include "html/OutputFolder.h"
-#include "html/OutputFolderLock.h"
+#include "platform/OutputFolderLock.h"
 #include "html/OutputNames.h"
-#include "html/OutputTempFile.h"
+#include "platform/OutputTempFile.h"
 #include "html/PageFragments.h"
 #include "html/PageText.h"
 #include "html/RenderRecord.h"
@@ -467,7 +467,8 @@ ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntr
     // watermarked.
     if (work.thumbFromFullView()) {
         work.thumb.source = work.fullPath;
-        work.thumb.quarterTurns = -1;
+        work.thumb.quarterTurns = 0;
+        work.thumb.fromEarlierOutput = true;
     }
     return work;
 }

@@ -2,8 +2,8 @@
 
 #include "album/AlbumError.h"
 #include "album/Paths.h"
-#include "album/SourceFile.h"
-#include "html/OutputTempFile.h"
+#include "platform/SourceFile.h"
+#include "platform/OutputTempFile.h"
 #include "html/RenderKey.h"
 #include "html/RenderRecord.h"
 #include "render/JpegDecoder.h"

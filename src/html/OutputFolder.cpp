@@ -1,12 +1,12 @@
 #include "html/OutputFolder.h"
 
 #include "album/AlbumError.h"
-#include "album/Desktop.h"
-#include "album/FolderListing.h"
+#include "platform/Desktop.h"
+#include "platform/FolderListing.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
 #include "html/OutputNames.h"
-#include "html/OutputTempFile.h"
+#include "platform/OutputTempFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "album/AlbumError.h"
 #include "album/TextCodec.h"
 #include "album/Paths.h"
-#include "html/OutputTempFile.h"
+#include "platform/OutputTempFile.h"
 
 #include <optional>
 

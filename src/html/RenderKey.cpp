@@ -1,11 +1,14 @@
 #include "html/RenderKey.h"
 
-#include "album/FileStamp.h"
+#include "platform/FileStamp.h"
 #include "render/RenderOutputImage.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFileInfo>
+
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -13,6 +16,14 @@ namespace {
 // so that no two different field lists give the same bytes.
 class KeyFields
 {
+    // Values that list their fields (fields()) are written field by field.
+    template <typename T>
+    static constexpr auto hasFieldList(int) -> decltype(std::declval<T>().fields(), true)
+    {
+        return true;
+    }
+    template <typename T> static constexpr bool hasFieldList(...) { return false; }
+
 public:
     explicit KeyFields(const char* kind) : m_stream(&m_bytes, QIODevice::WriteOnly)
     {
@@ -23,7 +34,10 @@ public:
 
     template <typename T> KeyFields& operator<<(const T& value)
     {
-        m_stream << value;
+        if constexpr (hasFieldList<T>(0))
+            std::apply([this](const auto&... field) { (*this << ... << field); }, value.fields());
+        else
+            m_stream << value;
         return *this;
     }
 
@@ -53,23 +67,12 @@ QByteArray rendered(const QByteArray& input, const RenderRequest& request)
 {
     if (input.isEmpty())
         return {};
+    // Every field of the request counts, each as far as it can show in the image; the source is
+    // known by `input` alone (its path is in its identity).
+    RenderRequest shaping = request.bytesShaping();
+    shaping.source.clear();
     KeyFields fields("rendered");
-    fields << RendererVersion() << input << qint32(request.boxWidth) << qint32(request.boxHeight)
-           << qint32(request.quarterTurns) << request.shadow << qint32(request.quality) << request.slideCanvas
-           << request.options.SmoothScaling;
-    // The background shows only behind the shadow and around the photo on the slide canvas; the
-    // page colour alone leaves every other image as it is.
-    if (request.shadow || request.slideCanvas)
-        fields << qint32(request.background);
-    // The watermark is drawn on images made from the source only; its texts count only when it
-    // is drawn.
-    const bool watermark = request.watermark && request.quarterTurns != -1;
-    fields << watermark;
-    if (watermark) {
-        fields << request.watermarkText << qint32(request.watermarkAlign) << request.watermarkFont.name
-               << qint32(request.watermarkFont.size) << qint32(request.watermarkFont.color)
-               << qint32(request.watermarkFont.style);
-    }
+    fields << RendererVersion() << input << shaping;
     return fields.hash();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "album/FileStamp.h"
+#include "platform/FileStamp.h"
 
 #include <QByteArray>
 #include <QHash>

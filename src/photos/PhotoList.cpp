@@ -1,6 +1,6 @@
 #include "photos/PhotoList.h"
 
-#include "album/FolderListing.h"
+#include "platform/FolderListing.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"

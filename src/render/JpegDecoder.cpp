@@ -1,7 +1,7 @@
 #include "render/JpegDecoder.h"
 
 #include "album/AlbumError.h"
-#include "album/SourceFile.h"
+#include "platform/SourceFile.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"

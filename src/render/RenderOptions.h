@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tuple>
+
 // The choices, beyond the album's settings, that decide how the renderer and the preview make a
 // picture from a photo. Passed in with every call as plain values, so that anything that must
 // know what an output image was made from can see them.
@@ -10,9 +12,17 @@ struct RenderOptions
     // area-averaged to the fitted size.
     bool SmoothScaling = false;
 
+    // Every member once, for `==` and the render key; a member added and not bound here is a
+    // compile error.
+    auto fields() const
+    {
+        const auto& [smoothScaling_] = *this;
+        return std::tie(smoothScaling_);
+    }
+
     friend bool operator==(const RenderOptions& a, const RenderOptions& b)
     {
-        return a.SmoothScaling == b.SmoothScaling;
+        return a.fields() == b.fields();
     }
     friend bool operator!=(const RenderOptions& a, const RenderOptions& b) { return !(a == b); }
 };

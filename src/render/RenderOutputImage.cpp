@@ -61,8 +61,8 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
         failOn(destinationPath, destination.errorString());
     decoder.readHeader(1, JpegDecoder::Idct::FloatingPoint);
 
-    // -1 marks an earlier output: it is already turned. Counts past a full turn wrap around.
-    const int turns = request.quarterTurns > 0 ? request.quarterTurns % 4 : 0;
+    // An earlier output is already turned. Counts past a full turn wrap around.
+    const int turns = !request.fromEarlierOutput && request.quarterTurns > 0 ? request.quarterTurns % 4 : 0;
     const bool sideways = turns == 1 || turns == 3;
     // The photo is fitted in the orientation it has before it is turned.
     const QSize photoSize = decoder.headerSize();
@@ -96,7 +96,7 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
     }
     photo = QImage();
 
-    if (request.quarterTurns != -1 && request.watermark) {
+    if (request.drawsWatermark()) {
         const QRect photoRect(0, 0, canvas.width() - margin, canvas.height() - margin);
         DrawWatermarkText(canvas, photoRect, request.watermarkText, request.watermarkFont,
                           request.watermarkAlign);

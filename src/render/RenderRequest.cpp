@@ -2,8 +2,8 @@
 
 void RenderRequest::takeAlbumSettings(const AlbumSettings& album)
 {
-    // A watermark that is off leaves its text and font at their defaults: they change nothing in
-    // the image, so they must not make two requests for the same bytes differ.
+    // A watermark that is off leaves its text and font at their defaults, so that two requests for
+    // the same bytes compare equal.
     watermark = album.Watermark;
     watermarkText.clear();
     watermarkFont = WatermarkFont();
@@ -19,11 +19,21 @@ void RenderRequest::takeAlbumSettings(const AlbumSettings& album)
     slideCanvas = album.Style == int(AlbumStyle::SlideShow);
 }
 
-bool operator==(const RenderRequest& a, const RenderRequest& b)
+RenderRequest RenderRequest::bytesShaping() const
 {
-    return a.source == b.source && a.boxWidth == b.boxWidth && a.boxHeight == b.boxHeight &&
-           a.quarterTurns == b.quarterTurns && a.background == b.background && a.shadow == b.shadow &&
-           a.watermark == b.watermark && a.watermarkText == b.watermarkText &&
-           a.watermarkFont == b.watermarkFont && a.watermarkAlign == b.watermarkAlign &&
-           a.quality == b.quality && a.slideCanvas == b.slideCanvas && a.options == b.options;
+    RenderRequest shaping = *this;
+    const RenderRequest defaults;
+    if (fromEarlierOutput)
+        shaping.quarterTurns = defaults.quarterTurns;
+    // The background shows only behind the shadow and around the photo on the slide canvas.
+    if (!shadow && !slideCanvas)
+        shaping.background = defaults.background;
+    // The watermark's texts count only where it is drawn: on images made from the source.
+    if (!drawsWatermark()) {
+        shaping.watermark = defaults.watermark;
+        shaping.watermarkText = defaults.watermarkText;
+        shaping.watermarkFont = defaults.watermarkFont;
+        shaping.watermarkAlign = defaults.watermarkAlign;
+    }
+    return shaping;
 }

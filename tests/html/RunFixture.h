@@ -66,6 +66,7 @@ public:
         int width;
         int height;
         int turns;
+        bool fromEarlierOutput;
         bool shadow;
         bool smooth;
     };
@@ -76,7 +77,8 @@ public:
             {
                 QMutexLocker lock(&m_mutex);
                 m_calls.append({request.source, destination.fileName(), request.boxWidth, request.boxHeight,
-                                request.quarterTurns, request.shadow, request.options.SmoothScaling});
+                                request.quarterTurns, request.fromEarlierOutput, request.shadow,
+                                request.options.SmoothScaling});
             }
             if (onCall)
                 onCall(request);

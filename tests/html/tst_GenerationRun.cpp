@@ -208,7 +208,8 @@ void tst_GenerationRun::progressAndImageCalls()
     QCOMPARE(calls[2].shadow, false);
     QCOMPARE(QSize(calls[2].width, calls[2].height), QSize(640, 480));
     QCOMPARE(calls[3].source, calls[2].destination);
-    QCOMPARE(calls[3].turns, -1);
+    QCOMPARE(calls[3].turns, 0);
+    QVERIFY(calls[3].fromEarlierOutput);
     QCOMPARE(calls[3].shadow, true);
     QCOMPARE(QSize(calls[3].width, calls[3].height), QSize(200, 150));
     QCOMPARE(scene.files(), QStringList({"index.htm", scene.fullName(1), scene.fullName(2),

@@ -11,6 +11,10 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <functional>
+#include <tuple>
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +74,34 @@ AlbumSettings watermarked()
     return settings;
 }
 
+// One change of a field of each type a render request holds.
+void perturb(QString& text)
+{
+    text += QLatin1Char('!');
+}
+void perturb(int& number)
+{
+    number += 1;
+}
+void perturb(bool& flag)
+{
+    flag = !flag;
+}
+void perturb(WatermarkFont& font)
+{
+    font.size += 1;
+}
+void perturb(RenderOptions& options)
+{
+    options.SmoothScaling = !options.SmoothScaling;
+}
+
+// For each field of a render request in its field list, an edit that changes that field alone.
+template <std::size_t... I> QList<std::function<void(RenderRequest&)>> fieldEdits(std::index_sequence<I...>)
+{
+    return {[](RenderRequest& request) { perturb(std::get<I>(request.fields())); }...};
+}
+
 } // namespace
 
 class tst_RenderRecord : public QObject
@@ -86,6 +118,7 @@ private slots:
     void cacheFolderIsPrivateAndLinksAreRefused();
     void sourceIdentity();
     void everyInputChangesTheKey();
+    void everyListedFieldCounts();
 };
 
 void tst_RenderRecord::roundTrip()
@@ -325,6 +358,7 @@ void tst_RenderRecord::everyInputChangesTheKey()
         [](RenderRequest& r) { r.boxWidth = 641; },
         [](RenderRequest& r) { r.boxHeight = 481; },
         [](RenderRequest& r) { r.quarterTurns = 2; },
+        [](RenderRequest& r) { r.fromEarlierOutput = true; },
         [](RenderRequest& r) {
             r.shadow = true;
             r.background = 0x102030;
@@ -367,9 +401,10 @@ void tst_RenderRecord::everyInputChangesTheKey()
     otherBackground.background = 0x102030;
     QCOMPARE(RenderKey::rendered(source, otherBackground), reference);
     RenderRequest fromFullView = base;
-    fromFullView.quarterTurns = -1;
+    fromFullView.fromEarlierOutput = true;
     RenderRequest fromFullViewEdited = fromFullView;
     fromFullViewEdited.watermarkText = QStringLiteral("other");
+    fromFullViewEdited.quarterTurns = 3;
     QCOMPARE(RenderKey::rendered(source, fromFullViewEdited), RenderKey::rendered(source, fromFullView));
 
     // A copy depends on its source alone; nothing is known of a missing source.
@@ -377,6 +412,33 @@ void tst_RenderRecord::everyInputChangesTheKey()
     QVERIFY(RenderKey::copied(source) != reference);
     QVERIFY(RenderKey::copied(QByteArray()).isEmpty());
     QVERIFY(RenderKey::rendered(QByteArray(), base).isEmpty());
+}
+
+// Whatever a field added to the request: once it is in the field list (the build insists), it
+// takes part in the key wherever everything shows.
+void tst_RenderRecord::everyListedFieldCounts()
+{
+    RenderRequest base;
+    base.source = QStringLiteral("/photos/p.jpg");
+    base.boxWidth = 640;
+    base.boxHeight = 480;
+    base.quarterTurns = 1;
+    base.shadow = true;
+    base.takeAlbumSettings(watermarked());
+    base.slideCanvas = true;
+    const QByteArray source = QByteArray(32, 's');
+    const QByteArray reference = RenderKey::rendered(source, base);
+    constexpr std::size_t count = std::tuple_size_v<decltype(base.fields())>;
+    const auto edits = fieldEdits(std::make_index_sequence<count>());
+    QCOMPARE(edits.size(), qsizetype(count));
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        RenderRequest request = base;
+        edits[i](request);
+        QVERIFY2(request != base, qPrintable(QStringLiteral("field %1 compares equal").arg(i)));
+        // The source is known by its identity, given beside the request.
+        const bool counts = RenderKey::rendered(source, request) != reference;
+        QVERIFY2(counts == (i != 0), qPrintable(QStringLiteral("field %1 of the request").arg(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_RenderRecord)

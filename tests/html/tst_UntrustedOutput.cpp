@@ -4,14 +4,13 @@
 #include "RunFixture.h"
 
 #include "album/AlbumFile.h"
-#include "album/FreedesktopTrash.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "html/GenerationRun.h"
 #include "html/OutputFolder.h"
-#include "html/OutputFolderLock.h"
+#include "platform/OutputFolderLock.h"
 #include "html/OutputNames.h"
-#include "html/OutputTempFile.h"
+#include "platform/OutputTempFile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/PreviewPicture.h"
 #include "support/TestEnvironment.h"
@@ -20,7 +19,6 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QThread>
-#include <QUrl>
 
 #include <atomic>
 
@@ -102,7 +100,6 @@ private slots:
     void cleanUpRefusesFoldersItCannotMean();
     void refusedCleanUpStillWritesTheSite();
     void freshPageIsNeverTakenForAStaleOne();
-    void trashFollowsTheFreedesktopLayout();
     void secondRunOnTheFolderIsRefused();
     void temporaryFilesAreNeverListedAndLeftoversGo();
 
@@ -369,41 +366,6 @@ void tst_UntrustedOutput::freshPageIsNeverTakenForAStaleOne()
     QCOMPARE(site.run(), RunEnding::Completed);
     QCOMPARE(site.host.recording.trashed, QStringList{site.output + QStringLiteral("Index.htm")});
     QVERIFY(readFileBytes(site.output + QStringLiteral("index.htm")).contains(site.fullName(1).toLatin1()));
-}
-
-void tst_UntrustedOutput::trashFollowsTheFreedesktopLayout()
-{
-    TestEnvironment env;
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_DATA_HOME");
-    const QString folder = env.makeFolder(QStringLiteral("web"));
-    QDir::setCurrent(folder);
-    const QString trash = env.root() + QStringLiteral("home/.local/share/Trash");
-    QCOMPARE(FreedesktopTrash::homeTrash(), trash);
-
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(writeFileBytes(folder + QStringLiteral("old page.htm"), QByteArray::number(i)));
-        const QString landed = FreedesktopTrash::moveToTrash(folder + QStringLiteral("old page.htm"));
-        QCOMPARE(landed, trash + (i == 0 ? QStringLiteral("/files/old page.htm")
-                                         : QStringLiteral("/files/old page.2.htm")));
-        QCOMPARE(readFileBytes(landed), QByteArray::number(i));
-        const QByteArray info = readFileBytes(trash + QStringLiteral("/info/") +
-                                              QFileInfo(landed).fileName() + QStringLiteral(".trashinfo"));
-        QVERIFY2(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(folder, "/") +
-                                 "old%20page.htm\nDeletionDate="),
-                 info.constData());
-    }
-    // A link is trashed as the link; its target stays.
-    QVERIFY(writeFileBytes(env.root() + QStringLiteral("target"), "kept"));
-    QVERIFY(QFile::link(env.root() + QStringLiteral("target"), folder + QStringLiteral("link")));
-    QVERIFY(!FreedesktopTrash::moveToTrash(folder + QStringLiteral("link")).isEmpty());
-    QCOMPARE(readFileBytes(env.root() + QStringLiteral("target")), QByteArray("kept"));
-    // Nothing is made in the working folder, and what cannot be trashed stays.
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QVERIFY(FreedesktopTrash::moveToTrash(folder + QStringLiteral("missing")).isEmpty());
-    QDir::setCurrent(QDir::tempPath());
-    if (!dataHome.isNull())
-        qputenv("XDG_DATA_HOME", dataHome);
 }
 
 void tst_UntrustedOutput::secondRunOnTheFolderIsRefused()

@@ -252,7 +252,7 @@ void tst_UpToDateImages::onlyChangedImagesAreMadeAgain()
     for (qsizetype i = before; i < calls.size(); ++i) {
         if (calls[i].width != 640 && fullViews == 0) {
             QVERIFY2(calls[i].source.startsWith(scene.output), qPrintable(calls[i].source));
-            QCOMPARE(calls[i].turns, -1);
+            QVERIFY(calls[i].fromEarlierOutput);
         }
     }
     // Whatever was made is noted: a third run makes nothing.

@@ -116,7 +116,9 @@ private:
                   const AlbumSettings& album, ColorValue background = kWhite, bool smooth = false)
     {
         RenderRequest request = requestFor(source, boxWidth, boxHeight, album);
-        request.quarterTurns = turns;
+        // The tables write an earlier output as -1 turns.
+        request.quarterTurns = std::max(turns, 0);
+        request.fromEarlierOutput = turns == -1;
         request.background = background;
         request.shadow = shadow;
         request.options.SmoothScaling = smooth;

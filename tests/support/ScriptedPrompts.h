@@ -1,6 +1,6 @@
 #pragma once
 
-#include "album/Desktop.h"
+#include "platform/Desktop.h"
 #include "album/Prompts.h"
 
 #include <QList>

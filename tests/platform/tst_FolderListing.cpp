@@ -1,4 +1,4 @@
-#include "album/FolderListing.h"
+#include "platform/FolderListing.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

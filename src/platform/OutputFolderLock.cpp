@@ -1,4 +1,4 @@
-#include "html/OutputFolderLock.h"
+#include "platform/OutputFolderLock.h"
 
 #include "album/AlbumError.h"
 

@@ -1,4 +1,4 @@
-#include "album/FreedesktopTrash.h"
+#include "platform/FreedesktopTrash.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "album/SourceFile.h"
+#include "platform/SourceFile.h"
 
 #include "album/AlbumError.h"
 

@@ -1,4 +1,4 @@
-#include "album/FileStamp.h"
+#include "platform/FileStamp.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "html/OutputTempFile.h"
+#include "platform/OutputTempFile.h"
 
 #include "album/AlbumError.h"
 

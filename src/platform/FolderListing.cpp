@@ -1,6 +1,4 @@
-#include "album/FolderListing.h"
-
-#include "album/Paths.h"
+#include "platform/FolderListing.h"
 
 #include <QFile>
 
@@ -21,7 +19,8 @@ Listing listFiles(const QString& folder, NameOrder order,
         return listing;
     // Read with readdir because Qt's own listing silently skips names that are not UTF-8, and Add
     // Folder must name those to the user rather than let them vanish.
-    const QByteArray encodedFolder = QFile::encodeName(Paths::AddTrailingBackslash(folder));
+    const QByteArray encodedFolder =
+        QFile::encodeName(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
     DIR* dir = ::opendir(encodedFolder.constData());
     if (!dir)
         return listing;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+// The desktop services every front end shares: the trash is the freedesktop.org trash
+// (FreedesktopTrash), the same for the window and the command line. Opening a file or address
+// depends on the front end, which adds it.
+class DesktopTrash : public Desktop
+{
+public:
+    bool moveToTrash(const QString& path) override;
+};
