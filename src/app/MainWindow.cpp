@@ -46,6 +46,7 @@ const QString kLastAlbum = QStringLiteral("Last Album");
 const char* const kPanelNameProperty = "panelName";
 const QString kCameraOrientation = QStringLiteral("Camera Orientation");
 const QString kSmoothScaling = QStringLiteral("Smooth Scaling");
+const QString kPhotoDescriptions = QStringLiteral("Titles from Photo Descriptions");
 const QString kCloseQuestion =
     QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
 
@@ -254,6 +255,10 @@ void MainWindow::buildMenus()
     QAction* smooth = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
     smooth->setCheckable(true);
     connect(smooth, &QAction::triggered, this, &MainWindow::setSmoothScaling);
+    m_photoDescriptions =
+        addMenuAction(file, "mnuPhotoDescriptions", QStringLiteral("Titles from Photo Descriptions"));
+    m_photoDescriptions->setCheckable(true);
+    connect(m_photoDescriptions, &QAction::triggered, this, &MainWindow::setTitlesFromDescriptions);
     file->addSeparator();
     QAction* exit = addMenuAction(file, "Exit1", QStringLiteral("E&xit"));
 
@@ -266,6 +271,7 @@ void MainWindow::buildMenus()
     edit->addSeparator();
     QAction* sortAlpha = addMenuAction(edit, "mnuSortAlpha", QStringLiteral("&Sort Alphabetically"));
     QAction* sortReverse = addMenuAction(edit, "SortReverse1", QStringLiteral("Sort Reverse"));
+    QAction* sortDate = addMenuAction(edit, "mnuSortDate", QStringLiteral("Sort by &Date Taken"));
     edit->addSeparator();
     QAction* mnuUP = addMenuAction(edit, "mnuUP", QStringLiteral("Move Photo &Up"));
     QAction* mnuDown = addMenuAction(edit, "mnuDown", QStringLiteral("Move Photo &Down"));
@@ -304,6 +310,7 @@ void MainWindow::buildMenus()
             [list] { list->sortByTitle(PhotoList::SortOrder::Ascending); });
     connect(sortReverse, &QAction::triggered, list,
             [list] { list->sortByTitle(PhotoList::SortOrder::Descending); });
+    connect(sortDate, &QAction::triggered, list, &PhotoListPane::sortByDateTaken);
     connect(mnuUP, &QAction::triggered, list,
             [list] { list->moveCurrentPhoto(PhotoList::MoveDirection::Up); });
     connect(mnuDown, &QAction::triggered, list,
@@ -341,6 +348,10 @@ void MainWindow::startSession()
     applyPictureSwitches(ReadSetting(kProgramKey, kCameraOrientation, QStringLiteral("1")) !=
                              QLatin1String("0"),
                          ReadSetting(kProgramKey, kSmoothScaling, QStringLiteral("0")) == QLatin1String("1"));
+    const bool descriptions =
+        ReadSetting(kProgramKey, kPhotoDescriptions, QStringLiteral("1")) != QLatin1String("0");
+    m_photoDescriptions->setChecked(descriptions);
+    m_photoList->setTitlesFromDescriptions(descriptions);
 
     m_pages->setCurrentIndex(0);
     const int paneWidth = storedInt(ReadSetting(kProgramKey, kSplitterLeft, QStringLiteral("185")), 185);
@@ -494,6 +505,14 @@ void MainWindow::setTurnByCameraOrientation(bool checked)
     m_photoList->setTurnByCameraOrientation(checked);
     ErrorBox::runCommand(m_prompts, [checked] {
         WriteSetting(kProgramKey, kCameraOrientation, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
+void MainWindow::setTitlesFromDescriptions(bool checked)
+{
+    m_photoList->setTitlesFromDescriptions(checked);
+    ErrorBox::runCommand(m_prompts, [checked] {
+        WriteSetting(kProgramKey, kPhotoDescriptions, checked ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
 

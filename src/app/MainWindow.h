@@ -88,6 +88,7 @@ private:
     // The per-user switches of the File menu, as read at start.
     void applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling);
     void setTurnByCameraOrientation(bool checked);
+    void setTitlesFromDescriptions(bool checked);
     void setSmoothScaling(bool checked);
     QToolButton* toolButton(const char* name) const;
     // Alt + a letter that several captions underline: the visible page's control first, then the
@@ -111,4 +112,5 @@ private:
     GoCommand* m_go = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_statusPanels[3] = {};
+    QAction* m_photoDescriptions = nullptr; // File > Titles from Photo Descriptions
 };

@@ -1,7 +1,7 @@
 #include "render/HeifDecoder.h"
 
 #include "album/AlbumError.h"
-#include "album/SourceFile.h"
+#include "platform/SourceFile.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/NclxProfile.h"
@@ -240,6 +240,32 @@ QSize HeifDecoder::headerSize() const
 bool HeifDecoder::convertsColours() const
 {
     return d->transform != nullptr;
+}
+
+QByteArray HeifDecoder::metadata(const char* type, const char* contentType) const
+{
+    if (!d->handle)
+        return {};
+    const int count = heif_image_handle_get_number_of_metadata_blocks(d->handle, type);
+    if (count <= 0)
+        return {};
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    const int listed = heif_image_handle_get_list_of_metadata_block_IDs(d->handle, type, ids.data(), count);
+    for (int i = 0; i < listed; ++i) {
+        if (contentType) {
+            const char* stored = heif_image_handle_get_metadata_content_type(d->handle, ids[size_t(i)]);
+            if (!stored || std::strcmp(stored, contentType) != 0)
+                continue;
+        }
+        const size_t size = heif_image_handle_get_metadata_size(d->handle, ids[size_t(i)]);
+        if (size == 0 || size > size_t(kMaxMetadataBytes))
+            return {};
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        if (heif_image_handle_get_metadata(d->handle, ids[size_t(i)], bytes.data()).code != heif_error_Ok)
+            return {};
+        return bytes;
+    }
+    return {};
 }
 
 void HeifDecoder::decode()

@@ -48,6 +48,12 @@ public:
     // Whether the pictures come through a colour profile's conversion to sRGB.
     bool convertsColours() const;
 
+    // The primary image's first metadata item of `type` ("Exif", or "mime" with the given
+    // content type: "application/rdf+xml" is XMP), as stored; empty when there is none or it is
+    // larger than kMaxMetadataBytes. After readHeader, before decoding.
+    static constexpr qsizetype kMaxMetadataBytes = qsizetype(4) << 20;
+    QByteArray metadata(const char* type, const char* contentType = nullptr) const;
+
     // The colour an alpha channel is laid on; white unless set.
     void setBackground(QColor background);
 

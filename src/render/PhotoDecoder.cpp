@@ -1,6 +1,6 @@
 #include "render/PhotoDecoder.h"
 
-#include "album/SourceFile.h"
+#include "platform/SourceFile.h"
 #include "render/HeifDecoder.h"
 
 #include <QFile>

@@ -256,7 +256,7 @@ void tst_GenerationRun::heifFullViewsAreRenderedWhenCopying()
     QVERIFY(full != calls.end());
     QCOMPARE(full->width, GenerationRun::kMaxImageSide);
     QCOMPARE(full->height, GenerationRun::kMaxImageSide);
-    QVERIFY(std::any_of(calls.begin(), calls.end(), [](const auto& call) { return call.turns == -1; }));
+    QVERIFY(std::any_of(calls.begin(), calls.end(), [](const auto& call) { return call.fromEarlierOutput; }));
     QVERIFY(QFileInfo::exists(scene.output + OutputNames::OutputFileName(photos[1].SourcePath)));
 }
 

@@ -216,6 +216,16 @@ private slots:
         const QImage rendered(out);
         QVERIFY(near(rendered.pixel(8, 4), qRgb(255, 0, 0), 16));
         QVERIFY(near(rendered.pixel(8, 28), qRgb(0, 0, 255), 16));
+
+        // So the background shapes a HEIF photo's image, and its render key, even without a
+        // shadow; a JPEG's not.
+        RenderRequest white = request;
+        white.background = 0xFFFFFF;
+        QVERIFY(request.bytesShaping() != white.bytesShaping());
+        const QString jpeg = m_dir.filePath(QStringLiteral("opaque.jpg"));
+        QVERIFY(writeTestJpeg(jpeg, 8, 8));
+        request.source = white.source = jpeg;
+        QVERIFY(request.bytesShaping() == white.bytesShaping());
     }
 
     // A damaged file and a declared size past the cap are errors naming the file, found before
