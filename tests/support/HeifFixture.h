@@ -29,6 +29,7 @@ struct HeifFixture
     std::optional<HeifNclx> nclx;
     heif_orientation orientation = heif_orientation_normal; // written as irot / imir boxes
     QByteArray exif; // EXIF as phones store it ("Exif\0\0", then a TIFF header and IFD)
+    QByteArray xmp;  // an XMP packet
     // Stored as a grid of one tile cropped to the picture's size, as some writers do for sizes
     // the coding cannot hold exactly; otherwise a plain coded image.
     bool grid = false;
@@ -86,12 +87,12 @@ inline QByteArray encodeHeif(const HeifFixture& fixture)
     heif_image_handle* handle = nullptr;
     QByteArray bytes;
     if (heif_context_encode_image(context, image, encoder, options, &handle).code == heif_error_Ok) {
-        if (!fixture.exif.isEmpty()) {
-            // The item starts with the offset of the TIFF header after its 4 bytes: past "Exif\0\0".
-            QByteArray exif("\0\0\0\6", 4);
-            exif += fixture.exif;
-            heif_context_add_exif_metadata(context, handle, exif.constData(), int(exif.size()));
-        }
+        // libheif puts the offset of the TIFF header in front of the item itself.
+        if (!fixture.exif.isEmpty())
+            heif_context_add_exif_metadata(context, handle, fixture.exif.constData(),
+                                           int(fixture.exif.size()));
+        if (!fixture.xmp.isEmpty())
+            heif_context_add_XMP_metadata(context, handle, fixture.xmp.constData(), int(fixture.xmp.size()));
         heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* out) {
                                static_cast<QByteArray*>(out)->append(static_cast<const char*>(data),
                                                                      qsizetype(size));
