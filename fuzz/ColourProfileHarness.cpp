@@ -1,6 +1,7 @@
 #include "FuzzHarness.h"
 
 #include "render/ColourProfile.h"
+#include "render/IccProfileBounds.h"
 
 #include <vector>
 
@@ -14,10 +15,14 @@ void fuzzColourProfile(const std::uint8_t* data, std::size_t size)
     static const PixelLayout layouts[] = {PixelLayout::Grey, PixelLayout::Rgb, PixelLayout::Cmyk,
                                           PixelLayout::InvertedCmyk};
     const PixelLayout layout = layouts[data[0] % 4];
+    const qint64 tables = IccProfileBounds::memoryNeeded(data + 1, size - 1);
     const auto transform = ColourProfile::transformToSrgb(data + 1, size - 1, layout);
     if (!transform)
         return;
     fuzzRequire(transform->layout() == layout, "a transform for another layout");
+    // LittleCMS only reads profiles whose tables are judged small enough first.
+    fuzzRequire(tables >= 0 && tables <= IccProfileBounds::kMaxTransformBytes,
+                "a transform from a profile whose tables are too large");
     // Every value of every channel once, in pixels of the layout.
     const int count = 256;
     std::vector<unsigned char> in(std::size_t(count * bytesPerPixel(layout)));

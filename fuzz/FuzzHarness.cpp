@@ -13,7 +13,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"album_file", fuzzAlbumFile},         {"album_text", fuzzAlbumText},
         {"jpeg_decoder", fuzzJpegDecoder},     {"html_color", fuzzHtmlColor},
         {"quarter_turns", fuzzQuarterTurns},   {"exif_orientation", fuzzExifOrientation},
-        {"colour_profile", fuzzColourProfile}, {"heif_decoder", fuzzHeifDecoder},
+        {"colour_profile", fuzzColourProfile}, {"photo_details", fuzzPhotoDetails},
+        {"heif_decoder", fuzzHeifDecoder},
     };
     return targets;
 }

@@ -1,24 +1,24 @@
 #include "FuzzHarness.h"
 
-#include "album/AlbumError.h"
 #include "album/HtmlColor.h"
 
 // Any text as a colour text (the input as UTF-16, so that every QChar can appear): black for a
-// text that is not 7 characters long, otherwise the colour the six hex digits name, or the
-// AlbumError that names the bad pair.
+// text that is not 7 characters long, otherwise the colour the six hex digits name, or nothing
+// and a message that names the bad pair.
 void fuzzHtmlColor(const std::uint8_t* data, std::size_t size)
 {
     const QString text = fuzzUtf16Text(data, size);
-    ColorValue value = 0;
-    try {
-        value = HtmlColorToColor(text);
-    } catch (const AlbumError& error) {
+    const std::optional<ColorValue> converted = HtmlColorToColor(text);
+    const QString message = HtmlColorErrorMessage(text);
+    if (!converted) {
         fuzzRequire(text.size() == 7, "a text that is not 7 characters long was refused");
-        fuzzRequire(error.message().startsWith(QLatin1String("'$")) &&
-                        error.message().endsWith(QLatin1String("' is not a valid integer value")),
+        fuzzRequire(message.startsWith(QLatin1String("'$")) &&
+                        message.endsWith(QLatin1String("' is not a valid integer value")),
                     "a refused colour text gave another message");
         return;
     }
+    fuzzRequire(message.isEmpty(), "an accepted colour text has an error message");
+    const ColorValue value = *converted;
     if (text.size() != 7) {
         fuzzRequire(value == 0, "a text that is not 7 characters long is not black");
         return;

@@ -8,6 +8,11 @@
 # of tagged photos. Not a test: numbers vary by machine.
 #
 #   scripts/bench-generate.sh [BUILD_DIR] [PHOTOS] [REPEATS]
+#   scripts/bench-generate.sh [BUILD_DIR] mixed [REPEATS]
+#
+# "mixed" times instead 12 photos of 12 and 24 MP (baseline, progressive and grey, the large
+# ones spread through the list) with 1 job and with 2 jobs, in elapsed seconds: what starting
+# the largest photos first is for is that two workers end together.
 #
 # Each run is repeated and the one with the least processor time is shown: "cpu s" (user +
 # system) is disturbed far less than the elapsed seconds by other work on a busy machine.
@@ -52,6 +57,52 @@ PY
         \( -size 4000x3000 pattern:bricks -negate -blur 0x0.5 \) -compose softlight -composite \
         -attenuate 0.35 +noise Gaussian -blur 0x0.5 -sampling-factor 2x2 -quality 93 "$source"
 fi
+
+if [ "$count" = mixed ]; then
+    variant() { # NAME CONVERT-OPTIONS...: a variant of the 12 MP photo, made once
+        local file="$work/$1.jpg"
+        shift
+        [ -f "$file" ] || convert "$source" "$@" -sampling-factor 2x2 -quality 93 "$file"
+        echo "$file"
+    }
+    p12=$(variant camera-12mp-progressive -interlace JPEG)
+    g12=$(variant camera-12mp-grey -colorspace Gray)
+    b24=$(variant camera-24mp -resize '6000x4000!')
+    p24=$(variant camera-24mp-progressive -resize '6000x4000!' -interlace JPEG)
+    g24=$(variant camera-24mp-grey -resize '6000x4000!' -colorspace Gray)
+    rm -rf "$work/mixed"
+    mkdir -p "$work/mixed"
+    i=0
+    for photo in "$source" "$p12" "$b24" "$g12" "$source" "$p24" "$p12" "$source" "$g24" "$g12" \
+        "$source" "$b24"; do
+        i=$((i + 1))
+        cp "$photo" "$work/mixed/photo$(printf %02d $i).jpg"
+    done
+    mixed_album="$work/bench-mixed.korvel"
+    "$cli" create "$mixed_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
+        --output-folder "$work/site" "$work/mixed" >/dev/null
+    echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors; 12 photos, 12 and 24 MP"
+    declare -A elapsed
+    for jobs in 1 2; do
+        best=""
+        for _ in $(seq "$repeats"); do
+            rm -rf "$work/site"
+            mkdir -p "$work/site"
+            /usr/bin/time -f '%e %U %S' -o "$work/time.txt" "$cli" generate "$mixed_album" --jobs "$jobs" \
+                >/dev/null 2>&1
+            read -r seconds user system <"$work/time.txt"
+            if [ -z "$best" ] || [ "$(echo "$seconds < ${best%% *}" | bc)" = 1 ]; then
+                best="$seconds $(echo "$user + $system" | bc)"
+            fi
+        done
+        read -r seconds cpu <<<"$best"
+        elapsed[$jobs]=$seconds
+        printf 'jobs %s: %8.1f s elapsed, %8.1f s processor\n' "$jobs" "$seconds" "$cpu"
+    done
+    awk -v one="${elapsed[1]}" -v two="${elapsed[2]}" 'BEGIN { printf "2 jobs / 1 job: %.2fx\n", two / one }'
+    exit 0
+fi
+
 tagged="$work/camera-12mp-p3.jpg"
 [ -f "$tagged" ] || "$build/bench/tag_photo" "$source" "$tagged"
 heic="$work/camera-12mp.heic"

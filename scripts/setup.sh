@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev
+    libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev libfontconfig-dev libfreetype-dev
     libheif-dev libheif1 libde265-0 libheif-examples
     fonts-liberation2 fonts-dejavu-core
-    xvfb xauth
-    xdg-utils
+    xvfb xauth x11-utils
+    xdg-utils shared-mime-info
     man-db
     chromium chromium-driver
     fp-utils

@@ -1,7 +1,5 @@
 #include "album/HtmlColor.h"
 
-#include "album/AlbumError.h"
-
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -48,7 +46,7 @@ QColor schemeColor(int index)
     }
 }
 
-int hexPair(const QString& text, int at)
+std::optional<int> hexPair(const QString& text, int at)
 {
     bool ok = false;
     const QString pair = text.mid(at, 2);
@@ -59,9 +57,11 @@ int hexPair(const QString& text, int at)
         return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
     });
     if (!ok || !digitsOnly)
-        throw AlbumError(QStringLiteral("'$%1' is not a valid integer value").arg(pair));
+        return std::nullopt;
     return value;
 }
+
+constexpr int kPairStarts[] = {1, 3, 5}; // red, green, blue
 
 } // namespace
 
@@ -78,14 +78,29 @@ ColorValue colorValueFromColor(const QColor& color)
     return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
 }
 
-ColorValue HtmlColorToColor(const QString& text)
+std::optional<ColorValue> HtmlColorToColor(const QString& text)
 {
     if (text.size() != 7)
         return 0;
-    const int red = hexPair(text, 1);
-    const int green = hexPair(text, 3);
-    const int blue = hexPair(text, 5);
-    return red + 256 * green + 65536 * blue;
+    ColorValue value = 0;
+    int shift = 0;
+    for (const int at : kPairStarts) {
+        const std::optional<int> channel = hexPair(text, at);
+        if (!channel)
+            return std::nullopt;
+        value += *channel << shift;
+        shift += 8;
+    }
+    return value;
+}
+
+QString HtmlColorErrorMessage(const QString& text)
+{
+    for (const int at : kPairStarts) {
+        if (text.size() == 7 && !hexPair(text, at))
+            return QStringLiteral("'$%1' is not a valid integer value").arg(text.mid(at, 2));
+    }
+    return QString();
 }
 
 QString ColorToHtmlColor(ColorValue value)

@@ -1,7 +1,5 @@
 #include "album/PhotoAlbum.h"
 
-#include "album/AlbumError.h"
-
 #include <algorithm>
 
 namespace {
@@ -52,11 +50,9 @@ void PhotoAlbum::setSettings(AlbumSettings settings)
     if (settings.BackColor != m_settings.BackColor) {
         // The page background as the settings page fills its colour fields: an empty text is
         // white, and a text with a pair that is not hexadecimal keeps the fill it had.
-        try {
-            m_backgroundFill = HtmlColorToColor(settings.BackColor.isEmpty() ? QStringLiteral("#FFFFFF")
-                                                                             : settings.BackColor);
-        } catch (const AlbumError&) {
-        }
+        if (const std::optional<ColorValue> fill = HtmlColorToColor(
+                settings.BackColor.isEmpty() ? QStringLiteral("#FFFFFF") : settings.BackColor))
+            m_backgroundFill = *fill;
     }
     m_settings = std::move(settings);
     emit settingsChanged();

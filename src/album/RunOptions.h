@@ -8,7 +8,8 @@ enum class OverwritePolicy : int
 };
 
 // Output choices that are not part of the album and keep their values while albums change: the
-// settings panel's, never stored, and the smooth-scaling switch, which the window keeps per user.
+// settings panel's, never stored, and the smooth-scaling and photo-details switches, which the
+// window keeps per user.
 struct RunOptions
 {
     bool FullViewScaling = true;
@@ -16,10 +17,14 @@ struct RunOptions
     bool ReviewInBrowser = true;
     // Filtered scaling for the images of a run and for the preview.
     bool SmoothScaling = false;
+    // Copied full views keep the photo's EXIF, XMP, IPTC and comments; off, they carry only the
+    // orientation.
+    bool KeepPhotoDetails = false;
 
     friend bool operator==(const RunOptions& a, const RunOptions& b)
     {
         return a.FullViewScaling == b.FullViewScaling && a.Policy == b.Policy &&
-               a.ReviewInBrowser == b.ReviewInBrowser && a.SmoothScaling == b.SmoothScaling;
+               a.ReviewInBrowser == b.ReviewInBrowser && a.SmoothScaling == b.SmoothScaling &&
+               a.KeepPhotoDetails == b.KeepPhotoDetails;
     }
 };

@@ -1,7 +1,6 @@
 #include "app/AboutBox.h"
 
-#include "platform/Desktop.h"
-#include "album/Paths.h"
+#include "album/ProgramHelp.h"
 #include "app/AppInfo.h"
 #include "html/PageFragments.h"
 
@@ -28,10 +27,10 @@ QFont pixelFont(const QString& family, int pixels, QFont::StyleHint hint)
 
 } // namespace
 
-AboutBox::AboutBox(Desktop& desktop, QWidget* owner)
+AboutBox::AboutBox(Desktop& desktop, Prompts& prompts, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_desktop(desktop)
+      m_desktop(desktop), m_prompts(prompts)
 {
     // The icon lives in the GUI library's resources, which a static link keeps only when asked.
     Q_INIT_RESOURCE(korvels);
@@ -109,23 +108,13 @@ QString AboutBox::webAddress()
     return QStringLiteral("https://") + PageFragments::MakerWebAddress();
 }
 
-QString AboutBox::helpFilePath()
+void AboutBox::showAbout(Desktop& desktop, Prompts& prompts, QWidget* owner)
 {
-    return Paths::ProgramFolder() + AppInfo::kHelpFileName;
-}
-
-void AboutBox::showAbout(Desktop& desktop, QWidget* owner)
-{
-    AboutBox box(desktop, owner);
+    AboutBox box(desktop, prompts, owner);
     box.exec();
-}
-
-void AboutBox::showHelp(Desktop& desktop)
-{
-    desktop.open(helpFilePath());
 }
 
 void AboutBox::openWebAddress()
 {
-    m_desktop.open(webAddress());
+    ProgramHelp::showWebAddress(m_desktop, m_prompts, webAddress());
 }

@@ -8,7 +8,6 @@
 namespace AppInfo {
 
 inline const QString kApplicationTitle = QStringLiteral("Korvels html");
-inline const QString kHelpFileName = QStringLiteral("KorvelsHtml.chm");
 
 // Names the application and gives it its icon; run once, right after the application object
 // is made.

@@ -4,14 +4,14 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void GuiDesktop::open(const QString& fileOrUrl)
+bool GuiDesktop::open(const QString& fileOrUrl)
 {
     const QUrl url =
         fileOrUrl.contains(QLatin1String("://")) ? QUrl(fileOrUrl) : QUrl::fromLocalFile(fileOrUrl);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
-void GuiDesktop::openFile(const QString& path)
+bool GuiDesktop::openFile(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }

@@ -6,6 +6,6 @@
 class GuiDesktop : public DesktopTrash
 {
 public:
-    void open(const QString& fileOrUrl) override;
-    void openFile(const QString& path) override;
+    bool open(const QString& fileOrUrl) override;
+    bool openFile(const QString& path) override;
 };

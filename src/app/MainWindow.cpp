@@ -4,6 +4,7 @@
 #include "album/AlbumFolder.h"
 #include "platform/Desktop.h"
 #include "album/Paths.h"
+#include "album/ProgramHelp.h"
 #include "album/Prompts.h"
 #include "app/AboutBox.h"
 #include "app/AppInfo.h"
@@ -46,6 +47,7 @@ const QString kLastAlbum = QStringLiteral("Last Album");
 const char* const kPanelNameProperty = "panelName";
 const QString kCameraOrientation = QStringLiteral("Camera Orientation");
 const QString kSmoothScaling = QStringLiteral("Smooth Scaling");
+const QString kKeepPhotoDetails = QStringLiteral("Keep Photo Details");
 const QString kPhotoDescriptions = QStringLiteral("Titles from Photo Descriptions");
 const QString kCloseQuestion =
     QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
@@ -255,6 +257,10 @@ void MainWindow::buildMenus()
     QAction* smooth = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
     smooth->setCheckable(true);
     connect(smooth, &QAction::triggered, this, &MainWindow::setSmoothScaling);
+    m_keepPhotoDetails =
+        addMenuAction(file, "mnuKeepPhotoDetails", QStringLiteral("Keep Photo Details in Copies"));
+    m_keepPhotoDetails->setCheckable(true);
+    connect(m_keepPhotoDetails, &QAction::triggered, this, &MainWindow::setKeepPhotoDetails);
     m_photoDescriptions =
         addMenuAction(file, "mnuPhotoDescriptions", QStringLiteral("Titles from Photo Descriptions"));
     m_photoDescriptions->setCheckable(true);
@@ -284,8 +290,8 @@ void MainWindow::buildMenus()
     help2->setShortcut(QKeySequence(Qt::Key_F1));
     help2->setShortcutContext(Qt::ApplicationShortcut);
     QAction* about = addMenuAction(help, "About1", QStringLiteral("&About . . ."));
-    connect(help2, &QAction::triggered, this, [this] { AboutBox::showHelp(m_desktop); });
-    connect(about, &QAction::triggered, this, [this] { AboutBox::showAbout(m_desktop, this); });
+    connect(help2, &QAction::triggered, this, [this] { ProgramHelp::showHelp(m_desktop, m_prompts); });
+    connect(about, &QAction::triggered, this, [this] { AboutBox::showAbout(m_desktop, m_prompts, this); });
     // Alt+F presses "Add &Folder" (the tool bar comes before the menu bar); F10 opens the menu
     // bar at "&File", so that every menu stays in reach of the keyboard.
     auto* menuKey = new QAction(this);
@@ -348,6 +354,12 @@ void MainWindow::startSession()
     applyPictureSwitches(ReadSetting(kProgramKey, kCameraOrientation, QStringLiteral("1")) !=
                              QLatin1String("0"),
                          ReadSetting(kProgramKey, kSmoothScaling, QStringLiteral("0")) == QLatin1String("1"));
+    const bool keepDetails =
+        ReadSetting(kProgramKey, kKeepPhotoDetails, QStringLiteral("0")) == QLatin1String("1");
+    m_keepPhotoDetails->setChecked(keepDetails);
+    RunOptions options = m_album.runOptions();
+    options.KeepPhotoDetails = keepDetails;
+    m_album.setRunOptions(options);
     const bool descriptions =
         ReadSetting(kProgramKey, kPhotoDescriptions, QStringLiteral("1")) != QLatin1String("0");
     m_photoDescriptions->setChecked(descriptions);
@@ -526,6 +538,16 @@ void MainWindow::setSmoothScaling(bool checked)
     });
     // The preview scales as the run will.
     m_preview->refresh();
+}
+
+void MainWindow::setKeepPhotoDetails(bool checked)
+{
+    RunOptions options = m_album.runOptions();
+    options.KeepPhotoDetails = checked;
+    m_album.setRunOptions(options);
+    ErrorBox::runCommand(m_prompts, [checked] {
+        WriteSetting(kProgramKey, kKeepPhotoDetails, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 }
 
 void MainWindow::followPage(int index)

@@ -90,6 +90,7 @@ private:
     void setTurnByCameraOrientation(bool checked);
     void setTitlesFromDescriptions(bool checked);
     void setSmoothScaling(bool checked);
+    void setKeepPhotoDetails(bool checked);
     QToolButton* toolButton(const char* name) const;
     // Alt + a letter that several captions underline: the visible page's control first, then the
     // tool bar from left to right, then the menu bar. False when none of them can take it.
@@ -112,5 +113,6 @@ private:
     GoCommand* m_go = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_statusPanels[3] = {};
+    QAction* m_keepPhotoDetails = nullptr;  // File > Keep Photo Details in Copies
     QAction* m_photoDescriptions = nullptr; // File > Titles from Photo Descriptions
 };

@@ -4,6 +4,7 @@
 #include "album/AlbumFile.h"
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"
+#include "album/ProgramHelp.h"
 #include "album/PhotoAlbum.h"
 #include "cli/CliDesktop.h"
 #include "cli/CliProgress.h"
@@ -53,7 +54,9 @@ const char* const kUsageText =
     "generate options:\n"
     "  --output-folder DIR   --keep-existing   --copy-full-views   --open   --jobs N\n"
     "  --smooth   filtered scaling instead of point sampling\n"
-    "  --full-render   render every image, ignoring the record of those up to date\n";
+    "  --full-render   render every image, ignoring the record of those up to date\n"
+    "  --keep-details   copied full views keep the photo's EXIF, XMP, IPTC and comments\n"
+    "                   (without it they are removed, all but the orientation)\n";
 
 // The line that follows a usage error's reason, pointing at the full usage text.
 const char* const kTryHelp = "Try 'korvels-album --help'\n";
@@ -243,7 +246,7 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
         s.Font = watermarkFont(value("watermark-font"), s.Font);
     if (has("watermark-color"))
         s.Font.color =
-            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color")));
+            HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color"))).value();
 }
 
 int create(const QStringList& arguments, CliPrompts& prompts)
@@ -297,7 +300,8 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("output-folder"), QString(), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("jobs"), QString(), QStringLiteral("n")});
-    for (const char* name : {"keep-existing", "copy-full-views", "open", "smooth", "full-render"})
+    for (const char* name :
+         {"keep-existing", "copy-full-views", "open", "smooth", "full-render", "keep-details"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
     if (positional.size() != 1)
@@ -325,6 +329,7 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
                           styleForcesFullViewScaling(album.settings().Style);
     run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
     run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
+    run.KeepPhotoDetails = parser.isSet(QStringLiteral("keep-details"));
     album.setRunOptions(run);
 
     const QString folder = album.settings().OutputFolder;
@@ -394,7 +399,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool t
             return show(arguments, out);
         if (command == QLatin1String("help") || command == QLatin1String("--help") ||
             command == QLatin1String("-h")) {
-            out << kUsageText;
+            out << kUsageText << "\nThe help of both programs, to read in a web browser:\n  "
+                << TerminalText::escaped(ProgramHelp::htmlHelpPath()) << '\n';
             return kDone;
         }
         if (command == QLatin1String("--version")) {

@@ -7,6 +7,6 @@
 class CliDesktop : public DesktopTrash
 {
 public:
-    void open(const QString& fileOrUrl) override;
-    void openFile(const QString& path) override;
+    bool open(const QString& fileOrUrl) override;
+    bool openFile(const QString& path) override;
 };

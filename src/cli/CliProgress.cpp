@@ -1,5 +1,6 @@
 #include "cli/CliProgress.h"
 
+#include "album/MessageText.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
 
@@ -47,5 +48,5 @@ void CliProgress::imagesUpToDate(int upToDate, int images)
 void CliProgress::cleanedUp(const QStringList& trashedNames)
 {
     for (const QString& name : trashedNames)
-        m_prompts.say(QStringLiteral("moved to the trash: %1").arg(name));
+        m_prompts.say(QStringLiteral("moved to the trash: %1").arg(MessageText::escaped(name)));
 }

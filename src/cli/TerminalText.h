@@ -8,7 +8,8 @@
 namespace TerminalText {
 
 // `text` with C0 controls (except tab), DEL and C1 controls written as \xHH; everything else,
-// the backslash included, as it is.
+// the backslash included, as it is: the rule the core applies to names in messages
+// (MessageText), applied to whole lines.
 QString escaped(const QString& text);
 
 } // namespace TerminalText

@@ -2,6 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "platform/Desktop.h"
+#include "album/MessageText.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "album/Paths.h"
@@ -12,6 +13,7 @@
 #include "html/PageFragments.h"
 #include "html/PageText.h"
 #include "html/RenderRecord.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/PhotoDecoder.h"
 #include "render/RenderOutputImage.h"
 
@@ -80,8 +82,8 @@ std::optional<int> imageSide(const QString& text, const QString& setting, QStrin
 }
 
 // One image of a photo as the renderer is to make it.
-RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, ColorValue background,
-                           bool shadow, const AlbumSettings& settings, bool smoothScaling)
+RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, QRgb background, bool shadow,
+                           const AlbumSettings& settings, bool smoothScaling)
 {
     RenderRequest request;
     request.source = photo.SourcePath;
@@ -116,9 +118,19 @@ QString GenerationRun::sizeTooLargeMessage(const QString& setting, int value)
         .arg(kMaxImageSide);
 }
 
+QString GenerationRun::slideTooLargeMessage(int width, int height)
+{
+    return QStringLiteral("A slide of the thumbnail width and height, %1 x %2 pixels, needs %3 MB, more than "
+                          "the %4 MB images may use at once: make the thumbnail width or height smaller.")
+        .arg(width)
+        .arg(height)
+        .arg(SlideCanvasMemory(width, height) >> 20)
+        .arg(DecodeMemoryBudget::kTotalBytes >> 20);
+}
+
 QString GenerationRun::overwriteQuestion(const QString& fileName)
 {
-    return fileName + QStringLiteral(" already exists.  Overwrite?");
+    return MessageText::escaped(fileName) + QStringLiteral(" already exists.  Overwrite?");
 }
 
 // What the run settles before it writes anything, from the settings as they were when it started.
@@ -132,7 +144,7 @@ struct GenerationRun::Plan
     int fullHeight = 0;
     int thumbWidth = 0;
     int thumbHeight = 0;
-    ColorValue background = 0;
+    QRgb background = 0;
     bool shadows = false;
     QString title;
     QString face; // the pages' font face; empty for the browser's own
@@ -272,19 +284,32 @@ RunEnding GenerationRun::run()
     ImageJobQueue images(m_options.renderer, m_options.jobs, [this] { m_host.keepResponsive(); });
     images.useRecord(record, !m_options.fullRender);
     PageAssembler pages(plan, extraFiles);
+    // Shows photo `v` and tests for a stop: Esc pressed while earlier photos are made stops the
+    // run before this one.
+    const auto showPhoto = [&](int v) {
+        m_host.photoStarted(v, plan.count(), OutputFileName(plan.photos.at(v - 1).SourcePath));
+        m_host.keepResponsive();
+        return !m_host.isStopRequested();
+    };
+    // When no question is asked, every photo is handed over at once and the largest start first,
+    // so that the workers end together instead of one making a large photo alone at the end; what
+    // is shown, and the order in which photos are put in place, stay photo by photo. Questions
+    // must come before each photo's images, so with Ask photos start one by one.
+    const bool largestFirst = m_options.jobs > 1 && m_album.runOptions().Policy != OverwritePolicy::Ask;
+    if (largestFirst)
+        images.startLargestFirst([this] { return m_host.isStopRequested(); });
     for (int v = 1; v <= plan.count(); ++v) {
         const PhotoEntry& photo = plan.photos.at(v - 1);
         const QString fullName = OutputFileName(photo.SourcePath);
         const QString thumbName = thumbnailName(fullName);
 
-        // A photo is shown as started, and a stop tested, only when there is a worker for it:
-        // Esc pressed while earlier photos are made stops the run before this one.
-        images.waitForRoom();
-        m_host.photoStarted(v, plan.count(), fullName);
-        m_host.keepResponsive();
-        if (m_host.isStopRequested()) {
-            images.finishAll();
-            return endOfRun.end(RunEnding::Stopped);
+        // A photo is shown as started only when there is a worker for it.
+        if (!largestFirst) {
+            images.waitForRoom();
+            if (!showPhoto(v)) {
+                images.finishAll();
+                return endOfRun.end(RunEnding::Stopped);
+            }
         }
         if (plan.fullView != FullView::None)
             removeName(extraFiles, fullName);
@@ -299,6 +324,13 @@ RunEnding GenerationRun::run()
         const bool linked = plan.fullView != FullView::None || overwrite->skipFull;
         pages.addPhoto(v, linked ? fullName : QString(), thumbName, now.Captions ? photo.Title : QString(),
                        images);
+    }
+    for (int v = 1; largestFirst && v <= plan.count(); ++v) {
+        if (!showPhoto(v)) {
+            images.abandonFrom(v - 1);
+            return endOfRun.end(RunEnding::Stopped);
+        }
+        images.putInPlaceThrough(v - 1);
     }
     images.finishAll();
     pages.finish(m_album.settings());
@@ -316,7 +348,7 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
     Plan plan;
     plan.photos = std::move(photos);
     plan.shadows = start.PicBorder;
-    plan.background = m_album.backgroundFill();
+    plan.background = colorFromColorValue(m_album.backgroundFill()).rgb();
     plan.face = start.FontName == QLatin1String("Default") ? QString() : start.FontName;
     // A number that does not read fails the run here, before any check is shown.
     QString sizeRefusal;
@@ -342,6 +374,9 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
         plan.refusal = sizeRefusal;
     else if (plan.style == AlbumStyle::ContactSheet && (plan.cols < 1 || plan.rows < 1))
         plan.refusal = kGridTooSmallMessage;
+    else if (plan.style == AlbumStyle::SlideShow &&
+             SlideCanvasMemory(plan.thumbWidth, plan.thumbHeight) > DecodeMemoryBudget::kTotalBytes)
+        plan.refusal = slideTooLargeMessage(plan.thumbWidth, plan.thumbHeight);
     return plan;
 }
 
@@ -446,6 +481,7 @@ ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntr
 {
     ImageJobQueue::Work work;
     work.fullView = plan.fullView;
+    work.keepPhotoDetails = m_album.runOptions().KeepPhotoDetails;
     work.fullPath = plan.folder + OutputFileName(photo.SourcePath);
     work.thumbPath = plan.folder + thumbnailName(OutputFileName(photo.SourcePath));
     // A full view kept by the policy keeps its thumbnail too: nothing of the photo is made.

@@ -44,6 +44,9 @@ public:
     // The largest width or height of an image: what a JPEG file can hold.
     static constexpr int kMaxImageSide = 65500;
     static QString sizeTooLargeMessage(const QString& setting, int value);
+    // A slide takes the whole thumbnail box whatever its photo: one that needs more memory than
+    // images may use at once is refused before anything is made.
+    static QString slideTooLargeMessage(int width, int height);
 
     static QString overwriteQuestion(const QString& fileName);
 

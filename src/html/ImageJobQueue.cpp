@@ -1,18 +1,23 @@
 #include "html/ImageJobQueue.h"
 
 #include "album/AlbumError.h"
+#include "album/MessageText.h"
 #include "album/Paths.h"
 #include "platform/SourceFile.h"
 #include "platform/OutputTempFile.h"
 #include "html/RenderKey.h"
 #include "html/RenderRecord.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/JpegDecoder.h"
+#include "render/PhotoDecoder.h"
+#include "render/PhotoDetails.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <utility>
 
 struct ImageJobQueue::Job
 {
@@ -31,7 +36,9 @@ struct ImageJobQueue::Job
     QByteArray fullKey;
     QByteArray thumbKey;
     bool thumbFromKeptFullView = false;
-    bool pooled = false; // made by a worker (a photo with nothing to make is not)
+    bool pooled = false;  // made by a worker (a photo with nothing to make is not)
+    bool waiting = false; // largest first: not yet handed to a worker
+    qint64 pixels = 0;    // largest first: the photo's size, what it costs to make
     std::promise<void> finished;
     std::future<void> done;
     QList<std::function<void()>> after;
@@ -39,20 +46,53 @@ struct ImageJobQueue::Job
 
 namespace {
 
+// The pixels of a photo as its header gives them. A header that cannot be read counts as the
+// largest, so that its error comes as soon as it can.
+qint64 sourcePixels(const QString& path)
+{
+    try {
+        PhotoDecoder decoder(path);
+        decoder.readHeader(8, JpegDecoder::Idct::FastInteger);
+        const QSize size = decoder.headerSize();
+        return qint64(size.width()) * size.height();
+    } catch (const AlbumError&) {
+        return std::numeric_limits<qint64>::max();
+    }
+}
+
+bool isReady(const std::future<void>& done)
+{
+    return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 QString describeFailure(const std::exception& error)
 {
     return QString::fromLocal8Bit(error.what());
 }
 
 // A copied full view is published as it is, so it must be what the album says it is: a regular
-// file that reads as a JPEG. Anything else (a text file listed as a photo) is an error.
-void copyPhoto(const QString& source, QFile& destination, bool& written)
+// file that reads as a JPEG. Anything else (a text file listed as a photo) is an error. Unless the
+// details are kept, the copy leaves out the photo's EXIF, XMP, IPTC and comments.
+void copyPhoto(const QString& source, QFile& destination, bool& written, bool keepDetails)
 {
     JpegDecoder(source).readHeader(8, JpegDecoder::Idct::FastInteger);
     QFile in;
     SourceFile::openForReading(in, source);
     // Failures of the copy itself are not errors: the page then links to a missing file.
     written = false;
+    if (!keepDetails) {
+        // The photo and its copy are held whole while the segments are walked.
+        const DecodeMemoryBudget::Reservation memory =
+            DecodeMemoryBudget::reserve(2 * std::max<qint64>(1, in.size()));
+        if (memory.bytes() == 0)
+            throw AlbumError(QStringLiteral("%1: too large to copy (%2 MB)")
+                                 .arg(MessageText::escaped(source))
+                                 .arg(in.size() >> 20));
+        const QByteArray copy = PhotoDetails::withoutDetails(in.readAll());
+        written = in.error() == QFileDevice::NoError && destination.write(copy) == copy.size() &&
+                  destination.flush();
+        return;
+    }
     char buffer[64 * 1024];
     for (;;) {
         const qint64 count = in.read(buffer, sizeof buffer);
@@ -96,7 +136,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
         if (firstFailed.load() >= job.place)
             return false;
         job.failed = true;
-        job.error = QStringLiteral("\"%1\" was not made: an earlier photo failed").arg(path);
+        job.error =
+            QStringLiteral("\"%1\" was not made: an earlier photo failed").arg(MessageText::escaped(path));
         return true;
     };
     try {
@@ -104,7 +145,7 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             return;
         if (work.makeFull && work.fullView == FullView::Copied) {
             job.full = std::make_unique<OutputTempFile>(folder);
-            copyPhoto(work.full.source, job.full->file(), job.fullWritten);
+            copyPhoto(work.full.source, job.full->file(), job.fullWritten, work.keepPhotoDetails);
         } else if (work.makeFull && work.fullView == FullView::Scaled) {
             job.full = std::make_unique<OutputTempFile>(folder);
             renderer(work.full, job.full->file());
@@ -131,13 +172,19 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
         job.error = describeFailure(error);
     } catch (...) {
         job.failed = true;
-        job.error = QStringLiteral("Unknown error while making \"%1\"").arg(work.fullPath);
+        job.error =
+            QStringLiteral("Unknown error while making \"%1\"").arg(MessageText::escaped(work.fullPath));
     }
     if (job.failed) {
+        // Messages name the paths escaped (MessageText), and the file-system's own messages raw.
+        const auto rename = [&job](const QString& temporary, const QString& path) {
+            job.error.replace(temporary, MessageText::escaped(path));
+            job.error.replace(MessageText::escaped(temporary), MessageText::escaped(path));
+        };
         if (job.full)
-            job.error.replace(job.full->path(), work.fullPath);
+            rename(job.full->path(), work.fullPath);
         if (job.thumb)
-            job.error.replace(job.thumb->path(), work.thumbPath);
+            rename(job.thumb->path(), work.thumbPath);
     }
 }
 
@@ -175,7 +222,7 @@ void ImageJobQueue::applyRecord(Job& job)
     // full view's key among its inputs, whether that full view is made now or kept.
     const bool thumbFromFullView = work.thumbFromFullView();
     const QByteArray source = RenderKey::source(work.full.source);
-    job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source)
+    job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source, !work.keepPhotoDetails)
                                                     : RenderKey::rendered(source, work.full);
     job.thumbKey = thumbFromFullView ? RenderKey::rendered(job.fullKey, work.thumb)
                    : work.thumb.source == work.full.source
@@ -203,7 +250,8 @@ void ImageJobQueue::noteWritten(const QString& path, const QByteArray& key)
 
 void ImageJobQueue::start(Work work)
 {
-    waitForRoom();
+    if (!m_largestFirst)
+        waitForRoom();
 
     auto job = std::make_shared<Job>();
     job->place = m_started++;
@@ -219,7 +267,18 @@ void ImageJobQueue::start(Work work)
     }
     job->pooled = true;
     m_running.append(job);
+    if (m_largestFirst) {
+        job->waiting = true;
+        const Work& made = job->work;
+        job->pixels = sourcePixels(made.full.source.isEmpty() ? made.thumb.source : made.full.source);
+        return;
+    }
+    launch(job);
+}
 
+void ImageJobQueue::launch(const std::shared_ptr<Job>& job)
+{
+    job->waiting = false;
     const ImageRenderer renderer = m_renderer;
     std::atomic<int>& firstFailed = m_firstFailed;
     m_pool.start([renderer, job, &firstFailed] {
@@ -232,6 +291,60 @@ void ImageJobQueue::start(Work work)
         }
         job->finished.set_value();
     });
+}
+
+void ImageJobQueue::startLargestFirst(std::function<bool()> stopRequested)
+{
+    m_largestFirst = true;
+    m_stopRequested = std::move(stopRequested);
+    m_placeLimit = -1;
+}
+
+void ImageJobQueue::startWaiting()
+{
+    while (m_largestFirst) {
+        const int running = int(std::count_if(m_running.cbegin(), m_running.cend(), [](const auto& job) {
+            return job->pooled && !job->waiting && !isReady(job->done);
+        }));
+        if (running >= m_jobs)
+            return;
+        // After a failure only the photos before it are worth making; after a stop request, only
+        // those the run waits for.
+        const int failed = m_firstFailed.load();
+        const int last = m_stopRequested && m_stopRequested() ? m_placeLimit : failed - 1;
+        std::shared_ptr<Job> largest;
+        for (const auto& job : std::as_const(m_running)) {
+            if (job->waiting && job->place <= last && job->place < failed &&
+                (!largest || job->pixels > largest->pixels))
+                largest = job;
+        }
+        if (!largest)
+            return;
+        launch(largest);
+    }
+}
+
+void ImageJobQueue::putInPlaceThrough(int place)
+{
+    m_placeLimit = std::max(m_placeLimit, place);
+    for (;;) {
+        putFinishedInPlace();
+        if (m_running.isEmpty() || m_running.first()->place > place)
+            return;
+        waitForFirst();
+    }
+}
+
+void ImageJobQueue::abandonFrom(int place)
+{
+    // As after a failure at `place`: photos after it stop before their next image.
+    int first = m_firstFailed.load();
+    while (place < first && !m_firstFailed.compare_exchange_weak(first, place)) {
+    }
+    m_running.erase(std::remove_if(m_running.begin(), m_running.end(),
+                                   [place](const auto& job) { return job->place >= place; }),
+                    m_running.end());
+    finishAll();
 }
 
 void ImageJobQueue::afterLastPhoto(std::function<void()> action)
@@ -254,18 +367,23 @@ bool ImageJobQueue::willWrite(const QStringList& paths) const
 
 void ImageJobQueue::finishAll()
 {
+    const int limit = std::exchange(m_placeLimit, std::numeric_limits<int>::max());
     while (!m_running.isEmpty()) {
         waitForFirst();
         putFinishedInPlace();
     }
+    m_placeLimit = limit;
 }
 
 void ImageJobQueue::waitForFirst()
 {
     if (m_running.isEmpty())
         return;
-    const std::future<void>& done = m_running.first()->done;
-    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    const std::shared_ptr<Job> first = m_running.first();
+    for (;;) {
+        startWaiting();
+        if (first->done.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready)
+            return;
         if (m_keepResponsive)
             m_keepResponsive();
     }
@@ -273,8 +391,8 @@ void ImageJobQueue::waitForFirst()
 
 void ImageJobQueue::putFinishedInPlace()
 {
-    while (!m_running.isEmpty() &&
-           m_running.first()->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    while (!m_running.isEmpty() && m_running.first()->place <= m_placeLimit &&
+           isReady(m_running.first()->done)) {
         const std::shared_ptr<Job> job = m_running.takeFirst();
         putInPlace(*job);
     }

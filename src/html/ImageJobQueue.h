@@ -28,7 +28,10 @@ using ImageRenderer = std::function<void(const RenderRequest& request, QFile& de
 // image: only the photos before it are still waited for. Actions queued after a photo (page files)
 // run when it is in place. With a record of the folder, an image the folder already holds as it
 // would be made is left as it is, costing no worker time, and each image put in place is noted.
-// Owned by one run; all calls come from the run's thread.
+// Photos start in photo order, each as soon as a worker is free; or, after startLargestFirst(),
+// they are all handed over first and the one with the most pixels starts first, so that the
+// workers end together rather than one finishing a large photo alone. Either way they are put in
+// place in photo order. Owned by one run; all calls come from the run's thread.
 class ImageJobQueue
 {
 public:
@@ -52,6 +55,8 @@ public:
         // source; it is rendered from the temporary file before that is put in place.
         RenderRequest full;
         RenderRequest thumb;
+        // A copied full view keeps the photo's details (EXIF, XMP, IPTC, comments).
+        bool keepPhotoDetails = false;
 
         bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };
@@ -69,8 +74,20 @@ public:
     // that the next photo can start. Throws AlbumError when an earlier photo failed, as soon as
     // the photos before that one are in place.
     void waitForRoom();
-    // Starts one photo's images (after waiting for room). Throws as waitForRoom does.
+    // Starts one photo's images (after waiting for room). Throws as waitForRoom does. After
+    // startLargestFirst() the photo only joins the waiting photos, without waiting for room.
     void start(Work work);
+
+    // From now on photos wait until they are put in place through putInPlaceThrough(), and the
+    // waiting photo with the most pixels (from its source's header) is the next to start. While
+    // `stopRequested` holds, no photo after the one being waited for is started.
+    void startLargestFirst(std::function<bool()> stopRequested);
+    // Starts photos as workers come free until photo `place` (from 0) and all before it are in
+    // place. Throws AlbumError when one of them failed.
+    void putInPlaceThrough(int place);
+    // Photos from `place` on are not put in place: those waiting are dropped, those being made
+    // stop before their next image. Waits until the photos before `place` are in place.
+    void abandonFrom(int place);
     // From now on every image put in place is noted in `record`, which outlives the queue; with
     // `leaveUpToDate`, an image the record shows up to date is not made again.
     void useRecord(RenderRecord& record, bool leaveUpToDate);
@@ -90,6 +107,9 @@ private:
     struct Job;
     void putFinishedInPlace();
     void waitForFirst();
+    void launch(const std::shared_ptr<Job>& job);
+    // Largest first: starts waiting photos while workers are free.
+    void startWaiting();
     void putInPlace(Job& job);
     static void make(const ImageRenderer& renderer, Job& job, const std::atomic<int>& firstFailed);
     // Gives the job's images their render keys and, when the run leaves images up to date, takes
@@ -114,4 +134,9 @@ private:
     bool m_leaveUpToDate = false;
     int m_imageCount = 0;
     int m_upToDateCount = 0;
+    bool m_largestFirst = false;
+    std::function<bool()> m_stopRequested;
+    // Photos after this place are not put in place yet (largest first: not before the run shows
+    // them).
+    int m_placeLimit = std::numeric_limits<int>::max();
 };

@@ -3,6 +3,7 @@
 #include "album/AlbumError.h"
 #include "platform/Desktop.h"
 #include "platform/FolderListing.h"
+#include "album/MessageText.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
 #include "html/OutputNames.h"
@@ -75,7 +76,7 @@ bool hasAlbumFiles(const QString& folder)
 
 QString missingFolderQuestion(const QString& folder)
 {
-    return QStringLiteral("The folder you specified does not exist.\r\n") + folder +
+    return QStringLiteral("The folder you specified does not exist.\r\n") + MessageText::escaped(folder) +
            QStringLiteral("\r\n\r\nClick OK to Create or Cancel to abort.");
 }
 
@@ -140,9 +141,12 @@ QString cleanUpSkippedMessage(const QString& reason)
 
 QString keptFilesMessage(const QStringList& names)
 {
+    QStringList lines;
+    for (const QString& name : names)
+        lines << MessageText::escaped(name);
     return QStringLiteral("These unused files could not be moved to the trash and were left in the "
                           "output folder:\r\n%1")
-        .arg(names.join(QStringLiteral("\r\n")));
+        .arg(lines.join(QStringLiteral("\r\n")));
 }
 
 bool SendToRecycleBin(const QString& path, Desktop& desktop)

@@ -2,6 +2,7 @@
 
 #include "platform/FileStamp.h"
 #include "render/RenderOutputImage.h"
+#include "render/ResolvedFont.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -73,14 +74,18 @@ QByteArray rendered(const QByteArray& input, const RenderRequest& request)
     shaping.source.clear();
     KeyFields fields("rendered");
     fields << RendererVersion() << input << shaping;
+    // The watermark's pixels come from the font the text system resolves its name to, which
+    // installing or removing a font changes.
+    if (shaping.drawsWatermark())
+        fields << ResolvedFont::identity(shaping.watermarkFont);
     return fields.hash();
 }
 
-QByteArray copied(const QByteArray& source)
+QByteArray copied(const QByteArray& source, bool detailsRemoved)
 {
     if (source.isEmpty())
         return {};
-    KeyFields fields("copied");
+    KeyFields fields(detailsRemoved ? "copied without details" : "copied");
     fields << source;
     return fields.hash();
 }

@@ -19,7 +19,8 @@ QByteArray source(const QString& path);
 // key. Every other field of the request counts.
 QByteArray rendered(const QByteArray& input, const RenderRequest& request);
 
-// The key of a full view copied byte for byte from the source with identity `source`.
-QByteArray copied(const QByteArray& source);
+// The key of a full view copied from the source with identity `source`: byte for byte, or with
+// `detailsRemoved` without the photo's details (PhotoDetails::withoutDetails).
+QByteArray copied(const QByteArray& source, bool detailsRemoved = false);
 
 } // namespace RenderKey

@@ -1,6 +1,7 @@
 #include "photos/PhotoList.h"
 
 #include "platform/FolderListing.h"
+#include "album/MessageText.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
@@ -51,12 +52,13 @@ void placePhoto(QVector<PhotoEntry>& photos, const QString& path, CameraOrientat
         photos.last() = entry;
 }
 
-// A line break shown as the two characters a reader recognises.
+// A line break shown as the two characters a reader recognises, other controls escaped as in
+// every message.
 QString displayPath(QString path)
 {
     path.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     path.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    return QDir::toNativeSeparators(path);
+    return MessageText::escaped(QDir::toNativeSeparators(path));
 }
 
 QString refusedPathsNotice(const QStringList& refused)

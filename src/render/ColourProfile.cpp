@@ -1,5 +1,7 @@
 #include "render/ColourProfile.h"
 
+#include "render/IccProfileBounds.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -8,20 +10,18 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <utility>
 #include <vector>
 
 #include <lcms2.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
-// Different profiles seen in one process before the cache starts afresh: albums mix a few
-// cameras and phones, not hundreds.
-constexpr int kMaxCachedProfiles = 32;
+// What LittleCMS's own tables of a built transform take beside the profile's: its 8-bit
+// transforms are resampled onto grids of at most 33 points a side, and the matrix shortcut is
+// some 70 KB.
+constexpr qint64 kTransformWorkingBytes = qint64(1) << 20;
 
 cmsUInt32Number lcmsFormat(PixelLayout layout)
 {
@@ -133,30 +133,12 @@ struct ColourTransform::MatrixShaper
         const unsigned char* encoded = encode.data();
         // Half a step added before the clipping rounds to the nearest entry of `encode`.
         const float half = 0.5f / float(kEncodeSteps);
-#if defined(__SSE2__)
-        // One pixel's three channels side by side in one register.
-        const __m128 column0 = _mm_setr_ps(matrix[0], matrix[3], matrix[6], 0.0f);
-        const __m128 column1 = _mm_setr_ps(matrix[1], matrix[4], matrix[7], 0.0f);
-        const __m128 column2 = _mm_setr_ps(matrix[2], matrix[5], matrix[8], 0.0f);
-        const __m128 start = _mm_setr_ps(offset[0] + half, offset[1] + half, offset[2] + half, 0.0f);
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 one = _mm_set1_ps(1.0f);
-        const __m128 steps = _mm_set1_ps(float(kEncodeSteps));
-        for (int n = 0; n < count; ++n, in += 3, out += 3) {
-            __m128 v = _mm_add_ps(start, _mm_mul_ps(column0, _mm_set1_ps(red[in[0]])));
-            v = _mm_add_ps(v, _mm_mul_ps(column1, _mm_set1_ps(green[in[1]])));
-            v = _mm_add_ps(v, _mm_mul_ps(column2, _mm_set1_ps(blue[in[2]])));
-            const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_max_ps(v, zero), one), steps));
-            // The indices are at most kEncodeSteps: their low 16 bits are the whole of them.
-            out[0] = encoded[_mm_cvtsi128_si32(index)];
-            out[1] = encoded[_mm_extract_epi16(index, 2)];
-            out[2] = encoded[_mm_extract_epi16(index, 4)];
-        }
-#else
+        // The clipping is done on the whole number: the same entries (a value below 0 truncates
+        // to 0 or less, one above 1 to kEncodeSteps or more; the matrix keeps values within a few
+        // units), and compilers make no branches of it, which the pixels of a wide-gamut photo
+        // that clip now and then would keep mispredicting.
         const auto step = [](float v) {
-            v = v > 0.0f ? v : 0.0f;
-            v = v < 1.0f ? v : 1.0f;
-            return int(v * float(kEncodeSteps));
+            return std::min(std::max(int(v * float(kEncodeSteps)), 0), int(kEncodeSteps));
         };
         for (int n = 0; n < count; ++n, in += 3, out += 3) {
             const float r = red[in[0]];
@@ -169,7 +151,6 @@ struct ColourTransform::MatrixShaper
             out[1] = encoded[y];
             out[2] = encoded[z];
         }
-#endif
     }
 };
 
@@ -275,8 +256,8 @@ int bytesPerPixel(PixelLayout layout)
 }
 
 ColourTransform::ColourTransform(void* transform, PixelLayout layout,
-                                 std::unique_ptr<const MatrixShaper> shaper)
-    : m_transform(transform), m_layout(layout), m_shaper(std::move(shaper))
+                                 std::unique_ptr<const MatrixShaper> shaper, qint64 memoryBytes)
+    : m_transform(transform), m_layout(layout), m_shaper(std::move(shaper)), m_memoryBytes(memoryBytes)
 {
 }
 
@@ -303,6 +284,9 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
     // A profile starts with a 128-byte header and a tag count.
     if (!icc || size < 132 || size > 0xFFFFFFFFu)
         return nullptr;
+    const qint64 tables = IccProfileBounds::memoryNeeded(icc, size);
+    if (tables < 0 || tables > IccProfileBounds::kMaxTransformBytes)
+        return nullptr;
     cmsHPROFILE source = cmsOpenProfileFromMem(icc, cmsUInt32Number(size));
     if (!source)
         return nullptr;
@@ -316,8 +300,10 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     // Relative colorimetric keeps every colour that sRGB can show as it is and clips the rest,
     // as colour-managed browsers do; black point compensation keeps the shadows of print
-    // profiles, whose darkest ink is not black, from turning grey. NOCACHE: the transform is
-    // shared by worker threads, and its one-pixel cache would be written by all of them.
+    // profiles, whose darkest ink is not black, from turning grey. NOCACHE: LittleCMS copies
+    // its one-pixel cache into each call, so a shared transform would be safe with it too; the
+    // flag stays because the cache gained nothing when measured (photos with runs of equal
+    // pixels converted as fast without it) and skipping it saves a comparison per pixel.
     cmsHTRANSFORM handle =
         srgb ? cmsCreateTransform(source, lcmsFormat(layout), srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
                                   cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE)
@@ -330,7 +316,8 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
     }
     auto shaper = layout == PixelLayout::Rgb ? matrixShaperOf(source, handle) : nullptr;
     cmsCloseProfile(source);
-    auto transform = std::make_shared<const ColourTransform>(handle, layout, std::move(shaper));
+    auto transform = std::make_shared<const ColourTransform>(handle, layout, std::move(shaper),
+                                                             tables + kTransformWorkingBytes);
     if (sameAsUnconverted(*transform))
         return nullptr;
     return transform;
@@ -338,20 +325,65 @@ std::shared_ptr<const ColourTransform> transformToSrgb(const unsigned char* icc,
 
 std::shared_ptr<const ColourTransform> cachedTransformToSrgb(const QByteArray& icc, PixelLayout layout)
 {
+    using Made = std::shared_future<std::shared_ptr<const ColourTransform>>;
+    struct Entry
+    {
+        Made transform;
+        qint64 bytes = 0;   // the profile's and, once made, the transform's
+        quint64 serial = 0; // tells an entry from one put in its place after the cache was emptied
+    };
     static QMutex mutex;
-    static QHash<CacheKey, std::shared_ptr<const ColourTransform>> cache;
+    static QHash<CacheKey, Entry> cache;
+    static qint64 cachedBytes = 0;
+    static quint64 serials = 0;
     if (icc.isEmpty())
         return nullptr;
     const CacheKey key{icc, layout};
-    QMutexLocker lock(&mutex);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return found.value();
-    auto transform = transformToSrgb(reinterpret_cast<const unsigned char*>(icc.constData()),
-                                     std::size_t(icc.size()), layout);
-    if (cache.size() >= kMaxCachedProfiles)
-        cache.clear(); // transforms in use live on in their shared pointers
-    cache.insert(key, transform);
+    std::promise<std::shared_ptr<const ColourTransform>> promise;
+    quint64 serial = 0;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(key);
+        if (found != cache.constEnd()) {
+            const Made made = found->transform;
+            lock.unlock();
+            return made.get(); // waits only while this profile's transform is being made
+        }
+        // Room for the profile and the largest transform it may give. Transforms in use live on
+        // in their shared pointers when the cache starts afresh.
+        if (cachedBytes + icc.size() + IccProfileBounds::kMaxTransformBytes + kTransformWorkingBytes >
+            kMaxCacheBytes) {
+            cache.clear();
+            cachedBytes = 0;
+        }
+        serial = ++serials;
+        cache.insert(key, Entry{promise.get_future().share(), icc.size(), serial});
+        cachedBytes += icc.size();
+    }
+    // Made outside the lock: other profiles' transforms are found and made meanwhile.
+    std::shared_ptr<const ColourTransform> transform;
+    try {
+        transform = transformToSrgb(reinterpret_cast<const unsigned char*>(icc.constData()),
+                                    std::size_t(icc.size()), layout);
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+        QMutexLocker lock(&mutex);
+        const auto found = cache.find(key);
+        if (found != cache.end() && found->serial == serial) {
+            cachedBytes -= found->bytes;
+            cache.erase(found);
+        }
+        throw;
+    }
+    promise.set_value(transform);
+    if (transform) {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.find(key);
+        if (found != cache.end() && found->serial == serial) {
+            found->bytes += transform->memoryBytes();
+            cachedBytes += transform->memoryBytes();
+        }
+    }
     return transform;
 }
 

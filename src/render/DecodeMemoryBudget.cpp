@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <algorithm>
+
 namespace {
 
 struct Shared
@@ -53,6 +55,12 @@ DecodeMemoryBudget::Reservation DecodeMemoryBudget::reserve(qint64 bytes)
         state.released.wait(&state.mutex);
     state.held += bytes;
     return Reservation(bytes);
+}
+
+qint64 DecodeMemoryBudget::imageBytes(QSize size)
+{
+    const qint64 rowBytes = (qint64(std::max(0, size.width())) * 3 + 3) / 4 * 4;
+    return rowBytes * std::max(0, size.height());
 }
 
 qint64 DecodeMemoryBudget::heldBytes()

@@ -65,6 +65,7 @@ struct HeifDecoder::Private
     heif_image* image = nullptr;
     bool headerRead = false;
     bool decoded = false;
+    bool reserves = true; // the decoder reserves its memory itself
     QSize size;
     bool alpha = false;
     int bits = 8;
@@ -203,7 +204,25 @@ void HeifDecoder::setBackground(QColor background)
     d->background = background;
 }
 
-void HeifDecoder::readHeader()
+qint64 HeifDecoder::planeBytes() const
+{
+    // The decoded planes, held at once: the coded YCbCr picture (a grid's whole picture, its
+    // tiles pasted in), then its interleaved RGB, both at the sample size of the picture's depth;
+    // and room for the codec's own state.
+    const Private& p = *d;
+    const qint64 pixels = qint64(p.size.width()) * p.size.height();
+    const qint64 sample = p.deep() ? 2 : 1;
+    return 16 * 1024 * 1024 + pixels * sample * (p.alpha ? 4 : 3) + pixels * p.bytesPerPixel();
+}
+
+qint64 HeifDecoder::memoryNeeded(QSize target) const
+{
+    // The rows of the scaler: a source row gathered, converted and summed, at most.
+    const qint64 rows = qint64(d->size.width()) * (16 + 3 + 3 * qint64(sizeof(float)));
+    return planeBytes() + rows + DecodeMemoryBudget::imageBytes(target.expandedTo(QSize(1, 1)));
+}
+
+void HeifDecoder::readHeader(JpegDecoder::Memory memory)
 {
     Private& p = *d;
     if (p.headerRead || !p.file.isOpen())
@@ -229,6 +248,7 @@ void HeifDecoder::readHeader()
     p.bits = std::clamp(heif_image_handle_get_luma_bits_per_pixel(p.handle), 8, 16);
     p.channels = p.alpha ? 4 : 3;
     p.chooseTransform();
+    p.reserves = memory == JpegDecoder::Memory::Reserve;
     p.headerRead = true;
 }
 
@@ -274,16 +294,14 @@ void HeifDecoder::decode()
     if (!p.headerRead || p.decoded)
         fail(QStringLiteral("the picture was already decoded"));
     p.decoded = true;
-    // The decoded planes, held at once: the coded YCbCr picture (a grid's whole picture, its
-    // tiles pasted in), then its interleaved RGB, both at the sample size of the picture's depth.
-    const qint64 pixels = qint64(p.size.width()) * p.size.height();
-    const qint64 sample = p.deep() ? 2 : 1;
-    const qint64 needed = 16 * 1024 * 1024 + pixels * sample * (p.alpha ? 4 : 3) + pixels * p.bytesPerPixel();
-    p.memory = DecodeMemoryBudget::reserve(needed);
-    if (p.memory.bytes() == 0)
-        fail(QStringLiteral("image needs more memory to decode (%1 MB) than decoding may use (%2 MB)")
-                 .arg(needed >> 20)
-                 .arg(DecodeMemoryBudget::kTotalBytes >> 20));
+    if (p.reserves) {
+        const qint64 needed = planeBytes();
+        p.memory = DecodeMemoryBudget::reserve(needed);
+        if (p.memory.bytes() == 0)
+            fail(QStringLiteral("image needs more memory to decode (%1 MB) than decoding may use (%2 MB)")
+                     .arg(needed >> 20)
+                     .arg(DecodeMemoryBudget::kTotalBytes >> 20));
+    }
     heif_decoding_options* options = heif_decoding_options_alloc();
     if (!options)
         fail(QStringLiteral("not enough memory to decode the image"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/JpegDecoder.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSize>
@@ -39,8 +41,13 @@ public:
     HeifDecoder(const HeifDecoder&) = delete;
     HeifDecoder& operator=(const HeifDecoder&) = delete;
 
-    // Reads the file's structure and the primary image's size and colour description.
-    void readHeader();
+    // Reads the file's structure and the primary image's size and colour description. Who holds
+    // the decode's memory, as for JpegDecoder: the decoder when it decodes, or the caller.
+    void readHeader(JpegDecoder::Memory memory = JpegDecoder::Memory::Reserve);
+
+    // What decoding the picture and scaling it to `target` takes: the decoded planes, the
+    // scaler's rows and the picture. Known once the header is read.
+    qint64 memoryNeeded(QSize target) const;
 
     // The primary image's size as shown: after its rotation and crop.
     QSize headerSize() const;
@@ -69,6 +76,7 @@ private:
     struct Private;
     [[noreturn]] void fail(const QString& message);
     void decode();
+    qint64 planeBytes() const;
 
     std::unique_ptr<Private> d;
 };

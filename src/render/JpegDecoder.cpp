@@ -2,6 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "platform/SourceFile.h"
+#include "album/MessageText.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
@@ -301,6 +302,18 @@ qint64 decodeMemoryNeeded(j_decompress_ptr cinfo)
     return bytes;
 }
 
+// The scale decodeSmooth decodes at, in eighths: the smallest of libjpeg's scales 1/8, 1/4, 1/2
+// and 1/1 (at most `maxEighths`) whose picture still covers the target.
+int smoothEighths(qint64 width, qint64 height, int targetWidth, int targetHeight, int maxEighths)
+{
+    const int most = std::clamp(maxEighths, 1, 8);
+    int eighths = 1;
+    while (eighths < most &&
+           ((width * eighths + 7) / 8 < targetWidth || (height * eighths + 7) / 8 < targetHeight))
+        eighths *= 2;
+    return std::min(eighths, most);
+}
+
 } // namespace
 
 struct JpegDecoder::Private
@@ -319,6 +332,7 @@ struct JpegDecoder::Private
     JOCTET* icc = nullptr; // the embedded profile as libjpeg assembled it (malloc'ed)
     unsigned int iccLength = 0;
     DecodeMemoryBudget::Reservation memory;
+    qint64 decodeBytes = 0; // libjpeg's own share, decodeMemoryNeeded
 
     void destroy()
     {
@@ -393,10 +407,10 @@ JpegDecoder::~JpegDecoder()
 void JpegDecoder::fail(const QString& message)
 {
     d->destroy();
-    throw AlbumError(QStringLiteral("%1: %2").arg(d->path, message));
+    throw AlbumError(QStringLiteral("%1: %2").arg(MessageText::escaped(d->path), message));
 }
 
-void JpegDecoder::readHeader(int scaleDenominator, Idct idct)
+void JpegDecoder::readHeader(int scaleDenominator, Idct idct, Memory memory)
 {
     Private& p = *d;
     if (p.created || !p.file.isOpen())
@@ -469,13 +483,45 @@ void JpegDecoder::readHeader(int scaleDenominator, Idct idct)
     // The decoders of the process share one allowance; libjpeg is held to this decoder's share.
     // The estimate is of a full-size decode, so a smaller scale chosen later stays within it.
     const qint64 needed = decodeMemoryNeeded(&p.cinfo);
+    p.decodeBytes = needed;
+    p.cinfo.mem->max_memory_to_use = long(needed);
+    p.headerRead = true;
+    if (memory == Memory::HeldByCaller)
+        return;
     p.memory = DecodeMemoryBudget::reserve(needed);
     if (p.memory.bytes() == 0)
         fail(QStringLiteral("image needs more memory to decode (%1 MB) than decoding may use (%2 MB)")
                  .arg(needed >> 20)
                  .arg(DecodeMemoryBudget::kTotalBytes >> 20));
-    p.cinfo.mem->max_memory_to_use = long(p.memory.bytes());
-    p.headerRead = true;
+}
+
+qint64 JpegDecoder::memoryNeeded(QSize target, bool smooth) const
+{
+    const Private& p = *d;
+    const qint64 width = std::max(1, target.width());
+    const qint64 height = std::max(1, target.height());
+    const qint64 components = std::max(1, p.cinfo.output_components);
+    qint64 bytes = p.decodeBytes + DecodeMemoryBudget::imageBytes(QSize(int(width), int(height))) +
+                   width * components + // the row of picked or averaged pixels before conversion
+                   (p.transform ? p.transform->memoryBytes() : 0);
+    if (!smooth) {
+        // The first-row and column-offset tables, and one read's rows at the decoded width.
+        return bytes + (width + height) * qint64(sizeof(int)) + 4 * qint64(p.cinfo.output_width) * components;
+    }
+    const qint64 eighths =
+        smoothEighths(p.cinfo.image_width, p.cinfo.image_height, int(width), int(height), 8);
+    const qint64 decodedWidth = (qint64(p.cinfo.image_width) * eighths + 7) / 8;
+    const qint64 decodedHeight = (qint64(p.cinfo.image_height) * eighths + 7) / 8;
+    const qint64 rowBytes = decodedWidth * components;
+    // The ring holds the rows one target row spans and one read more; the column sums are
+    // floats; each area weight table keeps three ints per target pixel and a float for every
+    // source pixel it covers, at most two per source pixel.
+    const qint64 spanned = (decodedHeight + height - 1) / height + 1;
+    const auto weights = [](qint64 t, qint64 n) {
+        return 3 * t * qint64(sizeof(int)) + 2 * (n + t) * qint64(sizeof(float));
+    };
+    return bytes + (spanned + 4) * rowBytes + rowBytes * qint64(sizeof(float)) +
+           weights(width, decodedWidth) + weights(height, decodedHeight);
 }
 
 QSize JpegDecoder::headerSize() const
@@ -542,14 +588,8 @@ QImage JpegDecoder::decodeSmooth(QSize target, int maxEighths)
     // target: the decoder's own reduction is the cheapest, and at these scales it is the mean of
     // each block's pixels. The scales in between (3/8, 5/8, ...) fold the finest detail back in
     // as coarse patterns, so they are not used.
-    const qint64 width = p.cinfo.image_width;
-    const qint64 height = p.cinfo.image_height;
-    const int most = std::clamp(maxEighths, 1, 8);
-    int eighths = 1;
-    while (eighths < most &&
-           ((width * eighths + 7) / 8 < targetWidth || (height * eighths + 7) / 8 < targetHeight))
-        eighths *= 2;
-    eighths = std::min(eighths, most);
+    const int eighths =
+        smoothEighths(p.cinfo.image_width, p.cinfo.image_height, targetWidth, targetHeight, maxEighths);
     p.cinfo.scale_num = unsigned(eighths);
     p.cinfo.scale_denom = 8;
     // Smooth pictures need not match the exact pictures' bytes, so the full-size decode takes

@@ -26,6 +26,16 @@ public:
         FloatingPoint
     };
 
+    // Who holds the decode's share of the memory budget: the decoder itself, from readHeader on,
+    // or a caller that reserves it together with the buffers it makes from the picture
+    // (memoryNeeded), so that one render waits for its memory once and never holds a part of it
+    // while it waits for the rest.
+    enum class Memory
+    {
+        Reserve,
+        HeldByCaller
+    };
+
     // Panoramas of a few hundred megapixels still pass; decompression bombs do not.
     static constexpr qint64 kMaxPixels = 300'000'000;
     // libjpeg's own memory: a progressive file needs a coefficient buffer for the whole image.
@@ -48,7 +58,12 @@ public:
 
     // Reads the header and prepares decoding at 1/scaleDenominator of the full size (1, 2, 4 or
     // 8), with the given inverse DCT, block smoothing, fancy upsampling and 8-bit RGB output.
-    void readHeader(int scaleDenominator, Idct idct);
+    void readHeader(int scaleDenominator, Idct idct, Memory memory = Memory::Reserve);
+
+    // What decoding the picture at `target` takes: libjpeg's own memory, the row buffers, the
+    // colour transform and the picture itself, point-sampled or (with `smooth`) as decodeSmooth
+    // makes it. Known once the header is read.
+    qint64 memoryNeeded(QSize target, bool smooth) const;
 
     QSize headerSize() const;
     // The size at the chosen scale: the header size divided by the scale, rounded up.

@@ -1,10 +1,12 @@
 #include "render/JpegEncoder.h"
 
 #include "album/AlbumError.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -117,6 +119,16 @@ void JpegEncoder::encode(const QImage& image, int quality, QIODevice& device)
         encoding.reset(); // the compressor is destroyed before the throw
         throw AlbumError(message);
     }
+}
+
+qint64 JpegEncoder::memoryNeeded(QSize size, bool convertsPicture)
+{
+    const qint64 mcus =
+        (qint64(std::max(1, size.width())) + 15) / 16 * ((qint64(std::max(1, size.height())) + 15) / 16);
+    const qint64 coefficients = mcus * 6 * qint64(sizeof(JBLOCK));
+    // libjpeg's tables, row buffers and the output chunk.
+    constexpr qint64 kWorking = qint64(1) << 20;
+    return coefficients + kWorking + (convertsPicture ? DecodeMemoryBudget::imageBytes(size) : 0);
 }
 
 QByteArray JpegEncoder::libraryVersion()

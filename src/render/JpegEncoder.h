@@ -14,6 +14,10 @@ public:
     // Writes the JPEG stream of `image` (any format; converted to 8-bit RGB when needed) to
     // `device`. Throws AlbumError with libjpeg's message when encoding or writing fails.
     static void encode(const QImage& image, int quality, QIODevice& device);
+    // What encoding a picture of `size` takes beside the picture: a progressive file is built
+    // from a coefficient buffer of the whole image (six blocks of 128 bytes for every 16 x 16
+    // pixels), and a conversion to 8-bit RGB copies the picture.
+    static qint64 memoryNeeded(QSize size, bool convertsPicture = false);
     // The libjpeg implementation and version built in: its arithmetic decides the bytes of
     // every image decoded and encoded.
     static QByteArray libraryVersion();

@@ -28,14 +28,19 @@ PhotoDecoder::PhotoDecoder(const QString& path, QColor background)
 
 PhotoDecoder::~PhotoDecoder() = default;
 
-void PhotoDecoder::readHeader(int scaleDenominator, JpegDecoder::Idct idct)
+void PhotoDecoder::readHeader(int scaleDenominator, JpegDecoder::Idct idct, JpegDecoder::Memory memory)
 {
     if (m_jpeg) {
-        m_jpeg->readHeader(scaleDenominator, idct);
+        m_jpeg->readHeader(scaleDenominator, idct, memory);
         return;
     }
     m_scale = std::max(1, scaleDenominator);
-    m_heif->readHeader();
+    m_heif->readHeader(memory);
+}
+
+qint64 PhotoDecoder::memoryNeeded(QSize target, bool smooth) const
+{
+    return m_jpeg ? m_jpeg->memoryNeeded(target, smooth) : m_heif->memoryNeeded(target);
 }
 
 QSize PhotoDecoder::headerSize() const

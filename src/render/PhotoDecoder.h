@@ -36,7 +36,9 @@ public:
     PhotoDecoder(const PhotoDecoder&) = delete;
     PhotoDecoder& operator=(const PhotoDecoder&) = delete;
 
-    void readHeader(int scaleDenominator, JpegDecoder::Idct idct);
+    void readHeader(int scaleDenominator, JpegDecoder::Idct idct,
+                    JpegDecoder::Memory memory = JpegDecoder::Memory::Reserve);
+    qint64 memoryNeeded(QSize target, bool smooth) const;
     QSize headerSize() const;
     // The size at the scale readHeader was given: the header size divided by it, rounded up.
     QSize decodedSize() const;

@@ -10,19 +10,28 @@ class QFile;
 
 // Renders one output JPEG of the album web site as `request` describes it: the source fitted
 // into the box, turned, shadowed, watermarked, put on the slide canvas, and written as a
-// progressive JPEG. A photo with a colour profile other than sRGB is converted to sRGB. Throws
-// AlbumError naming the file on any failure. A request without a source does nothing.
+// progressive JPEG. A photo with a colour profile other than sRGB is converted to sRGB. Once the
+// header is read, the most memory the render will hold at once is reserved from the shared
+// budget (DecodeMemoryBudget) before anything large is made; an image that needs more than the
+// whole budget is refused. Throws AlbumError naming the file on any failure. A request without a
+// source does nothing.
 void RenderOutputImage(const RenderRequest& request, const QString& destinationPath);
 // The same into a file the caller made; one not yet open is created (or emptied) once the source
 // is open, one already open (a temporary file made exclusively) is written as it is.
 void RenderOutputImage(const RenderRequest& request, QFile& destination);
 
+// The memory a slide of `boxWidth` x `boxHeight` takes whatever its photo: the canvas of the
+// whole box and its encoding.
+qint64 SlideCanvasMemory(int boxWidth, int boxHeight);
+
 // Raised with every change of the renderer that makes the same inputs give other bytes, so
 // that a record of images made by an earlier renderer is not trusted.
 constexpr int kRendererVersion = 1;
-// kRendererVersion with the versions of the libraries whose arithmetic shapes the bytes: the
-// JPEG codec, the drawing and text of the toolkit, the colour conversion.
+// kRendererVersion with RendererLibraries().
 QByteArray RendererVersion();
+// The versions of the libraries whose arithmetic shapes the bytes: the JPEG codec, the drawing and
+// text of the toolkit, the font rasteriser, the colour conversion.
+QByteArray RendererLibraries();
 
 // Turns an image 90 degrees clockwise; the result is Format_RGB888.
 QImage QuarterTurnClockwise(const QImage& image);

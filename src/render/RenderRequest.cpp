@@ -8,14 +8,12 @@ void RenderRequest::takeAlbumSettings(const AlbumSettings& album)
     // the same bytes compare equal.
     watermark = album.Watermark;
     watermarkText.clear();
-    watermarkFont = WatermarkFont();
+    watermarkFont = WatermarkFace();
     watermarkAlign = 0;
     if (watermark) {
         watermarkText = album.WatermarkText;
-        watermarkFont = album.Font;
+        watermarkFont = WatermarkFace::of(album.Font);
         watermarkAlign = album.WatermarkAlign;
-        if (watermarkFont.color < 0)
-            watermarkFont.color = colorValueFromColor(colorFromColorValue(watermarkFont.color));
     }
     quality = album.Quality;
     slideCanvas = album.Style == int(AlbumStyle::SlideShow);

@@ -2,6 +2,7 @@
 
 #include "album/AlbumSettings.h"
 #include "render/RenderOptions.h"
+#include "render/WatermarkFace.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@
 
 // Everything that shapes the bytes of one output image, as a plain value: two equal requests
 // make the same file from the same source. Built on the run's thread and read by the renderer on
-// a worker thread, so it holds no reference to the album and no colour left to the desktop.
+// a worker thread, so it holds no reference to the album, and its colours are RGB values: nothing
+// is left to the desktop's colour scheme or the album's colour rules.
 //
 // fields() lists every member once; `==` and the render key (RenderKey::rendered) both read that
 // list, so a member added here is compared and keyed without further code. The list is written
@@ -24,11 +26,11 @@ struct RenderRequest
     // The source is an image this renderer made (the full view a thumbnail is made from): it is
     // already turned and watermarked, so neither is applied again and quarterTurns is not read.
     bool fromEarlierOutput = false;
-    ColorValue background = 0xFFFFFF; // the shadow's background and the slide canvas
+    QRgb background = qRgb(255, 255, 255); // the shadow's background and the slide canvas
     bool shadow = false;
     bool watermark = false; // the fields below matter only when it is on
     QString watermarkText;
-    WatermarkFont watermarkFont;
+    WatermarkFace watermarkFont;
     int watermarkAlign = 0;   // WatermarkAlignment
     int quality = 90;         // JPEG quality, 10..100
     bool slideCanvas = false; // put on a canvas of the whole box (the SlideShow style)

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-void DrawShadowEdge(QImage& canvas, ColorValue colour, int width)
+void DrawShadowEdge(QImage& canvas, QRgb colour, int width)
 {
     if (width <= 0)
         return;
     if (canvas.format() != QImage::Format_RGB888)
         canvas.convertTo(QImage::Format_RGB888);
-    const QColor c = colorFromColorValue(colour);
     // Integer division truncating toward zero: white steps by 18, black by -18.
-    const int step[3] = {(c.red() - 128) / width, (c.green() - 128) / width, (c.blue() - 128) / width};
+    const int step[3] = {(qRed(colour) - 128) / width, (qGreen(colour) - 128) / width,
+                         (qBlue(colour) - 128) / width};
     const int canvasWidth = canvas.width();
     const int canvasHeight = canvas.height();
     for (int d = 0; d < width; ++d) {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-QImage PlaceOnSlideCanvas(const QImage& image, int canvasWidth, int canvasHeight, ColorValue background)
+QImage PlaceOnSlideCanvas(const QImage& image, int canvasWidth, int canvasHeight, QRgb background)
 {
     QImage canvas(std::max(canvasWidth, 1), std::max(canvasHeight, 1), QImage::Format_RGB888);
     if (canvas.isNull())
         return canvas;
-    canvas.fill(colorFromColorValue(background));
+    canvas.fill(QColor(background));
     QPainter painter(&canvas);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     // Truncating division: an odd remainder leaves the extra column on the right.

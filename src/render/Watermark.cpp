@@ -14,14 +14,13 @@ constexpr int kDotsPerMeterAt96Dpi = 3780;
 
 } // namespace
 
-ColorValue ContrastingColor(ColorValue colour)
+QRgb ContrastingColor(QRgb colour)
 {
-    const QColor c = colorFromColorValue(colour);
     const auto flip = [](int channel) { return channel <= 128 ? 255 : 0; };
-    return flip(c.red()) + 256 * flip(c.green()) + 65536 * flip(c.blue());
+    return qRgb(flip(qRed(colour)), flip(qGreen(colour)), flip(qBlue(colour)));
 }
 
-void DrawWatermarkText(QImage& canvas, const QRect& photo, const QString& text, const WatermarkFont& font,
+void DrawWatermarkText(QImage& canvas, const QRect& photo, const QString& text, const WatermarkFace& font,
                        int alignment)
 {
     if (text.isEmpty())
@@ -41,13 +40,12 @@ void DrawWatermarkText(QImage& canvas, const QRect& photo, const QString& text, 
     else if (alignment == int(WatermarkAlignment::Bottom))
         y = bottom - textHeight;
     const int x = photo.left();
-    const QColor colour = colorFromColorValue(font.color);
 
     QPainter painter(&canvas);
     painter.setFont(qfont);
     // drawText places the baseline; the rule places the top of the text cell.
-    painter.setPen(colorFromColorValue(ContrastingColor(font.color)));
+    painter.setPen(QColor(ContrastingColor(font.colour)));
     painter.drawText(QPoint(x, y + metrics.ascent()), text);
-    painter.setPen(colour);
+    painter.setPen(QColor(font.colour));
     painter.drawText(QPoint(x + 1, y + 1 + metrics.ascent()), text);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "album/AlbumSettings.h"
+#include "render/WatermarkFace.h"
 
 #include <QImage>
 #include <QRect>
@@ -9,9 +9,9 @@
 // top-left corner at the left of the photo and at the top, middle or bottom of it, drawn first
 // in the contrasting colour and then one pixel down and right in the font's colour. The text
 // is neither wrapped nor clipped. Needs a QGuiApplication (fonts); throws AlbumError without one.
-void DrawWatermarkText(QImage& canvas, const QRect& photo, const QString& text, const WatermarkFont& font,
+void DrawWatermarkText(QImage& canvas, const QRect& photo, const QString& text, const WatermarkFace& font,
                        int alignment);
 
 // White for a colour whose channels are dark (128 or less), black for bright ones, channel by
-// channel. Desktop colours are resolved first.
-ColorValue ContrastingColor(ColorValue colour);
+// channel.
+QRgb ContrastingColor(QRgb colour);

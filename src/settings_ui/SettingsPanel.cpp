@@ -1,6 +1,5 @@
 #include "settings_ui/SettingsPanel.h"
 
-#include "album/AlbumError.h"
 #include "album/HtmlColor.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
@@ -634,12 +633,10 @@ void SettingsPanel::pickColor(int field)
 std::optional<QColor> SettingsPanel::colorOfField(const QLineEdit* edit)
 {
     // A text that is not a colour can only come from an album file; the field keeps its colours.
-    try {
-        return colorFromColorValue(HtmlColorToColor(edit->text()));
-    } catch (const AlbumError& error) {
-        reportLater(error.message());
-        return std::nullopt;
-    }
+    if (const std::optional<ColorValue> value = HtmlColorToColor(edit->text()))
+        return colorFromColorValue(*value);
+    reportLater(HtmlColorErrorMessage(edit->text()));
+    return std::nullopt;
 }
 
 void SettingsPanel::showTextColor(QLineEdit* field)

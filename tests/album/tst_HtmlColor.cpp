@@ -1,4 +1,3 @@
-#include "album/AlbumError.h"
 #include "album/HtmlColor.h"
 
 #include <QGuiApplication>
@@ -28,7 +27,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, value);
-        QCOMPARE(HtmlColorToColor(text), value);
+        QCOMPARE(HtmlColorToColor(text), std::optional<ColorValue>(value));
+        QVERIFY(HtmlColorErrorMessage(text).isEmpty());
     }
 
     void badPairIsAConversionError_data()
@@ -50,12 +50,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, message);
-        try {
-            HtmlColorToColor(text);
-            QFAIL("no error");
-        } catch (const AlbumError& error) {
-            QCOMPARE(error.message(), message);
-        }
+        QCOMPARE(HtmlColorToColor(text), std::nullopt);
+        QCOMPARE(HtmlColorErrorMessage(text), message);
     }
 
     void toHtml_data()
@@ -73,7 +69,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, text);
         QCOMPARE(ColorToHtmlColor(value), text);
-        QCOMPARE(HtmlColorToColor(text), value);
+        QCOMPARE(HtmlColorToColor(text), std::optional<ColorValue>(value));
     }
 
     void desktopColorsAreResolved()

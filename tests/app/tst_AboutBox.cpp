@@ -1,6 +1,5 @@
 #include "app/AboutBox.h"
 
-#include "album/Paths.h"
 #include "app/AppInfo.h"
 #include "html/PageFragments.h"
 #include "support/ScriptedPrompts.h"
@@ -22,7 +21,7 @@ private slots:
     void showsNameIconNoticeAndLink();
     void linkOpensWebAddressAndBoxStaysOpen();
     void linkOpensFromKeyboard();
-    void helpHandsHelpFileToDesktop();
+    void linkWithoutBrowserTellsTheAddress();
     void aboutIsModalOwnedAndNewEachTime();
 
 private:
@@ -37,7 +36,8 @@ void TestAboutBox::initTestCase()
 void TestAboutBox::showsNameIconNoticeAndLink()
 {
     RecordingDesktop desktop;
-    AboutBox box(desktop);
+    ScriptedPrompts prompts;
+    AboutBox box(desktop, prompts);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -72,13 +72,16 @@ void TestAboutBox::showsNameIconNoticeAndLink()
 void TestAboutBox::linkOpensWebAddressAndBoxStaysOpen()
 {
     RecordingDesktop desktop;
-    AboutBox box(desktop);
+    ScriptedPrompts prompts;
+    AboutBox box(desktop, prompts);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
 
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
 
+    // The desktop is asked first whether a browser is registered for web addresses.
+    QCOMPARE(desktop.asked, QStringList{QStringLiteral("x-scheme-handler/https")});
     QCOMPARE(desktop.opened, QStringList{AboutBox::webAddress()});
     QVERIFY(box.isVisible());
 }
@@ -86,7 +89,8 @@ void TestAboutBox::linkOpensWebAddressAndBoxStaysOpen()
 void TestAboutBox::linkOpensFromKeyboard()
 {
     RecordingDesktop desktop;
-    AboutBox box(desktop);
+    ScriptedPrompts prompts;
+    AboutBox box(desktop, prompts);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
@@ -99,18 +103,32 @@ void TestAboutBox::linkOpensFromKeyboard()
     QCOMPARE(desktop.opened, QStringList{AboutBox::webAddress()});
 }
 
-void TestAboutBox::helpHandsHelpFileToDesktop()
+void TestAboutBox::linkWithoutBrowserTellsTheAddress()
 {
-    // The file need not exist: the desktop is handed its name all the same and nothing is reported.
-    RecordingDesktop desktop;
-    AboutBox::showHelp(desktop);
-    QCOMPARE(desktop.opened, QStringList{m_env->programFolder() + QStringLiteral("KorvelsHtml.chm")});
-    QCOMPARE(AboutBox::helpFilePath(), Paths::ProgramFolder() + QStringLiteral("KorvelsHtml.chm"));
+    const QString notice =
+        QStringLiteral("No web browser could be opened. The address is:\n") + AboutBox::webAddress();
+    RecordingDesktop noBrowser;
+    noBrowser.unregistered = {QStringLiteral("x-scheme-handler/https")};
+    RecordingDesktop refusing; // a browser is registered, but the desktop cannot start it
+    refusing.openingFails = true;
+    for (RecordingDesktop* desktop : {&noBrowser, &refusing}) {
+        ScriptedPrompts prompts;
+        AboutBox box(*desktop, prompts);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
+        prompts.expectNotify(notice);
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        QVERIFY2(prompts.verifyDone(), qPrintable(prompts.log().join(QLatin1Char('\n'))));
+        QVERIFY(desktop->opened.isEmpty());
+        QVERIFY(box.isVisible());
+    }
 }
 
 void TestAboutBox::aboutIsModalOwnedAndNewEachTime()
 {
     RecordingDesktop desktop;
+    ScriptedPrompts prompts;
     QMainWindow owner;
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
@@ -129,7 +147,7 @@ void TestAboutBox::aboutIsModalOwnedAndNewEachTime()
             parent = shown->parentWidget();
             shown->close(); // the close box
         });
-        AboutBox::showAbout(desktop, &owner);
+        AboutBox::showAbout(desktop, prompts, &owner);
 
         QVERIFY2(seen, "no modal About box was shown");
         QVERIFY(wasModal);

@@ -166,7 +166,7 @@ private slots:
         QVERIFY(contrast(checkHeading->palette().color(QPalette::WindowText), window) >= 4.5);
         QVERIFY(heading->palette().color(QPalette::WindowText).blue() > 200);
 
-        AboutBox about(desktop);
+        AboutBox about(desktop, prompts);
         const auto* link = about.findChild<QLabel*>(QStringLiteral("Label3"));
         const QColor linkColor = link->palette().color(QPalette::Link);
         QVERIFY(contrast(linkColor, about.palette().color(QPalette::Window)) >= 4.5);

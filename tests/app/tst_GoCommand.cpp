@@ -221,11 +221,11 @@ void tst_GoCommand::runPaintsWithTheBackgroundThePanelShows()
         scene.window.findChild<QLineEdit*>(QStringLiteral("Edit5"))->palette().color(QPalette::Base);
     QCOMPARE(shown, QColor(0x10, 0x20, 0x30));
 
-    QList<ColorValue> painted;
+    QList<QRgb> painted;
     scene.go()->setOptions(
         {1, [&](const RenderRequest& request, QFile&) { painted.append(request.background); }});
     scene.pressGo();
-    QCOMPARE(painted, (QList<ColorValue>{0x302010, 0x302010}));
+    QCOMPARE(painted, (QList<QRgb>{qRgb(0x10, 0x20, 0x30), qRgb(0x10, 0x20, 0x30)}));
     QVERIFY(scene.prompts.verifyDone());
 }
 

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace SettingsStore;
 
@@ -108,8 +109,14 @@ private slots:
             QVERIFY(!action(*window, "mnuSmoothScaling")->isChecked());
             QVERIFY(window->photoListPane()->turnsByCameraOrientation());
             QVERIFY(!window->album().runOptions().SmoothScaling);
+            QVERIFY(!action(*window, "mnuKeepPhotoDetails")->isChecked());
+            QVERIFY(!window->album().runOptions().KeepPhotoDetails);
             action(*window, "mnuCameraOrientation")->trigger();
             action(*window, "mnuSmoothScaling")->trigger();
+            action(*window, "mnuKeepPhotoDetails")->trigger();
+            QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Keep Photo Details"), QString()),
+                     QStringLiteral("1"));
+            QVERIFY(window->album().runOptions().KeepPhotoDetails);
             QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Camera Orientation"), QString()),
                      QStringLiteral("0"));
             QCOMPARE(ReadSetting(kProgramKey, QStringLiteral("Smooth Scaling"), QString()),
@@ -122,6 +129,8 @@ private slots:
         QVERIFY(action(*window, "mnuSmoothScaling")->isChecked());
         QVERIFY(!window->photoListPane()->turnsByCameraOrientation());
         QVERIFY(window->album().runOptions().SmoothScaling);
+        QVERIFY(action(*window, "mnuKeepPhotoDetails")->isChecked());
+        QVERIFY(window->album().runOptions().KeepPhotoDetails);
         QVERIFY(prompts.verifyDone());
     }
 
@@ -477,14 +486,17 @@ private slots:
 
     void helpOpensTheHelpFileFromMenuAndF1()
     {
+        const QString help = m_env->programFolder() + QStringLiteral("KorvelsHtml.chm");
+        QVERIFY(writeFileBytes(help, "ITSF"));
         ScriptedPrompts prompts;
         auto window = start(prompts);
         m_desktop.opened.clear();
         action(*window, "Help2")->trigger();
         QApplication::setActiveWindow(window.get());
         QTest::keyClick(window.get(), Qt::Key_F1);
-        const QString help = m_env->programFolder() + QStringLiteral("KorvelsHtml.chm");
-        QCOMPARE(m_desktop.opened, QStringList({help, help}));
+        const QString url = QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded);
+        QCOMPARE(m_desktop.opened, QStringList({url, url}));
+        QFile::remove(help);
     }
 
     void settingsPageSuppressesThePreview()

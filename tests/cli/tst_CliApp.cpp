@@ -6,7 +6,10 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "cli/CliApp.h"
+#include "html/OutputFolder.h"
 #include "html/OutputNames.h"
+#include "render/ExifOrientation.h"
+#include "render/PhotoDetails.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -66,6 +69,8 @@ private slots:
     void listNamesTheAlbums();
     void untrustedTextIsEscapedOnTheTerminal();
     void cleanUpNamesWhatWentToTheTrash();
+    void namesWithLineBreaksStayOnTheirLine();
+    void copiedFullViewsLoseTheirDetails();
     void executable();
     void interruptedRunLeavesNoTemporaryFiles();
 };
@@ -239,6 +244,9 @@ void tst_CliApp::versionAndHelp()
         const Result r = runCli({help});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith(QStringLiteral("usage: korvels-album create")));
+        // The help's web pages, in the program folder.
+        QVERIFY(r.out.endsWith(QStringLiteral(":\n  ") + Paths::ProgramFolder() +
+                               QStringLiteral("help/index.htm\n")));
         QVERIFY(r.err.isEmpty());
     }
 }
@@ -404,6 +412,64 @@ void tst_CliApp::cleanUpNamesWhatWentToTheTrash()
     QVERIFY(!QFileInfo::exists(site + QStringLiteral("old.htm")));
     if (!dataHome.isNull())
         qputenv("XDG_DATA_HOME", dataHome);
+}
+
+void tst_CliApp::namesWithLineBreaksStayOnTheirLine()
+{
+    // Anyone who can write into the output folder names its files: a name holding a line break
+    // must not print a line that reads as the program's own.
+    TestEnvironment env;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 40, 30));
+    const QString site = env.makeFolder(QStringLiteral("site"));
+    const QString forged = QStringLiteral("x.htm\nkorvels-album: all files kept");
+    QVERIFY(writeFileBytes(site + forged, "planted"));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    QCOMPARE(runCli({"create", album, "--clean", "--output-folder", site, pics}).status, 0);
+    FakeRenderer fake;
+    const Result r = runCli({"generate", album}, fake.renderer());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("x.htm\\x0Akorvels-album: all files kept")), qPrintable(r.err));
+    const QStringList lines = r.err.split(QLatin1Char('\n'));
+    QVERIFY2(!lines.contains(QStringLiteral("korvels-album: all files kept")), qPrintable(r.err));
+
+    // The same holds for the messages the window shows.
+    const QString kept = OutputFolder::keptFilesMessage({forged, QStringLiteral("b.htm")});
+    QCOMPARE(
+        kept.split(QStringLiteral("\r\n")).mid(1),
+        QStringList({QStringLiteral("x.htm\\x0Akorvels-album: all files kept"), QStringLiteral("b.htm")}));
+    QVERIFY(!kept.contains(QLatin1Char('\n') + QStringLiteral("korvels-album")));
+    if (!dataHome.isNull())
+        qputenv("XDG_DATA_HOME", dataHome);
+}
+
+void tst_CliApp::copiedFullViewsLoseTheirDetails()
+{
+    TestEnvironment env;
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 40, 30));
+    const QByteArray photo = withSegment(readFileBytes(pics + QStringLiteral("p.jpg")), 0xE1,
+                                         exifOrientationPayload(6, true) + "GPS 52N 4E, serial secret");
+    QVERIFY(writeFileBytes(pics + QStringLiteral("p.jpg"), photo));
+    const QString site = env.makeFolder(QStringLiteral("site"));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    QCOMPARE(runCli({"create", album, "--no-orientation", "--output-folder", site, pics}).status, 0);
+    const QString fullView = site + OutputNames::OutputFileName(pics + QStringLiteral("p.jpg"));
+    FakeRenderer fake;
+    // Switching the details on and off makes the copy again, though the photo did not change.
+    for (const bool keep : {false, true, false}) {
+        QStringList arguments{"generate", album, "--copy-full-views"};
+        if (keep)
+            arguments << QStringLiteral("--keep-details");
+        const Result r = runCli(arguments, fake.renderer());
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QByteArray copy = readFileBytes(fullView);
+        QCOMPARE(copy, keep ? photo : PhotoDetails::withoutDetails(photo));
+        QCOMPARE(copy.contains("secret"), keep);
+        QCOMPARE(ExifOrientation::readFromFile(fullView), 6);
+    }
 }
 
 void tst_CliApp::interruptedRunLeavesNoTemporaryFiles()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 
@@ -73,6 +74,8 @@ private slots:
     void policyNoSkipsBothImages();
     void askQuestionsInOrderAndCancelAtThirdPhoto();
     void escAtThirdPhotoKeepsFinishedWork();
+    void largestPhotosStartFirstWhenNothingIsAsked_data();
+    void largestPhotosStartFirstWhenNothingIsAsked();
     void failingPhotoStopsTheRun_data();
     void failingPhotoStopsTheRun();
     void failingPhotoCancelsWorkNotNeeded();
@@ -322,6 +325,71 @@ void tst_GenerationRun::escAtThirdPhotoKeepsFinishedWork()
     QVERIFY(scene.host.recording.trashed.isEmpty());
     QCOMPARE(scene.host.events.at(scene.host.events.size() - 2),
              QStringLiteral("3 of 4 ") + scene.fullName(3));
+}
+
+void tst_GenerationRun::largestPhotosStartFirstWhenNothingIsAsked_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("largestFirst");
+    QTest::newRow("overwrite, two at once") << int(OverwritePolicy::Overwrite) << 2 << true;
+    QTest::newRow("no, two at once") << int(OverwritePolicy::No) << 2 << true;
+    QTest::newRow("ask, two at once") << int(OverwritePolicy::Ask) << 2 << false;
+    QTest::newRow("overwrite, one at a time") << int(OverwritePolicy::Overwrite) << 1 << false;
+}
+
+// Photos of growing size: the workers take the largest first when no question is asked, while
+// the progress, the pages and the files are those of a run that made them one after the other.
+void tst_GenerationRun::largestPhotosStartFirstWhenNothingIsAsked()
+{
+    QFETCH(int, policy);
+    QFETCH(int, jobs);
+    QFETCH(bool, largestFirst);
+    Scene scene(5);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(writeTestJpeg(scene.album.photo(i).SourcePath, 40 + 20 * i, 30 + 15 * i, Qt::blue));
+    RunOptions options = scene.album.runOptions();
+    options.Policy = OverwritePolicy(policy);
+    scene.album.setRunOptions(options);
+    // The first two photos made wait for each other, so that both are seen to start before any
+    // other can.
+    std::atomic<int> arrived{0};
+    scene.fake.onCall = [&](const RenderRequest& request) {
+        if (jobs < 2 || request.fromEarlierOutput || ++arrived > 2)
+            return;
+        QDeadlineTimer deadline(5000);
+        while (arrived.load() < 2 && !deadline.hasExpired())
+            QThread::msleep(1);
+    };
+    QCOMPARE(scene.run(jobs), RunEnding::Completed);
+
+    QStringList started;
+    for (const auto& call : scene.fake.calls()) {
+        if (!call.fromEarlierOutput)
+            started.append(QFileInfo(call.source).fileName());
+    }
+    QCOMPARE(started.size(), 5);
+    if (largestFirst) {
+        // The two largest are taken first, in either order; the smallest among the last.
+        QCOMPARE(QSet<QString>({started[0], started[1]}), QSet<QString>({"P5.jpg", "P4.jpg"}));
+        QVERIFY(started.indexOf(QStringLiteral("P1.jpg")) >= 3);
+    } else {
+        // Photo by photo: the first starts with the second at most.
+        QVERIFY(started.indexOf(QStringLiteral("P1.jpg")) < jobs);
+    }
+    QStringList shown;
+    for (const QString& event : std::as_const(scene.host.events)) {
+        if (event.contains(QLatin1String(" of 5 ")))
+            shown.append(event);
+    }
+    QCOMPARE(shown.size(), 5);
+    for (int v = 1; v <= 5; ++v)
+        QCOMPARE(shown[v - 1], QStringLiteral("%1 of 5 ").arg(v) + scene.fullName(v));
+    for (int v = 1; v <= 5; ++v) {
+        QVERIFY(QFileInfo::exists(scene.output + scene.fullName(v)));
+        QVERIFY(QFileInfo::exists(scene.output + scene.thumbName(v)));
+    }
+    QVERIFY(QFileInfo::exists(scene.output + QStringLiteral("index.htm")));
 }
 
 void tst_GenerationRun::failingPhotoStopsTheRun_data()

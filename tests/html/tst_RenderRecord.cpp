@@ -87,7 +87,11 @@ void perturb(bool& flag)
 {
     flag = !flag;
 }
-void perturb(WatermarkFont& font)
+void perturb(QRgb& colour)
+{
+    colour ^= 1;
+}
+void perturb(WatermarkFace& font)
 {
     font.size += 1;
 }
@@ -361,12 +365,12 @@ void tst_RenderRecord::everyInputChangesTheKey()
         [](RenderRequest& r) { r.fromEarlierOutput = true; },
         [](RenderRequest& r) {
             r.shadow = true;
-            r.background = 0x102030;
+            r.background = qRgb(0x30, 0x20, 0x10);
         },
         [](RenderRequest& r) { r.shadow = true; },
         [](RenderRequest& r) {
             r.slideCanvas = true;
-            r.background = 0x102030;
+            r.background = qRgb(0x30, 0x20, 0x10);
         },
         [](RenderRequest& r) { r.watermark = false; },
         [](RenderRequest& r) { r.watermarkText += QLatin1Char('!'); },
@@ -374,7 +378,7 @@ void tst_RenderRecord::everyInputChangesTheKey()
         [](RenderRequest& r) { r.watermarkFont.name = QStringLiteral("Liberation Serif"); },
         [](RenderRequest& r) { r.watermarkFont.size = 15; },
         [](RenderRequest& r) { r.watermarkFont.style = FontItalic; },
-        [](RenderRequest& r) { r.watermarkFont.color = 0xFFFFFE; },
+        [](RenderRequest& r) { r.watermarkFont.colour = qRgb(255, 255, 254); },
         [](RenderRequest& r) { r.quality = 89; },
         [](RenderRequest& r) { r.slideCanvas = true; },
         [](RenderRequest& r) { r.options.SmoothScaling = true; },
@@ -398,7 +402,7 @@ void tst_RenderRecord::everyInputChangesTheKey()
     renamed.source = QStringLiteral("/elsewhere/p.jpg");
     QCOMPARE(RenderKey::rendered(source, renamed), reference);
     RenderRequest otherBackground = base;
-    otherBackground.background = 0x102030;
+    otherBackground.background = qRgb(0x30, 0x20, 0x10);
     QCOMPARE(RenderKey::rendered(source, otherBackground), reference);
     RenderRequest fromFullView = base;
     fromFullView.fromEarlierOutput = true;

@@ -106,6 +106,7 @@ private slots:
     // Bounds.
     void sizesAboveTheJpegLimitAreRefused_data();
     void sizesAboveTheJpegLimitAreRefused();
+    void slidesLargerThanTheMemoryBudgetAreRefused();
     void albumFilesAreReadWithinBounds();
     void decodersShareOneMemoryBudget();
 };
@@ -434,6 +435,33 @@ void tst_UntrustedOutput::sizesAboveTheJpegLimitAreRefused()
     QCOMPARE(site.run(), RunEnding::Refused);
     QVERIFY(site.host.scripted.verifyDone());
     QVERIFY(site.files().isEmpty());
+}
+
+void tst_UntrustedOutput::slidesLargerThanTheMemoryBudgetAreRefused()
+{
+    // A slide takes the whole thumbnail box, however small its photo: a box of 20000 x 20000
+    // would take gigabytes for a photo of a few bytes.
+    for (const int side : {20000, GenerationRun::kMaxImageSide}) {
+        Site site(1, int(AlbumStyle::SlideShow));
+        site.album.editSettings([&](AlbumSettings& s) {
+            s.ThumbWidth = QString::number(side);
+            s.ThumbHeight = QString::number(side);
+        });
+        const QString refusal = GenerationRun::slideTooLargeMessage(side, side);
+        QVERIFY2(refusal.contains(QStringLiteral("thumbnail width or height")), qPrintable(refusal));
+        site.host.scripted.expectNotify(refusal);
+        QCOMPARE(site.runReal(), RunEnding::Refused);
+        QVERIFY(site.host.scripted.verifyDone());
+        QVERIFY(site.files().isEmpty());
+    }
+    // A slide that fits is made as before.
+    Site site(1, int(AlbumStyle::SlideShow));
+    site.album.editSettings([](AlbumSettings& s) {
+        s.ThumbWidth = QStringLiteral("800");
+        s.ThumbHeight = QStringLiteral("600");
+    });
+    QCOMPARE(site.runReal(), RunEnding::Completed);
+    QCOMPARE(QImage(site.output + OutputNames::thumbnailName(site.fullName(1))).size(), QSize(800, 600));
 }
 
 void tst_UntrustedOutput::albumFilesAreReadWithinBounds()

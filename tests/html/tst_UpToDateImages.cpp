@@ -355,11 +355,11 @@ void tst_UpToDateImages::photosUpToDateWaitForNoWorker()
     };
     Scene scene(3);
     QCOMPARE(scene.run(), RunEnding::Completed);
-    scene.turn(1, 2);
+    scene.turn(3, 2);
 
-    // Two photos at once. While the turned first photo is being made, the photos up to date
-    // behind it take no place among the two: the run reaches the third photo before the first
-    // is done. The renderer waits a while for that.
+    // Two photos at once, all handed over at the start (nothing is asked). The photos up to date
+    // take no worker and are put in place at once: the run shows the third photo while it is
+    // being made. The renderer waits a while for that.
     Host host;
     std::atomic<bool> laterPhotosPassed{false};
     const ImageRenderer renderer = [&](const RenderRequest&, QFile& destination) {
@@ -373,7 +373,7 @@ void tst_UpToDateImages::photosUpToDateWaitForNoWorker()
     QCOMPARE(GenerationRun(scene.album, host, {2, renderer}).run(), RunEnding::Completed);
     QVERIFY(laterPhotosPassed);
     QCOMPARE(host.upToDateImages, 4);
-    QCOMPARE(readFileBytes(scene.fullPath(1)), QByteArray("made"));
+    QCOMPARE(readFileBytes(scene.fullPath(3)), QByteArray("made"));
 }
 
 void tst_UpToDateImages::siteEqualsAFullRender()

@@ -15,11 +15,6 @@ QImage filled(int width, int height, QColor colour)
     return image;
 }
 
-int colourValue(QColor c)
-{
-    return c.red() + 256 * c.green() + 65536 * c.blue();
-}
-
 } // namespace
 
 class TestCanvasOperations : public QObject
@@ -65,7 +60,7 @@ private slots:
         const int w = 24;
         const int h = 17;
         QImage canvas = filled(w, h, background);
-        DrawShadowEdge(canvas, colourValue(background), 7);
+        DrawShadowEdge(canvas, background.rgb(), 7);
         const auto red = [&canvas](int x, int y) { return qRed(canvas.pixel(x, y)); };
         for (int d = 0; d < 7; ++d) {
             // The bands, outside the corner squares.
@@ -89,7 +84,7 @@ private slots:
     void shadowEdgeOnASmallCanvasStaysInside()
     {
         QImage canvas = filled(5, 3, Qt::white);
-        DrawShadowEdge(canvas, colourValue(Qt::white), 7);
+        DrawShadowEdge(canvas, qRgb(255, 255, 255), 7);
         QCOMPARE(canvas.size(), QSize(5, 3));
     }
 
@@ -109,7 +104,7 @@ private slots:
         QFETCH(int, left);
         const QColor background(0, 0, 255);
         const QImage slide = PlaceOnSlideCanvas(filled(image.width(), image.height(), Qt::red),
-                                                canvas.width(), canvas.height(), colourValue(background));
+                                                canvas.width(), canvas.height(), background.rgb());
         QCOMPARE(slide.size(), canvas);
         QCOMPARE(slide.format(), QImage::Format_RGB888);
         for (int y = 0; y < canvas.height(); ++y) {

@@ -1,5 +1,6 @@
 #include "album/AlbumError.h"
 #include "render/ColourProfile.h"
+#include "render/IccProfileBounds.h"
 #include "render/PreviewPicture.h"
 #include "render/RenderOutputImage.h"
 #include "render/RenderTestSupport.h"
@@ -97,6 +98,48 @@ QByteArray cmykProfile()
     cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
     cmsPipelineFree(lut);
     return savedProfile(profile);
+}
+
+// An RGB profile whose colours go through one lookup table of `gridPoints` a side (version 2: a
+// 'mft2' tag), lightness following the sum of the channels.
+QByteArray rgbTableProfile(int gridPoints)
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigInputClass);
+    cmsSetColorSpace(profile, cmsSigRgbData);
+    cmsSetPCS(profile, cmsSigLabData);
+    const int n = gridPoints;
+    std::vector<cmsUInt16Number> table;
+    table.reserve(size_t(n) * n * n * 3);
+    for (int r = 0; r < n; ++r) {
+        for (int g = 0; g < n; ++g) {
+            for (int b = 0; b < n; ++b) {
+                table.push_back(cmsUInt16Number(double(r + g + b) / (3 * (n - 1)) * 0xFF00));
+                table.push_back(0x8000);
+                table.push_back(0x8000);
+            }
+        }
+    }
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsPipelineInsertStage(lut, cmsAT_BEGIN,
+                           cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(n), 3, 3, table.data()));
+    cmsWriteTag(profile, cmsSigAToB0Tag, lut);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(lut);
+    return savedProfile(profile);
+}
+
+qint64 tableMemory(const QByteArray& profile)
+{
+    return IccProfileBounds::memoryNeeded(reinterpret_cast<const unsigned char*>(profile.constData()),
+                                          std::size_t(profile.size()));
+}
+
+bool buildsTransform(const QByteArray& profile)
+{
+    return ColourProfile::transformToSrgb(reinterpret_cast<const unsigned char*>(profile.constData()),
+                                          std::size_t(profile.size()), PixelLayout::Rgb) != nullptr;
 }
 
 // The APP2 payload that carries a whole (small) profile in one chunk.
@@ -394,6 +437,81 @@ private slots:
         }
         pool.waitForDone();
         QCOMPARE(mismatches.loadRelaxed(), 0);
+    }
+
+    // A profile whose tables would take more than a few megabytes is not used, judged from its
+    // bytes before LittleCMS reads them: a tiny profile that declares a table of 255 points a side
+    // (100 MB that LittleCMS would zero before finding the data missing), and a real one whose
+    // table is simply too large. The profiles photos carry are far below the bound.
+    void profilesWithOversizedTablesAreIgnored()
+    {
+        const QByteArray small = rgbTableProfile(2);
+        QVERIFY(buildsTransform(small));
+        QByteArray hostile = small;
+        const qsizetype lut = hostile.indexOf("mft2");
+        QVERIFY(lut > 0);
+        hostile[lut + 10] = char(255); // the grid points of every input
+        QVERIFY(hostile.size() < 1024);
+        QCOMPARE(tableMemory(hostile), qint64(-1));
+        QVERIFY(!buildsTransform(hostile));
+
+        const QByteArray large = rgbTableProfile(112);
+        QVERIFY(tableMemory(large) > IccProfileBounds::kMaxTransformBytes);
+        cmsHPROFILE opened = cmsOpenProfileFromMem(large.constData(), cmsUInt32Number(large.size()));
+        QVERIFY(opened); // a sound profile, only too large
+        cmsCloseProfile(opened);
+        QVERIFY(!buildsTransform(large));
+
+        // A photo carrying the hostile profile comes out as an untagged one.
+        QCOMPARE(renderedCentre(withSegment(flatJpeg(qRgb(200, 50, 50)), 0xE2, iccPayload(hostile))),
+                 renderedCentre(flatJpeg(qRgb(200, 50, 50))));
+
+        for (const QByteArray& real : {small, rgbTableProfile(33), srgbProfile(), proPhotoProfile(),
+                                       linearGreyProfile(), cmykProfile()}) {
+            QVERIFY(tableMemory(real) > 0);
+            QVERIFY(tableMemory(real) < IccProfileBounds::kMaxTransformBytes / 4);
+        }
+        // A curve or a table that declares more entries than its tag holds.
+        std::vector<cmsUInt16Number> steps(1024);
+        for (size_t i = 0; i < steps.size(); ++i)
+            steps[i] = cmsUInt16Number(i * 64);
+        QByteArray curve =
+            rgbProfile({0.3127, 0.3290, 1.0}, {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}},
+                       cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(steps.size()), steps.data()));
+        QVERIFY(tableMemory(curve) > 0);
+        const qsizetype trc = curve.indexOf("curv");
+        QVERIFY(trc > 0);
+        curve[trc + 8] = char(0x7F); // a count of two billion entries
+        QCOMPARE(tableMemory(curve), qint64(-1));
+        QCOMPARE(tableMemory(QByteArray(132, '\0')), qint64(0));
+        QCOMPARE(tableMemory(QByteArray(131, '\0')), qint64(-1));
+    }
+
+    // Transforms are made once per profile however many threads ask at once, and each thread
+    // gets the transform of its own profile.
+    void cacheServesManyThreads()
+    {
+        const QByteArray profiles[] = {proPhotoProfile(), displayP3Profile(), rgbTableProfile(17)};
+        std::shared_ptr<const ColourTransform> first[3];
+        for (int i = 0; i < 3; ++i) {
+            first[i] = ColourProfile::cachedTransformToSrgb(profiles[i], PixelLayout::Rgb);
+            QVERIFY(first[i]);
+            QVERIFY(first[i]->memoryBytes() > 0);
+        }
+        QAtomicInt wrong = 0;
+        QThreadPool pool;
+        pool.setMaxThreadCount(6);
+        for (int t = 0; t < 24; ++t) {
+            pool.start([&, t] {
+                const auto transform =
+                    ColourProfile::cachedTransformToSrgb(profiles[t % 3], PixelLayout::Rgb);
+                if (!transform || transform->layout() != PixelLayout::Rgb)
+                    wrong.ref();
+            });
+        }
+        pool.waitForDone();
+        QCOMPARE(wrong.loadRelaxed(), 0);
+        QCOMPARE(ColourProfile::cachedTransformToSrgb(profiles[0], PixelLayout::Rgb), first[0]);
     }
 };
 

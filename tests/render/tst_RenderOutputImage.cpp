@@ -1,4 +1,5 @@
 #include "album/AlbumError.h"
+#include "render/DecodeMemoryBudget.h"
 #include "render/RenderOutputImage.h"
 #include "render/RenderTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -6,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <algorithm>
 
 namespace {
 
-const ColorValue kWhite = 0xFFFFFF;
+const QRgb kWhite = qRgb(255, 255, 255);
 
 AlbumSettings plainAlbum()
 {
@@ -113,7 +117,7 @@ private:
     QString output(const QString& name = QStringLiteral("out.jpg")) { return m_env.root() + name; }
 
     QImage render(const QString& source, int boxWidth, int boxHeight, int turns, bool shadow,
-                  const AlbumSettings& album, ColorValue background = kWhite, bool smooth = false)
+                  const AlbumSettings& album, QRgb background = kWhite, bool smooth = false)
     {
         RenderRequest request = requestFor(source, boxWidth, boxHeight, album);
         // The tables write an earlier output as -1 turns.
@@ -308,7 +312,7 @@ private slots:
         QFETCH(int, photoWidth);
         AlbumSettings album = plainAlbum();
         album.Style = int(AlbumStyle::SlideShow);
-        const ColorValue blue = 255 * 65536;
+        const QRgb blue = qRgb(0, 0, 255);
         const QString source = turns == 1 ? photo(1600, 1200) : photo(360, 480);
         const QImage slide = render(source, 640, 480, turns, shadow, album, blue);
         QCOMPARE(slide.size(), QSize(640, 480));
@@ -319,6 +323,47 @@ private slots:
         QVERIFY(near(slide.pixel(left + 20, 3), turns == 1 ? grey(200) : grey(0), 12));
         if (shadow)
             QVERIFY(near(slide.pixel(left + 100, 480 - 7), grey(128), 12)); // the band's first line
+    }
+
+    // Every large buffer of a render counts against the shared budget: a slide whose box needs
+    // more than the whole budget is refused before anything large is made, and a render that
+    // fits waits while others hold the budget, then gives its share back.
+    void rendersTakeTheirMemoryFromTheBudget()
+    {
+        AlbumSettings album = plainAlbum();
+        album.Style = int(AlbumStyle::SlideShow);
+        for (const int side : {20000, 65500}) {
+            try {
+                RenderOutputImage(requestFor(photo(8, 8), side, side, album),
+                                  output(QStringLiteral("huge.jpg")));
+                QFAIL("a slide larger than the budget was made");
+            } catch (const AlbumError& error) {
+                QVERIFY2(error.message().contains(QStringLiteral("for a box of %1 x %1 needs").arg(side)),
+                         qPrintable(error.message()));
+                QVERIFY(
+                    error.message().endsWith(QStringLiteral("make the thumbnail or full view size smaller")));
+            }
+            QCOMPARE(QFileInfo(output(QStringLiteral("huge.jpg"))).size(), qint64(0));
+        }
+        QCOMPARE(DecodeMemoryBudget::heldBytes(), qint64(0));
+
+        DecodeMemoryBudget::Reservation others =
+            DecodeMemoryBudget::reserve(DecodeMemoryBudget::kTotalBytes - (qint64(1) << 20));
+        std::atomic<bool> made{false};
+        QThread* render = QThread::create([&] {
+            RenderOutputImage(requestFor(photo(64, 48), 640, 480, album),
+                              output(QStringLiteral("slide.jpg")));
+            made = true;
+        });
+        render->start();
+        QTest::qWait(200);
+        QVERIFY(!made); // a slide of 640 x 480 needs more than the megabyte left
+        others.release();
+        QVERIFY(render->wait(10000));
+        delete render;
+        QVERIFY(made);
+        QCOMPARE(QImage(output(QStringLiteral("slide.jpg"))).size(), QSize(640, 480));
+        QCOMPARE(DecodeMemoryBudget::heldBytes(), qint64(0));
     }
 
     void outputStream_data()
@@ -372,7 +417,8 @@ private slots:
         QVERIFY(watermarked != plain);
         album.Font.color = kWindowTextColor;
         const RenderRequest desktopColour = requestFor(photo(64, 48), 640, 480, album);
-        QVERIFY(desktopColour.watermarkFont.color >= 0); // resolved before any worker sees it
+        // Resolved before any worker sees it.
+        QCOMPARE(desktopColour.watermarkFont.colour, colorFromColorValue(kWindowTextColor).rgb());
         album.Quality = 50;
         QVERIFY(requestFor(photo(64, 48), 640, 480, album) != desktopColour);
         album.Style = int(AlbumStyle::SlideShow);

@@ -42,13 +42,13 @@ Ink inkOf(const QImage& canvas)
     return ink;
 }
 
-WatermarkFont blackFont()
+WatermarkFace blackFont()
 {
-    WatermarkFont font;
+    WatermarkFace font;
     font.name = QStringLiteral("Liberation Sans");
     font.size = 20;
     font.style = FontBold;
-    font.color = 0;
+    font.colour = qRgb(0, 0, 0);
     return font;
 }
 
@@ -61,27 +61,19 @@ class TestWatermark : public QObject
 private slots:
     void contrastingColor_data()
     {
-        QTest::addColumn<int>("colour");
-        QTest::addColumn<int>("contrast");
-        QTest::newRow("black") << 0 << 0xFFFFFF;
-        QTest::newRow("white") << 0xFFFFFF << 0;
-        QTest::newRow("128 grey") << 0x808080 << 0xFFFFFF;
-        QTest::newRow("129 grey") << 0x818181 << 0;
-        QTest::newRow("channel by channel") << (128 + 256 * 129 + 65536 * 3) << (255 + 65536 * 255);
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<QRgb>("contrast");
+        QTest::newRow("black") << qRgb(0, 0, 0) << qRgb(255, 255, 255);
+        QTest::newRow("white") << qRgb(255, 255, 255) << qRgb(0, 0, 0);
+        QTest::newRow("128 grey") << qRgb(128, 128, 128) << qRgb(255, 255, 255);
+        QTest::newRow("129 grey") << qRgb(129, 129, 129) << qRgb(0, 0, 0);
+        QTest::newRow("channel by channel") << qRgb(128, 129, 3) << qRgb(255, 0, 255);
     }
     void contrastingColor()
     {
-        QFETCH(int, colour);
-        QFETCH(int, contrast);
+        QFETCH(QRgb, colour);
+        QFETCH(QRgb, contrast);
         QCOMPARE(ContrastingColor(colour), contrast);
-    }
-
-    void desktopColourIsResolved()
-    {
-        const QColor text = QGuiApplication::palette().color(QPalette::Text);
-        const int expected = (text.red() <= 128 ? 255 : 0) + 256 * (text.green() <= 128 ? 255 : 0) +
-                             65536 * (text.blue() <= 128 ? 255 : 0);
-        QCOMPARE(ContrastingColor(kWindowTextColor), expected);
     }
 
     void alignments_data()

@@ -114,7 +114,7 @@ private slots:
         // The whole page, also the part that is scrolled out of sight.
         QVERIFY(window.settingsPanel()->grab().save(name + QStringLiteral("-settings-page.png")));
         if (dark) {
-            AboutBox about(desktop, &window);
+            AboutBox about(desktop, prompts, &window);
             about.show();
             QVERIFY(QTest::qWaitForWindowExposed(&about));
             QVERIFY(about.grab().save(m_folder + QStringLiteral("/about-dark.png")));

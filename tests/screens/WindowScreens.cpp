@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +52,22 @@ private slots:
         QTest::qWait(100);
         QVERIFY(window.grab().save(m_folder + QStringLiteral("/window-settings.png")));
         window.album().setChanged(false);
+    }
+
+    // The File menu with its per-user switches.
+    void fileMenu()
+    {
+        TestEnvironment environment;
+        ScriptedPrompts prompts;
+        RecordingDesktop desktop;
+        MainWindow window(prompts, desktop);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
+        QVERIFY(file);
+        file->popup(window.mapToGlobal(QPoint(0, 20)));
+        QTest::qWait(100);
+        QVERIFY(file->grab().save(m_folder + QStringLiteral("/window-file-menu.png")));
+        file->close();
     }
 
     void savePromptAndAddPhotoDialog()

@@ -156,9 +156,26 @@ std::optional<WatermarkFont> ScriptedPrompts::pickFont(const WatermarkFont& init
     return std::nullopt;
 }
 
-void RecordingDesktop::openFile(const QString& path)
+bool RecordingDesktop::open(const QString& fileOrUrl)
 {
+    if (openingFails)
+        return false;
+    opened.append(fileOrUrl);
+    return true;
+}
+
+bool RecordingDesktop::openFile(const QString& path)
+{
+    if (openingFails)
+        return false;
     opened.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
+    return true;
+}
+
+bool RecordingDesktop::hasApplicationFor(const QString& mimeType)
+{
+    asked.append(mimeType);
+    return !unregistered.contains(mimeType);
 }
 
 bool RecordingDesktop::moveToTrash(const QString& path)

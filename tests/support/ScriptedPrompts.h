@@ -66,16 +66,22 @@ private:
 };
 
 // Desktop services that record what they were asked; moveToTrash really moves the file into
-// a folder of the test's own.
+// a folder of the test's own. It stands for a desktop with a program for every MIME type unless
+// the test names the types nobody registered, and every open is handed over unless the test
+// says opening fails.
 class RecordingDesktop : public Desktop
 {
 public:
-    void open(const QString& fileOrUrl) override { opened.append(fileOrUrl); }
+    bool open(const QString& fileOrUrl) override;
     // Recorded as the URL the desktop would be given.
-    void openFile(const QString& path) override;
+    bool openFile(const QString& path) override;
+    bool hasApplicationFor(const QString& mimeType) override;
     bool moveToTrash(const QString& path) override;
 
     QStringList opened;
+    QStringList asked;         // the MIME types hasApplicationFor was asked about
+    QStringList unregistered;  // MIME types without a program
+    bool openingFails = false; // every open is refused (and nothing is recorded as opened)
     QStringList trashed;
     QString trashFolder; // when set, trashed files are moved here; otherwise they are removed
 };
