@@ -209,8 +209,10 @@ bool saveAlbum(PhotoAlbum& album, Prompts& prompts)
 
     if (isSampleAlbum(album)) {
         QVector<PhotoEntry> rows = album.photos();
+        // A row without a photo stays one (the file still holds "Samples/" for it).
         for (PhotoEntry& row : rows)
-            row.SourcePath = samplePath(row.SourcePath);
+            if (row.isPhoto())
+                row.SourcePath = samplePath(row.SourcePath);
         album.setPhotos(rows);
     }
 

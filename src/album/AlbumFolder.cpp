@@ -1,6 +1,7 @@
 #include "album/AlbumFolder.h"
 
 #include "album/AlbumError.h"
+#include "album/AlbumFile.h"
 #include "platform/FolderListing.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
@@ -74,7 +75,13 @@ DeleteOutcome deleteAlbum(PhotoAlbum& album, Prompts& prompts)
     DeleteOutcome outcome = DeleteOutcome::NoFile;
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         outcome = DeleteOutcome::Kept;
-        if (prompts.ask(kDeleteQuestion + name + QLatin1Char('?'), Buttons::YesNo) == Answer::Yes) {
+        const bool yes =
+            prompts.ask(kDeleteQuestion + name + QLatin1Char('?'), Buttons::YesNo) == Answer::Yes;
+        // Removing a file here asks only for the folder's write permission; the file's own write
+        // bit, which makes the album read-only, has to be honoured by hand.
+        if (yes && AlbumFile::IsFileReadOnly(path)) {
+            outcome = DeleteOutcome::ReadOnly;
+        } else if (yes) {
             QFile file(path);
             if (!file.remove()) {
                 album.setChanged(false);
@@ -87,6 +94,11 @@ DeleteOutcome deleteAlbum(PhotoAlbum& album, Prompts& prompts)
     }
     album.setChanged(false);
     return outcome;
+}
+
+QString notDeletedMessage(const QString& name)
+{
+    return QStringLiteral("%1 is a read-only album and was not deleted.").arg(name);
 }
 
 } // namespace AlbumFolder

@@ -33,17 +33,21 @@ void newAlbum(PhotoAlbum& album);
 
 enum class DeleteOutcome
 {
-    NoName,  // the album has no name: nothing was asked or changed
-    NoFile,  // no file of that name: nothing was asked
-    Kept,    // the user answered No
-    Deleted, // the file is gone and the album is a new one (newAlbum ran)
+    NoName,   // the album has no name: nothing was asked or changed
+    NoFile,   // no file of that name: nothing was asked
+    Kept,     // the user answered No
+    ReadOnly, // the user answered Yes, but a read-only album is never deleted: it stays shown
+    Deleted,  // the file is gone and the album is a new one (newAlbum ran)
 };
 
 // mnuDeleteClick: asks kDeleteQuestion + name + "?" when the album's file exists and deletes it
 // for good on Yes, then makes the album new. The changed flag is cleared whenever the album
-// has a name, whatever the answer. Throws AlbumError when the file could not be deleted; the
-// album shown is then left as it was.
+// has a name, whatever the answer. A read-only album file (AlbumFile::IsFileReadOnly) is kept
+// and the album shown stays, as on a system that refuses to delete such a file; the window says
+// so with notDeletedMessage. Throws AlbumError when the file could not be deleted; the album
+// shown is then left as it was.
 DeleteOutcome deleteAlbum(PhotoAlbum& album, Prompts& prompts);
+QString notDeletedMessage(const QString& name);
 
 inline const QString kNewAlbumQuestion = QStringLiteral("Create new Photo Album?");
 inline const QString kDeleteQuestion = QStringLiteral("Do you really want to delete ");

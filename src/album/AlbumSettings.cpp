@@ -1,9 +1,11 @@
 #include "album/AlbumSettings.h"
 
 #include "album/AlbumError.h"
+#include "album/Paths.h"
 #include "album/PhotoEntry.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 int QuarterTurnsFromText(const QString& text)
@@ -15,6 +17,13 @@ int QuarterTurnsFromText(const QString& text)
     if (text == QLatin1String("1"))
         return 1;
     return 0;
+}
+
+QString PhotoEntry::filePath() const
+{
+    if (SourcePath.startsWith(Paths::kSamplesFolder))
+        return Paths::ProgramFolder() + SourcePath;
+    return SourcePath;
 }
 
 WatermarkFont WatermarkFont::toolkitDefault()
@@ -51,6 +60,13 @@ WatermarkFont WatermarkFont::fromQFont(const QFont& font, ColorValue color)
     result.style = (font.bold() ? FontBold : 0) | (font.italic() ? FontItalic : 0) |
                    (font.underline() ? FontUnderline : 0) | (font.strikeOut() ? FontStrikeOut : 0);
     return result;
+}
+
+WatermarkFont WatermarkFont::shownFont() const
+{
+    WatermarkFont shown = *this;
+    shown.name = QFontInfo(toQFont()).family();
+    return shown;
 }
 
 void AlbumSettings::applyNewAlbumValues()

@@ -45,6 +45,9 @@ struct WatermarkFont
     QFont toQFont() const;
     // Name, size and style from a QFont; the colour is kept as given.
     static WatermarkFont fromQFont(const QFont& font, ColorValue color);
+    // This font as the desktop shows it: the family fontconfig chose for the name (a name such
+    // as "Arial" that no installed family has is shown in another family), the rest as stored.
+    WatermarkFont shownFont() const;
 
     // Every member once, for `==` and the render key; a member added and not bound here is a
     // compile error.

@@ -12,6 +12,10 @@ struct PhotoEntry
     QString QuarterTurns; // "", "0".."3" as written by Rotate; see QuarterTurnsFromText
 
     bool isPhoto() const { return !SourcePath.isEmpty(); }
+    // The file this row names, for everything that opens or compares it. After a Save the
+    // sample album's rows hold paths relative to the program folder ("Samples/" + file name),
+    // which lie there whatever the working folder is; every other path is as given.
+    QString filePath() const;
     friend bool operator==(const PhotoEntry& a, const PhotoEntry& b)
     {
         return a.SourcePath == b.SourcePath && a.Marker == b.Marker && a.Title == b.Title &&

@@ -51,6 +51,7 @@ Desktop& GoCommand::desktop()
 void GoCommand::runStarted(int photoCount)
 {
     m_upToDateText.clear();
+    m_cleanUpText.clear();
     emit editingLockChanged(true);
     m_progress.setRange(0, photoCount);
     m_progress.setValue(0);
@@ -98,11 +99,23 @@ void GoCommand::imagesUpToDate(int upToDate, int images)
 void GoCommand::cleanedUp(const QStringList& trashedNames)
 {
     const auto count = trashedNames.size();
+    m_cleanUpText = m_upToDateText;
+    if (count == 0)
+        return;
     const QString trashed = count == 1 ? QStringLiteral("1 unused file moved to the trash")
                                        : QStringLiteral("%1 unused files moved to the trash").arg(count);
     // Both ends of the run stay in view: what was up to date, and what went to the trash.
-    emit statusTextChanged(2, m_upToDateText.isEmpty() ? trashed
-                                                       : m_upToDateText + QStringLiteral("; ") + trashed);
+    m_cleanUpText = m_upToDateText.isEmpty() ? trashed : m_upToDateText + QStringLiteral("; ") + trashed;
+    emit statusTextChanged(2, m_cleanUpText);
+}
+
+void GoCommand::keptNotMade(const QStringList& names)
+{
+    const auto count = names.size();
+    const QString kept = count == 1
+                             ? QStringLiteral("1 unused file kept, not made by this program")
+                             : QStringLiteral("%1 unused files kept, not made by this program").arg(count);
+    emit statusTextChanged(2, m_cleanUpText.isEmpty() ? kept : m_cleanUpText + QStringLiteral("; ") + kept);
 }
 
 void GoCommand::clearStopRequest()

@@ -59,6 +59,7 @@ private:
     void runEnded(RunEnding ending) override;
     void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
+    void keptNotMade(const QStringList& names) override;
     void clearStopRequest() override;
 
     PhotoAlbum& m_album;
@@ -71,4 +72,5 @@ private:
     bool m_busyCursor = false;
     bool m_stopRequested = false;
     QString m_upToDateText; // of the run that ended last, shown beside its clean-up
+    QString m_cleanUpText;  // the same with what went to the trash
 };

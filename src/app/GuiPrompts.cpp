@@ -7,6 +7,7 @@
 #include "render/PreviewPicture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -19,7 +20,6 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -89,17 +89,28 @@ void GuiPrompts::showError(const QString& text)
 std::optional<QString> GuiPrompts::inputText(const QString& caption, const QString& prompt,
                                              const QString& initial)
 {
-    QInputDialog dialog(m_parent);
+    // A dialog of its own rather than QInputDialog, whose line edit is out of reach: a title is
+    // not cut at a line edit's usual limit.
+    QDialog dialog(m_parent);
     dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setInputMode(QInputDialog::TextInput);
-    // Before the text goes in: a title is not cut at the line edit's usual limit.
-    if (auto* line = dialog.findChild<QLineEdit*>())
-        takeAnyLength(line);
-    dialog.setTextValue(initial);
+    auto* label = new QLabel(prompt, &dialog);
+    auto* line = new QLineEdit(&dialog);
+    line->setObjectName(QStringLiteral("promptText"));
+    takeAnyLength(line);
+    line->setText(initial);
+    line->selectAll();
+    label->setBuddy(line);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(line);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(300);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.textValue();
+    return line->text();
 }
 
 QStringList GuiPrompts::pickFiles(const QString& initialFolder)

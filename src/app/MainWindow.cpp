@@ -13,6 +13,7 @@
 #include "app/PhotoListPane.h"
 #include "app/PreviewPage.h"
 #include "app/SettingsStore.h"
+#include "app/WindowPlacement.h"
 #include "photos/PhotoList.h"
 #include "settings_ui/SettingsPanel.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcutEvent>
 #include <QSplitter>
@@ -111,7 +113,7 @@ QToolButton* MainWindow::addToolButton(const char* objectName, const QString& ca
     button->setAccessibleName(QString(caption).remove(QLatin1Char('&')).trimmed());
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    findChild<QToolBar*>(QStringLiteral("toolbarImage"))->addWidget(button);
+    m_toolbar->addWidget(button);
     return button;
 }
 
@@ -124,23 +126,25 @@ QAction* MainWindow::addMenuAction(QMenu* menu, const char* objectName, const QS
 
 void MainWindow::buildToolBar()
 {
-    auto* toolbar = addToolBar(QStringLiteral("Tools"));
-    toolbar->setObjectName(QStringLiteral("toolbarImage"));
-    toolbar->setMovable(false);
-    toolbar->setFloatable(false);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolbar->toggleViewAction()->setVisible(false);
+    m_toolbar = addToolBar(QStringLiteral("Tools"));
+    m_toolbar->setObjectName(QStringLiteral("toolbarImage"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->toggleViewAction()->setVisible(false);
 
-    addToolButton("btnNewList", QStringLiteral(" &New"), QStringLiteral("New Photo Album"));
-    addToolButton("imgBrowse", QStringLiteral("Add &Photo"), QStringLiteral("Add JPG Image(s)"));
-    addToolButton("btnFldrBrowse", QStringLiteral("Add &Folder"),
-                  QStringLiteral("Browse for folder - add all JPG's in folder"));
-    addToolButton("btnSaveList", QStringLiteral("&Save"), QStringLiteral("Save Photo Album"));
-    addToolButton("btnRotate", QStringLiteral("Ro&tate"), QStringLiteral("Rotate Photo"));
-    addToolButton("btnRefresh", QStringLiteral("&Refresh"), QStringLiteral("Redraw Photo"));
-    addToolButton("btnReset", QStringLiteral("Re&set"), QStringLiteral("Reset HTML settings to default"))
-        ->setEnabled(false);
-    addToolButton("btnHtmlGo", QStringLiteral("&Go"), QStringLiteral("Generate HTML Output"));
+    m_btnNewList = addToolButton("btnNewList", QStringLiteral(" &New"), QStringLiteral("New Photo Album"));
+    m_imgBrowse =
+        addToolButton("imgBrowse", QStringLiteral("Add &Photo"), QStringLiteral("Add JPG Image(s)"));
+    m_btnFldrBrowse = addToolButton("btnFldrBrowse", QStringLiteral("Add &Folder"),
+                                    QStringLiteral("Browse for folder - add all JPG's in folder"));
+    m_btnSaveList = addToolButton("btnSaveList", QStringLiteral("&Save"), QStringLiteral("Save Photo Album"));
+    m_btnRotate = addToolButton("btnRotate", QStringLiteral("Ro&tate"), QStringLiteral("Rotate Photo"));
+    m_btnRefresh = addToolButton("btnRefresh", QStringLiteral("&Refresh"), QStringLiteral("Redraw Photo"));
+    m_btnReset =
+        addToolButton("btnReset", QStringLiteral("Re&set"), QStringLiteral("Reset HTML settings to default"));
+    m_btnReset->setEnabled(false);
+    m_btnHtmlGo = addToolButton("btnHtmlGo", QStringLiteral("&Go"), QStringLiteral("Generate HTML Output"));
 }
 
 void MainWindow::buildCentralArea()
@@ -228,10 +232,10 @@ void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* mnuNew = addMenuAction(file, "mnuNew", QStringLiteral("&New Album"));
+    m_mnuNew = addMenuAction(file, "mnuNew", QStringLiteral("&New Album"));
     QAction* mnuSave = addMenuAction(file, "mnuSave", QStringLiteral("&Save Album"));
     file->addSeparator();
-    QAction* mnuDelete = addMenuAction(file, "mnuDelete", QStringLiteral("&Delete Album"));
+    m_mnuDelete = addMenuAction(file, "mnuDelete", QStringLiteral("&Delete Album"));
     file->addSeparator();
     QMenu* quality = file->addMenu(QStringLiteral("Image Preview Quality"));
     quality->setObjectName(QStringLiteral("mnuQualitys"));
@@ -241,6 +245,7 @@ void MainWindow::buildMenus()
                                         QStringLiteral("Low Quality")};
     for (int i = 0; i < 3; ++i) {
         QAction* item = addMenuAction(quality, qualityNames[i], qualityCaptions[i]);
+        m_qualityActions[i] = item;
         item->setCheckable(true);
         item->setChecked(i == 1);
         qualityGroup->addAction(item);
@@ -250,13 +255,13 @@ void MainWindow::buildMenus()
             m_preview->refresh();
         });
     }
-    QAction* orientation =
+    m_cameraOrientation =
         addMenuAction(file, "mnuCameraOrientation", QStringLiteral("Turn Photos by Camera Orientation"));
-    orientation->setCheckable(true);
-    connect(orientation, &QAction::triggered, this, &MainWindow::setTurnByCameraOrientation);
-    QAction* smooth = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
-    smooth->setCheckable(true);
-    connect(smooth, &QAction::triggered, this, &MainWindow::setSmoothScaling);
+    m_cameraOrientation->setCheckable(true);
+    connect(m_cameraOrientation, &QAction::triggered, this, &MainWindow::setTurnByCameraOrientation);
+    m_smoothScaling = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
+    m_smoothScaling->setCheckable(true);
+    connect(m_smoothScaling, &QAction::triggered, this, &MainWindow::setSmoothScaling);
     m_keepPhotoDetails =
         addMenuAction(file, "mnuKeepPhotoDetails", QStringLiteral("Keep Photo Details in Copies"));
     m_keepPhotoDetails->setCheckable(true);
@@ -268,7 +273,7 @@ void MainWindow::buildMenus()
     file->addSeparator();
     QAction* exit = addMenuAction(file, "Exit1", QStringLiteral("E&xit"));
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     QAction* mnuAddPhotos = addMenuAction(edit, "mnuAddPhotos", QStringLiteral("&Add Photo(s)"));
     QAction* mnuRename = addMenuAction(edit, "mnuRename", QStringLiteral("Re&title Photo"));
@@ -303,13 +308,13 @@ void MainWindow::buildMenus()
 
     auto onSave = [this] { saveAlbum(); };
     connect(mnuSave, &QAction::triggered, this, onSave);
-    connect(toolButton("btnSaveList"), &QToolButton::clicked, this, onSave);
+    connect(m_btnSaveList, &QToolButton::clicked, this, onSave);
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     PhotoListPane* list = m_photoList;
     connect(mnuAddPhotos, &QAction::triggered, list, &PhotoListPane::addPhotos);
-    connect(toolButton("imgBrowse"), &QToolButton::clicked, list, &PhotoListPane::addPhotos);
-    connect(toolButton("btnFldrBrowse"), &QToolButton::clicked, list, &PhotoListPane::addFolder);
+    connect(m_imgBrowse, &QToolButton::clicked, list, &PhotoListPane::addPhotos);
+    connect(m_btnFldrBrowse, &QToolButton::clicked, list, &PhotoListPane::addFolder);
     connect(mnuRename, &QAction::triggered, list, &PhotoListPane::retitleCurrentPhoto);
     connect(duplicates, &QAction::triggered, list, &PhotoListPane::removeDuplicatePhotos);
     connect(sortAlpha, &QAction::triggered, list,
@@ -323,21 +328,21 @@ void MainWindow::buildMenus()
             [list] { list->moveCurrentPhoto(PhotoList::MoveDirection::Down); });
     connect(mnuDeletePhoto, &QAction::triggered, list, &PhotoListPane::removeCurrentPhoto);
 
-    connect(toolButton("btnRotate"), &QToolButton::clicked, m_preview, &PreviewPage::rotate);
-    connect(toolButton("btnRefresh"), &QToolButton::clicked, m_preview, &PreviewPage::refresh);
-    connect(toolButton("btnReset"), &QToolButton::clicked, m_settings, &SettingsPanel::resetToDefaults);
+    connect(m_btnRotate, &QToolButton::clicked, m_preview, &PreviewPage::rotate);
+    connect(m_btnRefresh, &QToolButton::clicked, m_preview, &PreviewPage::refresh);
+    connect(m_btnReset, &QToolButton::clicked, m_settings, &SettingsPanel::resetToDefaults);
 
     m_go = new GoCommand(m_album, m_prompts, m_desktop, *m_progressBar, *this);
-    connect(toolButton("btnHtmlGo"), &QToolButton::clicked, m_go, &GoCommand::generate);
+    connect(m_btnHtmlGo, &QToolButton::clicked, m_go, &GoCommand::generate);
     connect(m_go, &GoCommand::aboutToRun, m_settings, &SettingsPanel::commitOutputFolder);
     connect(m_go, &GoCommand::editingLockChanged, this, &MainWindow::setEditingLocked);
     connect(m_go, &GoCommand::statusTextChanged, this, &MainWindow::setStatusText);
     connect(m_go, &GoCommand::completed, this,
             [this] { m_photoList->UpdateItemCount(m_album.currentRow()); });
 
-    connect(mnuNew, &QAction::triggered, this, [this] { newAlbum(true); });
-    connect(toolButton("btnNewList"), &QToolButton::clicked, this, [this] { newAlbum(true); });
-    connect(mnuDelete, &QAction::triggered, this, &MainWindow::deleteAlbum);
+    connect(m_mnuNew, &QAction::triggered, this, [this] { newAlbum(true); });
+    connect(m_btnNewList, &QToolButton::clicked, this, [this] { newAlbum(true); });
+    connect(m_mnuDelete, &QAction::triggered, this, &MainWindow::deleteAlbum);
 }
 
 void MainWindow::startSession()
@@ -349,7 +354,7 @@ void MainWindow::startSession()
     const QString quality = ReadSetting(kProgramKey, kPreviewQuality, QStringLiteral("1"));
     const int qualityIndex = quality == QLatin1String("2") ? 2 : quality == QLatin1String("0") ? 0 : 1;
     m_preview->setQuality(qualityIndex);
-    qualityAction(qualityIndex)->setChecked(true);
+    m_qualityActions[qualityIndex]->setChecked(true);
 
     applyPictureSwitches(ReadSetting(kProgramKey, kCameraOrientation, QStringLiteral("1")) !=
                              QLatin1String("0"),
@@ -442,7 +447,11 @@ bool MainWindow::RestoreWindowPlacement()
     const int top = read("Top", bounds.y());
     const int w = read("Width", bounds.width());
     const int h = read("Height", bounds.height());
-    setPlacement(QRect(left, top, w, h));
+    // A placement that can no longer be seen (a monitor unplugged) moves onto a screen there is.
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    setPlacement(WindowPlacement::onScreens(QRect(left, top, w, h), screens));
     return stored;
 }
 
@@ -472,18 +481,12 @@ void MainWindow::setPlacement(const QRect& bounds)
     resize(bounds.size());
 }
 
-QAction* MainWindow::qualityAction(int quality) const
-{
-    const char* names[3] = {"mnuQualityBest", "mnuQualityMedium", "mnuQualityLow"};
-    return findChild<QAction*>(QLatin1String(names[quality]));
-}
-
 void MainWindow::showPageCommands()
 {
     const bool settingsPage = m_pages->currentIndex() == 1;
-    toolButton("btnRotate")->setEnabled(!settingsPage && !m_editingLocked);
-    toolButton("btnRefresh")->setEnabled(!settingsPage);
-    toolButton("btnReset")->setEnabled(settingsPage);
+    m_btnRotate->setEnabled(!settingsPage && !m_editingLocked);
+    m_btnRefresh->setEnabled(!settingsPage);
+    m_btnReset->setEnabled(settingsPage);
 }
 
 void MainWindow::setEditingLocked(bool locked)
@@ -495,17 +498,17 @@ void MainWindow::setEditingLocked(bool locked)
     // output folder, and Go itself.
     m_photoList->setEditingLocked(locked);
     m_settings->setEditingLocked(locked);
-    for (const char* name : {"btnNewList", "imgBrowse", "btnFldrBrowse", "btnHtmlGo"})
-        toolButton(name)->setEnabled(!locked);
-    for (const char* name : {"mnuNew", "mnuDelete"})
-        findChild<QAction*>(QLatin1String(name))->setEnabled(!locked);
-    findChild<QMenu*>(QStringLiteral("mnuEdit"))->menuAction()->setEnabled(!locked);
+    for (QToolButton* button : {m_btnNewList, m_imgBrowse, m_btnFldrBrowse, m_btnHtmlGo})
+        button->setEnabled(!locked);
+    for (QAction* action : {m_mnuNew, m_mnuDelete})
+        action->setEnabled(!locked);
+    m_editMenu->menuAction()->setEnabled(!locked);
 }
 
 void MainWindow::applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling)
 {
-    findChild<QAction*>(QStringLiteral("mnuCameraOrientation"))->setChecked(turnByCameraOrientation);
-    findChild<QAction*>(QStringLiteral("mnuSmoothScaling"))->setChecked(smoothScaling);
+    m_cameraOrientation->setChecked(turnByCameraOrientation);
+    m_smoothScaling->setChecked(smoothScaling);
     m_photoList->setTurnByCameraOrientation(turnByCameraOrientation);
     RunOptions options = m_album.runOptions();
     options.SmoothScaling = smoothScaling;
@@ -559,11 +562,6 @@ void MainWindow::followPage(int index)
         m_photoList->previewCurrentPhoto();
 }
 
-QToolButton* MainWindow::toolButton(const char* name) const
-{
-    return findChild<QToolButton*>(QLatin1String(name));
-}
-
 void MainWindow::newAlbum(bool ask)
 {
     if (ask && m_prompts.ask(AlbumFolder::kNewAlbumQuestion, Buttons::YesNo) != Answer::Yes)
@@ -582,9 +580,16 @@ void MainWindow::showNewAlbum()
 void MainWindow::deleteAlbum()
 {
     ErrorBox::runCommand(m_prompts, [this] {
-        if (AlbumFolder::deleteAlbum(m_album, m_prompts) == AlbumFolder::DeleteOutcome::Deleted) {
+        switch (AlbumFolder::deleteAlbum(m_album, m_prompts)) {
+        case AlbumFolder::DeleteOutcome::Deleted:
             m_preview->resetTurns();
             showNewAlbum();
+            break;
+        case AlbumFolder::DeleteOutcome::ReadOnly:
+            setStatusText(2, AlbumFolder::notDeletedMessage(m_album.name()));
+            break;
+        default:
+            break;
         }
     });
 }
@@ -637,10 +642,9 @@ bool MainWindow::pressMnemonic(const QKeySequence& key)
             if (takes(button))
                 return press(button);
     }
-    auto* toolbar = findChild<QToolBar*>(QStringLiteral("toolbarImage"));
-    const QList<QAction*> tools = toolbar->actions();
+    const QList<QAction*> tools = m_toolbar->actions();
     for (QAction* tool : tools) {
-        auto* button = qobject_cast<QAbstractButton*>(toolbar->widgetForAction(tool));
+        auto* button = qobject_cast<QAbstractButton*>(m_toolbar->widgetForAction(tool));
         if (takes(button))
             return press(button);
     }

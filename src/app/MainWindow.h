@@ -15,9 +15,11 @@ class SettingsPanel;
 class QAction;
 class QKeySequence;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 
 // The program's one window (frmMain): tool bar, photo-list pane, the preview and settings pages,
@@ -84,14 +86,12 @@ private:
     QAction* addMenuAction(QMenu* menu, const char* objectName, const QString& caption);
     // The commands and the preview follow the page shown.
     void followPage(int index);
-    QAction* qualityAction(int quality) const;
     // The per-user switches of the File menu, as read at start.
     void applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling);
     void setTurnByCameraOrientation(bool checked);
     void setTitlesFromDescriptions(bool checked);
     void setSmoothScaling(bool checked);
     void setKeepPhotoDetails(bool checked);
-    QToolButton* toolButton(const char* name) const;
     // Alt + a letter that several captions underline: the visible page's control first, then the
     // tool bar from left to right, then the menu bar. False when none of them can take it.
     bool pressMnemonic(const QKeySequence& key);
@@ -113,6 +113,23 @@ private:
     GoCommand* m_go = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_statusPanels[3] = {};
-    QAction* m_keepPhotoDetails = nullptr;  // File > Keep Photo Details in Copies
+
+    QToolBar* m_toolbar = nullptr;
+    QToolButton* m_btnNewList = nullptr;
+    QToolButton* m_imgBrowse = nullptr;
+    QToolButton* m_btnFldrBrowse = nullptr;
+    QToolButton* m_btnSaveList = nullptr;
+    QToolButton* m_btnRotate = nullptr;
+    QToolButton* m_btnRefresh = nullptr;
+    QToolButton* m_btnReset = nullptr;
+    QToolButton* m_btnHtmlGo = nullptr;
+
+    QAction* m_mnuNew = nullptr;
+    QAction* m_mnuDelete = nullptr;
+    QAction* m_qualityActions[3] = {}; // Best, Medium, Low
+    QAction* m_cameraOrientation = nullptr;
+    QAction* m_smoothScaling = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QAction* m_keepPhotoDetails = nullptr; // File > Keep Photo Details in Copies
     QAction* m_photoDescriptions = nullptr; // File > Titles from Photo Descriptions
 };

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 PhotoList::CameraOrientation orientationChoice(bool turn)
@@ -148,6 +150,9 @@ PhotoListPane::PhotoListPane(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     connect(m_grid, &PhotoGrid::currentRowClicked, this, &PhotoListPane::previewCurrentPhoto);
 
     connect(m_albumBox, &AlbumBox::dropDown, this, &PhotoListPane::refillAlbumBox);
+    // A user's edit (typing, a paste, a drop) signals textEdited right before the text change
+    // that every edit signals.
+    connect(m_albumBox->lineEdit(), &QLineEdit::textEdited, this, [this] { m_albumNameTyped = true; });
     connect(m_albumBox, &QComboBox::editTextChanged, this, &PhotoListPane::albumNameEdited);
     connect(m_albumBox, &QComboBox::textActivated, this, &PhotoListPane::albumChosen);
     connect(&m_album, &PhotoAlbum::nameChanged, this, [this](const QString& name) {
@@ -261,7 +266,7 @@ void PhotoListPane::previewCurrentPhoto()
         return;
     const PhotoEntry& entry = m_album.photo(m_album.currentRow());
     if (entry.isPhoto() && m_loadPhoto &&
-        !m_loadPhoto(entry.SourcePath, QuarterTurnsFromText(entry.QuarterTurns)))
+        !m_loadPhoto(entry.filePath(), QuarterTurnsFromText(entry.QuarterTurns)))
         return;
     UpdateItemCount(m_album.currentRow());
 }
@@ -348,8 +353,35 @@ void PhotoListPane::refillAlbumBox()
 
 void PhotoListPane::albumNameEdited(const QString& text)
 {
-    if (!m_refillingAlbumBox)
-        m_album.setName(text);
+    const bool typed = std::exchange(m_albumNameTyped, false);
+    if (m_refillingAlbumBox)
+        return;
+    // A name the program sets (a listed album, a load) is shown as it is.
+    m_album.setName(typed ? withoutRefusedInsertion(text) : text);
+}
+
+QString PhotoListPane::withoutRefusedInsertion(const QString& text)
+{
+    // What the edit inserted lies between the part in front and the part behind that the name
+    // before it shares with the new text.
+    const QString before = m_album.name();
+    qsizetype front = 0;
+    while (front < before.size() && front < text.size() && before[front] == text[front])
+        ++front;
+    qsizetype back = 0;
+    while (back < before.size() - front && back < text.size() - front &&
+           before[before.size() - 1 - back] == text[text.size() - 1 - back])
+        ++back;
+    QString inserted = text.mid(front, text.size() - front - back);
+    if (std::none_of(inserted.begin(), inserted.end(), AlbumFolder::isRefusedAlbumNameCharacter))
+        return text;
+    inserted.removeIf(AlbumFolder::isRefusedAlbumNameCharacter);
+    m_prompts.beep();
+    const QString kept = text.left(front) + inserted + text.right(back);
+    // The box is set to the kept text at once; the cursor stays after the insertion.
+    m_albumBox->setEditText(kept);
+    m_albumBox->lineEdit()->setCursorPosition(int(front + inserted.size()));
+    return kept;
 }
 
 bool PhotoListPane::refusesAlbumNameKey(const QKeyEvent* event)

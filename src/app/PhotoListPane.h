@@ -80,6 +80,9 @@ private:
     // Rebuilds the album box's list from the program folder, keeping its text.
     void refillAlbumBox();
     void albumNameEdited(const QString& text);
+    // The album box's rule for typed characters, applied to what a paste or a drop put in: the
+    // refused characters of the inserted text are left out, with one beep. Returns the text kept.
+    QString withoutRefusedInsertion(const QString& text);
     // A character that cannot stand in an album name is refused with a beep.
     bool refusesAlbumNameKey(const QKeyEvent* event);
 
@@ -95,4 +98,5 @@ private:
     bool m_previewSuppressed = false;
     bool m_showingCurrentRow = false;
     bool m_refillingAlbumBox = false;
+    bool m_albumNameTyped = false; // the box's next text change comes from the user
 };

@@ -15,6 +15,12 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString kImageName = QStringLiteral("Image Preview");
+
+} // namespace
+
 PreviewPage::PreviewPage(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
     : QWidget(parent), m_album(album), m_prompts(prompts)
 {
@@ -24,7 +30,7 @@ PreviewPage::PreviewPage(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->setAlignment(Qt::AlignCenter);
-    m_image->setAccessibleName(QStringLiteral("Image Preview"));
+    m_image->setAccessibleName(kImageName);
     // The picture is made to fit the pane; it must never make the pane grow.
     m_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_image->setMinimumSize(1, 1);
@@ -59,6 +65,14 @@ void PreviewPage::showHintIfEmpty()
         m_image->setText(emptyHint());
     else
         m_image->clear();
+    showAccessibleName();
+}
+
+void PreviewPage::showAccessibleName()
+{
+    // A label with an accessible name is read by that name alone, so the name carries the hint.
+    const QString text = m_image->text();
+    m_image->setAccessibleName(text.isEmpty() ? kImageName : kImageName + QStringLiteral(": ") + text);
 }
 
 bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
@@ -107,6 +121,7 @@ void PreviewPage::showPicture(const QImage& picture)
     else {
         m_image->setMargin(0);
         m_image->setPixmap(QPixmap::fromImage(picture));
+        showAccessibleName();
     }
 }
 

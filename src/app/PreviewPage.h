@@ -48,6 +48,8 @@ signals:
 private:
     void showPicture(const QImage& picture);
     void showHintIfEmpty();
+    // The picture control's accessible name, with the hint while the hint shows.
+    void showAccessibleName();
 
     PhotoAlbum& m_album;
     Prompts& m_prompts;

@@ -7,6 +7,7 @@
 #include "album/ProgramHelp.h"
 #include "album/PhotoAlbum.h"
 #include "cli/CliDesktop.h"
+#include "cli/CliInterrupt.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
@@ -325,19 +326,22 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     RunOptions run;
     run.Policy =
         parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
-    run.FullViewScaling = !parser.isSet(QStringLiteral("copy-full-views")) ||
-                          styleForcesFullViewScaling(album.settings().Style);
+    const bool copyFullViews = parser.isSet(QStringLiteral("copy-full-views"));
+    run.FullViewScaling = !copyFullViews || styleForcesFullViewScaling(album.settings().Style);
+    if (copyFullViews && run.FullViewScaling)
+        prompts.say(QStringLiteral("--copy-full-views is ignored: this album's style always scales its "
+                                   "full views"));
     run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
     run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
     run.KeepPhotoDetails = parser.isSet(QStringLiteral("keep-details"));
     album.setRunOptions(run);
 
-    const QString folder = album.settings().OutputFolder;
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir() && album.photoCount() > 0)
-        prompts.say(QStringLiteral("creating the output folder %1").arg(folder));
-
     CliDesktop desktop;
     CliProgress progress(prompts, desktop, err, terminal);
+    const QString folder = album.settings().OutputFolder;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        progress.announceCreatedFolder(folder);
+    const CliInterrupt::RunScope interruptible;
     switch (GenerationRun(album, progress, options).run()) {
     case RunEnding::Completed:
         return kDone;

@@ -1,9 +1,12 @@
 #include "cli/CliProgress.h"
 
 #include "album/MessageText.h"
+#include "cli/CliInterrupt.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
+#include "html/OutputFolder.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 CliProgress::CliProgress(CliPrompts& prompts, Desktop& desktop, QTextStream& err, bool terminal)
@@ -14,6 +17,16 @@ CliProgress::CliProgress(CliPrompts& prompts, Desktop& desktop, QTextStream& err
 Prompts& CliProgress::prompts()
 {
     return m_prompts;
+}
+
+void CliProgress::workStarted()
+{
+    // The checks have passed, so a folder that is there now was made by this run; a refused run
+    // creates nothing and says nothing of it.
+    if (!m_missingFolder.isEmpty() && QFileInfo(m_missingFolder).isDir())
+        m_prompts.say(
+            QStringLiteral("created the output folder %1").arg(MessageText::escaped(m_missingFolder)));
+    m_missingFolder.clear();
 }
 
 void CliProgress::photoStarted(int position, int photoCount, const QString& outputName)
@@ -49,4 +62,15 @@ void CliProgress::cleanedUp(const QStringList& trashedNames)
 {
     for (const QString& name : trashedNames)
         m_prompts.say(QStringLiteral("moved to the trash: %1").arg(MessageText::escaped(name)));
+}
+
+bool CliProgress::isStopRequested()
+{
+    return CliInterrupt::isStopRequested();
+}
+
+void CliProgress::keptNotMade(const QStringList& names)
+{
+    for (const QString& name : names)
+        m_prompts.say(OutputFolder::notMadeMessage(name));
 }

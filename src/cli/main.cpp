@@ -1,15 +1,9 @@
 #include "cli/CliApp.h"
 
-#include "platform/OutputTempFile.h"
+#include "cli/CliInterrupt.h"
 
 #include <QGuiApplication>
 #include <QStringList>
-
-#include <thread>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,44 +18,11 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     g_qtHandler(type, context, message);
 }
 
-int g_signalPipe[2] = {-1, -1};
-
-void forwardSignal(int signal)
-{
-    const unsigned char number = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
-}
-
-// Ctrl+C or a SIGTERM ends the command at once, as before, but first removes the temporary
-// files its run was writing into the output folder. The handler only passes the signal on; the
-// files are removed by a thread of its own, where taking locks is allowed.
-void removeTemporaryFilesOnInterrupt()
-{
-    if (::pipe2(g_signalPipe, O_CLOEXEC) != 0)
-        return;
-    std::thread([] {
-        unsigned char number = 0;
-        while (::read(g_signalPipe[0], &number, 1) != 1) {
-        }
-        OutputTempFile::removeAllAndClose();
-        ::signal(number, SIG_DFL);
-        ::raise(number);
-        ::_exit(128 + number);
-    }).detach();
-    struct sigaction action
-    {
-    };
-    action.sa_handler = forwardSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM})
-        ::sigaction(signal, &action, nullptr);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    removeTemporaryFilesOnInterrupt();
+    CliInterrupt::install();
     g_qtHandler = qInstallMessageHandler(quietMessages);
     // The application sees only the program name: Qt would otherwise take options such as
     // --style for itself before the command reads them.
@@ -75,5 +36,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(qtArgc, argv);
-    return CliApp::run(arguments);
+    const int status = CliApp::run(arguments);
+    CliInterrupt::endIfInterrupted();
+    return status;
 }

@@ -58,6 +58,9 @@ public:
     }
     // After a completed run, the clean-up moved these files of the output folder to the trash.
     virtual void cleanedUp(const QStringList& trashedNames) { Q_UNUSED(trashedNames); }
+    // After that clean-up: these unused files were kept because the program did not make them
+    // (no run of this user wrote them there, or they were changed since).
+    virtual void keptNotMade(const QStringList& names) { Q_UNUSED(names); }
 
     // The stop request (Esc): cleared when a run starts, tested before every photo.
     virtual bool isStopRequested() { return false; }

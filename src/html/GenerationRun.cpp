@@ -13,6 +13,7 @@
 #include "html/PageFragments.h"
 #include "html/PageText.h"
 #include "html/RenderRecord.h"
+#include "platform/FolderHandle.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/PhotoDecoder.h"
 #include "render/RenderOutputImage.h"
@@ -138,7 +139,9 @@ struct GenerationRun::Plan
 {
     QVector<PhotoEntry> photos; // the rows with a photo, in album order
     QString folder;             // normalised: a full path ending in one '/' once the checks passed
-    QString refusal;            // the first check that failed; empty when all passed
+    // The folder opened once the checks passed: everything the run does in it goes through this.
+    std::shared_ptr<const FolderHandle> handle;
+    QString refusal; // the first check that failed; empty when all passed
     AlbumStyle style = AlbumStyle::ContactSheet;
     int fullWidth = 0;
     int fullHeight = 0;
@@ -171,8 +174,10 @@ struct GenerationRun::Overwrite
 class GenerationRun::PageAssembler
 {
 public:
-    PageAssembler(const Plan& plan, QStringList& extraFiles)
-        : m_plan(plan), m_extraFiles(extraFiles), m_perPage(plan.cols * plan.rows),
+    using PageWriter = std::function<void(const PageText& page, const QString& name)>;
+
+    PageAssembler(const Plan& plan, QStringList& extraFiles, PageWriter write)
+        : m_plan(plan), m_extraFiles(extraFiles), m_write(std::move(write)), m_perPage(plan.cols * plan.rows),
           m_pageCount(int((plan.count() + m_perPage - 1) / m_perPage)),
           m_head(plan.style == AlbumStyle::SlideShow ? SlideShowHead(plan.count())
                                                      : PageHead(plan.title, plan.colours, plan.face))
@@ -219,7 +224,7 @@ public:
         const QString firstThumb = linkSafe(thumbnailName(OutputFileName(m_plan.photos.first().SourcePath)));
         m_pageText.add(SlideShowBody(end.Title, firstThumb, m_plan.colours, m_plan.face, end.Captions,
                                      end.SlideshowDelay));
-        m_pageText.writeTo(m_plan.folder + m_plan.firstPageName);
+        m_write(m_pageText, m_plan.firstPageName);
         removeName(m_extraFiles, m_plan.firstPageName);
     }
 
@@ -236,13 +241,14 @@ private:
         // The page is written once its photos are in place; a photo that fails stops the run
         // before its page.
         images.afterLastPhoto(
-            [finished = m_pageText, path = m_plan.folder + pageName] { finished.writeTo(path); });
+            [finished = m_pageText, pageName, write = m_write] { write(finished, pageName); });
         removeName(m_extraFiles, pageName);
         m_pageStart = true;
     }
 
     const Plan& m_plan;
     QStringList& m_extraFiles;
+    const PageWriter m_write;
     const qint64 m_perPage;
     const int m_pageCount;
     const QString m_head;
@@ -259,8 +265,10 @@ RunEnding GenerationRun::run()
     // Rows without a photo (a titled empty row) are passed over: they have nothing to show.
     QVector<PhotoEntry> photos;
     for (const PhotoEntry& entry : m_album.photos()) {
-        if (entry.isPhoto())
-            photos.append(entry);
+        if (!entry.isPhoto())
+            continue;
+        photos.append(entry);
+        photos.last().SourcePath = entry.filePath();
     }
     if (photos.isEmpty())
         return RunEnding::NoPhotos;
@@ -273,17 +281,26 @@ RunEnding GenerationRun::run()
         return endOfRun.end(RunEnding::Refused);
 
     m_host.workStarted();
-    OutputTempFile::removeLeftovers(plan.folder);
-    QStringList extraFiles = OutputFolder::ListFolderFiles(plan.folder);
-    setUpStyle(plan, extraFiles);
+    OutputTempFile::removeLeftovers(*plan.handle);
+    QStringList extraFiles = OutputFolder::ListFolderFiles(*plan.handle);
 
-    // What the folder's images were made from. It is written back however the run ends, with
-    // every image put in place by then.
-    RenderRecord record = m_options.fullRender ? RenderRecord(plan.folder) : RenderRecord::load(plan.folder);
-    const auto saveRecord = qScopeGuard([&record] { record.save(); });
+    // What the folder's files were made from, and which of them the program made. It is written
+    // back however the run ends, with every file put in place by then; records of folders that
+    // are gone are removed then. A full render makes every image, but still knows which files
+    // are the program's own.
+    RenderRecord record = RenderRecord::load(plan.handle);
+    const auto saveRecord = qScopeGuard([&record] {
+        record.save();
+        RenderRecord::removeRecordsOfMissingFolders();
+    });
+    const auto writePage = [&plan, &record](const PageText& page, const QString& name) {
+        record.noteWritten(name, {}, page.writeTo(plan.handle, name));
+    };
+    setUpStyle(plan, extraFiles, writePage);
     ImageJobQueue images(m_options.renderer, m_options.jobs, [this] { m_host.keepResponsive(); });
+    images.writeInto(plan.handle);
     images.useRecord(record, !m_options.fullRender);
-    PageAssembler pages(plan, extraFiles);
+    PageAssembler pages(plan, extraFiles, writePage);
     // Shows photo `v` and tests for a stop: Esc pressed while earlier photos are made stops the
     // run before this one.
     const auto showPhoto = [&](int v) {
@@ -338,7 +355,7 @@ RunEnding GenerationRun::run()
     endOfRun.end(RunEnding::Completed);
     if (!m_options.fullRender && images.imageCount() > 0)
         m_host.imagesUpToDate(images.upToDateCount(), images.imageCount());
-    finishCompletedRun(plan.folder, extraFiles);
+    finishCompletedRun(plan, extraFiles, record);
     return RunEnding::Completed;
 }
 
@@ -380,7 +397,7 @@ GenerationRun::Plan GenerationRun::readPlan(QVector<PhotoEntry> photos) const
     return plan;
 }
 
-bool GenerationRun::passChecks(const Plan& plan, std::optional<OutputFolderLock>& lock)
+bool GenerationRun::passChecks(Plan& plan, std::optional<OutputFolderLock>& lock)
 {
     if (!plan.refusal.isEmpty()) {
         m_host.prompts().notify(plan.refusal);
@@ -388,8 +405,10 @@ bool GenerationRun::passChecks(const Plan& plan, std::optional<OutputFolderLock>
     }
     if (!OutputFolder::EnsureOutputFolder(plan.folder, m_host.prompts()))
         return false;
+    // From here on the run works in the folder it opens now, wherever its path leads later.
+    plan.handle = FolderHandle::open(plan.folder);
     // One run at a time per folder: a second one would take the first one's files for extras.
-    lock.emplace(plan.folder);
+    lock.emplace(*plan.handle);
     if (!lock->isHeld()) {
         m_host.prompts().notify(OutputFolderLock::kInUseMessage);
         return false;
@@ -401,7 +420,8 @@ bool GenerationRun::passChecks(const Plan& plan, std::optional<OutputFolderLock>
     return true;
 }
 
-void GenerationRun::setUpStyle(Plan& plan, QStringList& extraFiles) const
+void GenerationRun::setUpStyle(Plan& plan, QStringList& extraFiles,
+                               const std::function<void(const PageText&, const QString&)>& writePage) const
 {
     switch (plan.style) {
     case AlbumStyle::ContactSheet:
@@ -412,11 +432,11 @@ void GenerationRun::setUpStyle(Plan& plan, QStringList& extraFiles) const
         plan.firstPageName = kFirstFramePage;
         // The leading space tells the page head to open links in the frameset's right frame.
         plan.title.prepend(QLatin1Char(' '));
-        PageText(FramesetPage(plan.title, plan.thumbWidth,
-                              linkSafe(OutputFileName(plan.photos.first().SourcePath))))
-            .writeTo(plan.folder + kIndexPage);
+        writePage(PageText(FramesetPage(plan.title, plan.thumbWidth,
+                                        linkSafe(OutputFileName(plan.photos.first().SourcePath)))),
+                  kIndexPage);
         removeName(extraFiles, kIndexPage);
-        PageText(EmptyPage()).writeTo(plan.folder + kFullViewPage);
+        writePage(PageText(EmptyPage()), kFullViewPage);
         removeName(extraFiles, kFullViewPage);
         break;
     case AlbumStyle::PhotoStack:
@@ -444,8 +464,8 @@ std::optional<GenerationRun::Overwrite> GenerationRun::decideOverwrite(ImageJobQ
     const QString thumbPath = plan.folder + thumbName;
     if (images.willWrite({fullPath, thumbPath}))
         images.finishAll();
-    const bool fullExists = QFileInfo::exists(fullPath);
-    const bool thumbExists = QFileInfo::exists(thumbPath);
+    const bool fullExists = plan.handle->holds(fullName);
+    const bool thumbExists = plan.handle->holds(thumbName);
 
     Overwrite overwrite;
     switch (m_album.runOptions().Policy) {
@@ -514,19 +534,23 @@ void GenerationRun::startImages(ImageJobQueue& images, ImageJobQueue::Work work)
     images.start(std::move(work));
 }
 
-void GenerationRun::finishCompletedRun(const QString& folder, const QStringList& extraFiles)
+void GenerationRun::finishCompletedRun(const Plan& plan, const QStringList& extraFiles,
+                                       const RenderRecord& record)
 {
     if (m_album.runOptions().ReviewInBrowser)
-        m_host.desktop().openFile(folder + kIndexPage);
+        m_host.desktop().openFile(plan.folder + kIndexPage);
     if (extraFiles.isEmpty() || !m_album.settings().CleanOutputFolder)
         return;
-    const QString refusal = OutputFolder::cleanUpRefusal(folder);
+    const QString refusal = OutputFolder::cleanUpRefusal(*plan.handle);
     if (!refusal.isEmpty()) {
         m_host.prompts().notify(OutputFolder::cleanUpSkippedMessage(refusal));
         return;
     }
-    const auto result = OutputFolder::RecycleFiles(folder, extraFiles, m_host.desktop());
+    // Only what a run of this user made in this folder, unchanged since, goes to the trash.
+    const auto result = OutputFolder::RecycleFiles(*plan.handle, extraFiles, record, m_host.desktop());
     m_host.cleanedUp(result.trashed);
+    if (!result.notMade.isEmpty())
+        m_host.keptNotMade(result.notMade);
     if (!result.kept.isEmpty())
         m_host.prompts().notify(OutputFolder::keptFilesMessage(result.kept));
 }

@@ -5,10 +5,13 @@
 
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class OutputFolderLock;
+class PageText;
 class PhotoAlbum;
+class RenderRecord;
 struct AlbumSettings;
 struct PhotoEntry;
 
@@ -58,9 +61,11 @@ private:
     // The checks and the plan: the settings read once, then the refusals in the order a person
     // meets them, the folder created when asked and locked for the run.
     Plan readPlan(QVector<PhotoEntry> photos) const;
-    bool passChecks(const Plan& plan, std::optional<OutputFolderLock>& lock);
-    // The grid, the first page's name and how full views are made; the Frame style's fixed pages.
-    void setUpStyle(Plan& plan, QStringList& extraFiles) const;
+    bool passChecks(Plan& plan, std::optional<OutputFolderLock>& lock);
+    // The grid, the first page's name and how full views are made; the Frame style's fixed pages,
+    // written by `writePage`.
+    void setUpStyle(Plan& plan, QStringList& extraFiles,
+                    const std::function<void(const PageText&, const QString&)>& writePage) const;
     // The overwrite policy for one photo, its questions asked; nothing when the person cancels.
     std::optional<Overwrite> decideOverwrite(ImageJobQueue& images, const Plan& plan, const QString& fullName,
                                              const QString& thumbName);
@@ -68,8 +73,9 @@ private:
     ImageJobQueue::Work photoImages(const Plan& plan, const PhotoEntry& photo, const Overwrite& overwrite,
                                     const AlbumSettings& now) const;
     void startImages(ImageJobQueue& images, ImageJobQueue::Work work);
-    // After a completed run: the first page opened when asked, then the clean-up.
-    void finishCompletedRun(const QString& folder, const QStringList& extraFiles);
+    // After a completed run: the first page opened when asked, then the clean-up of the files the
+    // record shows the program made.
+    void finishCompletedRun(const Plan& plan, const QStringList& extraFiles, const RenderRecord& record);
 
     PhotoAlbum& m_album;
     GenerationHost& m_host;

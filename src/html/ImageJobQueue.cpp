@@ -3,8 +3,9 @@
 #include "album/AlbumError.h"
 #include "album/MessageText.h"
 #include "album/Paths.h"
-#include "platform/SourceFile.h"
+#include "platform/FolderHandle.h"
 #include "platform/OutputTempFile.h"
+#include "platform/SourceFile.h"
 #include "html/RenderKey.h"
 #include "html/RenderRecord.h"
 #include "render/DecodeMemoryBudget.h"
@@ -19,9 +20,19 @@
 #include <future>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 struct ImageJobQueue::Job
 {
+    ~Job()
+    {
+        if (keptFullView >= 0)
+            ::close(keptFullView);
+    }
+
     Work work;
+    std::shared_ptr<const FolderHandle> folder;
     int place = 0; // in photo order, from 0
     // Made, written and closed by the worker before `finished` is set, put in place by the run's
     // thread after; removed with the job unless they were put in place.
@@ -36,6 +47,8 @@ struct ImageJobQueue::Job
     QByteArray fullKey;
     QByteArray thumbKey;
     bool thumbFromKeptFullView = false;
+    // The kept full view, opened and checked against the record, that the thumbnail is read from.
+    int keptFullView = -1;
     bool pooled = false;  // made by a worker (a photo with nothing to make is not)
     bool waiting = false; // largest first: not yet handed to a worker
     qint64 pixels = 0;    // largest first: the photo's size, what it costs to make
@@ -130,7 +143,6 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
     // The worker entry: nothing thrown here may leave the thread, so every failure becomes the
     // job's message, with the temporary names replaced by the names the user will see.
     const Work& work = job.work;
-    const QString folder = Paths::folderPart(work.fullPath.isEmpty() ? work.thumbPath : work.fullPath);
     // A photo after one that failed will never be put in place: its next image is not begun.
     const auto abandoned = [&](const QString& path) {
         if (firstFailed.load() >= job.place)
@@ -144,21 +156,26 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
         if (abandoned(work.fullPath))
             return;
         if (work.makeFull && work.fullView == FullView::Copied) {
-            job.full = std::make_unique<OutputTempFile>(folder);
+            job.full = std::make_unique<OutputTempFile>(job.folder);
             copyPhoto(work.full.source, job.full->file(), job.fullWritten, work.keepPhotoDetails);
         } else if (work.makeFull && work.fullView == FullView::Scaled) {
-            job.full = std::make_unique<OutputTempFile>(folder);
+            job.full = std::make_unique<OutputTempFile>(job.folder);
             renderer(work.full, job.full->file());
             job.fullWritten = true;
         }
         if (work.makeThumb) {
             if (abandoned(work.thumbPath))
                 return;
-            job.thumb = std::make_unique<OutputTempFile>(folder);
+            job.thumb = std::make_unique<OutputTempFile>(job.folder);
             if (work.thumbFromFullView()) {
+                // Read back through the file this job wrote, whatever is at its name now.
                 RenderRequest fromTemporary = work.thumb;
                 fromTemporary.source = job.full->path();
                 renderer(fromTemporary, job.thumb->file());
+            } else if (job.keptFullView >= 0) {
+                RenderRequest fromKept = work.thumb;
+                fromKept.source = QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView);
+                renderer(fromKept, job.thumb->file());
             } else {
                 renderer(work.thumb, job.thumb->file());
             }
@@ -185,6 +202,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             rename(job.full->path(), work.fullPath);
         if (job.thumb)
             rename(job.thumb->path(), work.thumbPath);
+        if (job.keptFullView >= 0)
+            rename(QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView), work.fullPath);
     }
 }
 
@@ -207,6 +226,11 @@ int ImageJobQueue::busyCount() const
 {
     return int(
         std::count_if(m_running.cbegin(), m_running.cend(), [](const auto& job) { return job->pooled; }));
+}
+
+void ImageJobQueue::writeInto(std::shared_ptr<const FolderHandle> folder)
+{
+    m_folder = std::move(folder);
 }
 
 void ImageJobQueue::useRecord(RenderRecord& record, bool leaveUpToDate)
@@ -238,14 +262,29 @@ void ImageJobQueue::applyRecord(Job& job)
         work.makeThumb = false;
         ++m_upToDateCount;
     }
-    // The thumbnail's request already names the full view's final path as its source.
     job.thumbFromKeptFullView = thumbFromFullView && !work.makeFull && work.makeThumb;
+    if (!job.thumbFromKeptFullView)
+        return;
+    // The thumbnail is read from the kept full view as the record knows it: the file is opened
+    // without following a link and checked on the open file, so what is read is what was
+    // checked. A file changed in between is made again.
+    const QString fullName = Paths::fileNamePart(work.fullPath);
+    job.keptFullView = ::openat(m_folder->fd(), QFile::encodeName(fullName).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (job.keptFullView < 0 || !m_record->isUpToDate(fullName, job.fullKey, job.keptFullView)) {
+        if (job.keptFullView >= 0)
+            ::close(job.keptFullView);
+        job.keptFullView = -1;
+        job.thumbFromKeptFullView = false;
+        work.makeFull = true;
+        --m_upToDateCount;
+    }
 }
 
-void ImageJobQueue::noteWritten(const QString& path, const QByteArray& key)
+void ImageJobQueue::noteWritten(const QString& path, const QByteArray& key, const FileStamp& stamp)
 {
     if (m_record)
-        m_record->noteWritten(Paths::fileNamePart(path), key);
+        m_record->noteWritten(Paths::fileNamePart(path), key, stamp);
 }
 
 void ImageJobQueue::start(Work work)
@@ -254,6 +293,7 @@ void ImageJobQueue::start(Work work)
         waitForRoom();
 
     auto job = std::make_shared<Job>();
+    job->folder = m_folder;
     job->place = m_started++;
     job->done = job->finished.get_future();
     m_imageCount += int(work.makeFull) + int(work.makeThumb);
@@ -407,15 +447,16 @@ void ImageJobQueue::putInPlace(Job& job)
         throw AlbumError(job.error);
     if (job.fullWritten) {
         job.full->commitAs(job.work.fullPath);
-        noteWritten(job.work.fullPath, job.fullKey);
+        noteWritten(job.work.fullPath, job.fullKey, job.full->stamp());
     }
     if (job.thumbWritten) {
         job.thumb->commitAs(job.work.thumbPath);
         // A thumbnail made from the full view in the folder is what its key says only when that
         // file was not changed meanwhile.
-        const bool sourceKept = !job.thumbFromKeptFullView ||
-                                m_record->isUpToDate(Paths::fileNamePart(job.work.fullPath), job.fullKey);
-        noteWritten(job.work.thumbPath, sourceKept ? job.thumbKey : QByteArray());
+        const bool sourceKept =
+            !job.thumbFromKeptFullView ||
+            m_record->isUpToDate(Paths::fileNamePart(job.work.fullPath), job.fullKey, job.keptFullView);
+        noteWritten(job.work.thumbPath, sourceKept ? job.thumbKey : QByteArray(), job.thumb->stamp());
     }
     for (const auto& action : std::as_const(job.after))
         action();

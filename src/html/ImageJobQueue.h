@@ -12,6 +12,8 @@
 #include <limits>
 #include <memory>
 
+class FolderHandle;
+struct FileStamp;
 class QFile;
 class RenderRecord;
 
@@ -52,7 +54,8 @@ public:
         QString thumbPath;
         // The full view (Copied: its source is copied as it is) and the thumbnail. A thumbnail
         // made from the full view made in the same job names that full view's final path as its
-        // source; it is rendered from the temporary file before that is put in place.
+        // source; it is rendered from the temporary file before that is put in place, or from the
+        // full view the folder keeps, read through the file the record was checked against.
         RenderRequest full;
         RenderRequest thumb;
         // A copied full view keeps the photo's details (EXIF, XMP, IPTC, comments).
@@ -77,6 +80,8 @@ public:
     // Starts one photo's images (after waiting for room). Throws as waitForRoom does. After
     // startLargestFirst() the photo only joins the waiting photos, without waiting for room.
     void start(Work work);
+    // The open output folder every image is written into; set before the first start().
+    void writeInto(std::shared_ptr<const FolderHandle> folder);
 
     // From now on photos wait until they are put in place through putInPlaceThrough(), and the
     // waiting photo with the most pixels (from its source's header) is the next to start. While
@@ -115,7 +120,7 @@ private:
     // Gives the job's images their render keys and, when the run leaves images up to date, takes
     // out of its work those the record shows as already in the folder.
     void applyRecord(Job& job);
-    void noteWritten(const QString& path, const QByteArray& key);
+    void noteWritten(const QString& path, const QByteArray& key, const FileStamp& stamp);
     int busyCount() const;
 
     // No photo has failed.
@@ -123,6 +128,7 @@ private:
 
     ImageRenderer m_renderer;
     int m_jobs;
+    std::shared_ptr<const FolderHandle> m_folder;
     std::function<void()> m_keepResponsive;
     QThreadPool m_pool;
     QList<std::shared_ptr<Job>> m_running; // in photo order

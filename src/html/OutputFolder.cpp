@@ -7,6 +7,8 @@
 #include "album/Paths.h"
 #include "album/Prompts.h"
 #include "html/OutputNames.h"
+#include "html/RenderRecord.h"
+#include "platform/FolderHandle.h"
 #include "platform/OutputTempFile.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace OutputFolder {
 
@@ -65,11 +69,20 @@ QStringList standardFolders()
     return folders;
 }
 
-bool hasAlbumFiles(const QString& folder)
+bool isAlbumFile(const QString& name)
 {
-    return !FolderListing::listFiles(folder, FolderListing::NameOrder::FileSystem, [](const QString& name) {
-                return name.endsWith(Paths::kAlbumExtension, Qt::CaseInsensitive);
-            }).names.isEmpty();
+    return name.endsWith(Paths::kAlbumExtension, Qt::CaseInsensitive);
+}
+
+// True when `other` names the open folder itself (links followed).
+bool isSameFolder(const QString& other, const FolderHandle& folder)
+{
+    struct stat status
+    {
+    };
+    return !other.isEmpty() && ::stat(QFile::encodeName(other).constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && quint64(status.st_dev) == folder.device() &&
+           quint64(status.st_ino) == folder.inode();
 }
 
 } // namespace
@@ -93,29 +106,54 @@ bool EnsureOutputFolder(const QString& folder, Prompts& prompts)
 
 QStringList ListFolderFiles(const QString& folder)
 {
+    QString error;
+    const auto handle = folder.isEmpty() ? nullptr : FolderHandle::open(folder, &error);
+    return handle ? ListFolderFiles(*handle) : QStringList();
+}
+
+QStringList ListFolderFiles(const FolderHandle& folder)
+{
     // Another run's files in the making are never the album's extra files.
-    return FolderListing::listFiles(
-               folder, FolderListing::NameOrder::LowerCase,
-               [](const QString& name) { return !OutputTempFile::isTemporaryName(name); })
+    return folder
+        .listFiles(FolderListing::NameOrder::LowerCase,
+                   [](const QString& name) { return !OutputTempFile::isTemporaryName(name); })
         .names;
 }
 
 RecycleResult RecycleFiles(const QString& folder, const QStringList& names, Desktop& desktop)
 {
-    const QString base = Paths::AddTrailingBackslash(folder);
     RecycleResult result;
+    QString error;
+    const auto handle = FolderHandle::open(folder, &error);
     for (const QString& name : names)
-        (SendToRecycleBin(base + name, desktop) ? result.trashed : result.kept).append(name);
+        (handle && desktop.moveToTrash(*handle, name) ? result.trashed : result.kept).append(name);
+    return result;
+}
+
+RecycleResult RecycleFiles(const FolderHandle& folder, const QStringList& names, const RenderRecord& record,
+                           Desktop& desktop)
+{
+    RecycleResult result;
+    for (const QString& name : names) {
+        if (!record.isMade(name))
+            result.notMade.append(name);
+        else
+            (desktop.moveToTrash(folder, name) ? result.trashed : result.kept).append(name);
+    }
     return result;
 }
 
 QString cleanUpRefusal(const QString& folder)
 {
-    const QString onDisk = folderOnDisk(folder);
-    const auto isFolder = [&onDisk](const QString& other) {
-        return !other.isEmpty() && folderOnDisk(other) == onDisk;
-    };
-    if (onDisk == QLatin1String("/"))
+    QString error;
+    const auto handle = FolderHandle::open(folder, &error);
+    return handle ? cleanUpRefusal(*handle) : QString();
+}
+
+QString cleanUpRefusal(const FolderHandle& handle)
+{
+    const auto isFolder = [&handle](const QString& other) { return isSameFolder(other, handle); };
+    if (isFolder(QStringLiteral("/")))
         return QStringLiteral("the output folder is the root of the file system");
     if (isFolder(QDir::homePath()))
         return QStringLiteral("the output folder is your home folder");
@@ -126,7 +164,7 @@ QString cleanUpRefusal(const QString& folder)
     }
     if (isFolder(Paths::ProgramFolder()))
         return QStringLiteral("the output folder is the program folder");
-    if (hasAlbumFiles(folder))
+    if (!handle.listFiles(FolderListing::NameOrder::FileSystem, isAlbumFile).names.isEmpty())
         return QStringLiteral("the output folder holds album files (%1)")
             .arg(QStringLiteral("*") + Paths::kAlbumExtension);
     return {};
@@ -149,9 +187,16 @@ QString keptFilesMessage(const QStringList& names)
         .arg(lines.join(QStringLiteral("\r\n")));
 }
 
+QString notMadeMessage(const QString& name)
+{
+    return QStringLiteral("kept, not made by this program: %1").arg(MessageText::escaped(name));
+}
+
 bool SendToRecycleBin(const QString& path, Desktop& desktop)
 {
-    return desktop.moveToTrash(path);
+    QString error;
+    const auto folder = FolderHandle::open(Paths::folderPart(path), &error);
+    return folder && desktop.moveToTrash(*folder, Paths::fileNamePart(path));
 }
 
 bool OutputFolderFreeOfSources(const QVector<PhotoEntry>& photos, const QString& folder)

@@ -3,6 +3,7 @@
 #include "album/AlbumError.h"
 #include "album/TextCodec.h"
 #include "album/Paths.h"
+#include "platform/FolderHandle.h"
 #include "platform/OutputTempFile.h"
 
 #include <optional>
@@ -44,11 +45,21 @@ QByteArray PageText::bytes() const
 
 void PageText::writeTo(const QString& path) const
 {
+    QString error;
+    const auto folder = FolderHandle::open(Paths::folderPart(path), &error);
+    if (!folder)
+        throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
+    writeTo(folder, Paths::fileNamePart(path));
+}
+
+FileStamp PageText::writeTo(const std::shared_ptr<const FolderHandle>& folder, const QString& name) const
+{
     // Written beside its name and renamed over it: whatever is at the name, a symbolic link
     // planted there included, is replaced, never written through.
+    const QString path = folder->path() + name;
     std::optional<OutputTempFile> file;
     try {
-        file.emplace(Paths::folderPart(path));
+        file.emplace(folder);
     } catch (const AlbumError& error) {
         throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.message()));
     }
@@ -57,4 +68,5 @@ void PageText::writeTo(const QString& path) const
         throw AlbumError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->file().errorString()));
     file->commitAs(path);
+    return file->stamp();
 }

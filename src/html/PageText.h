@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <memory>
+
+class FolderHandle;
 
 // The text of one page under construction: an ordered list of pieces, written as every piece
 // followed by CR LF. Pages are Windows-1252 without a byte-order mark; a character the code page
@@ -30,6 +36,8 @@ public:
     // one is complete.
     // Throws AlbumError naming the file when it cannot be written.
     void writeTo(const QString& path) const;
+    // The same as `name` in the open folder. Returns the stamp of the file written.
+    FileStamp writeTo(const std::shared_ptr<const FolderHandle>& folder, const QString& name) const;
 
     // The bytes of one piece, without the line end.
     static QByteArray encode(const QString& text, Context context);

@@ -307,9 +307,10 @@ int removeDuplicatePhotos(PhotoAlbum& album)
     QSet<QString> seen;
     for (const PhotoEntry& entry : album.photos()) {
         if (entry.isPhoto()) {
-            if (seen.contains(entry.SourcePath))
+            const QString file = entry.filePath();
+            if (seen.contains(file))
                 continue;
-            seen.insert(entry.SourcePath);
+            seen.insert(file);
         }
         kept.append(entry);
     }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class FolderHandle;
+
 // The desktop services the program hands work to: opening a file or web address in its
 // associated program, and moving a file to the trash, from where it can be restored.
 class Desktop
@@ -20,6 +22,7 @@ public:
     // without a word on many desktops, so this is asked first wherever the type may well be
     // unknown. True when the desktop cannot tell.
     virtual bool hasApplicationFor(const QString& mimeType) = 0;
-    // Moves one file to the desktop trash; true only when it arrived there (otherwise it stays).
-    virtual bool moveToTrash(const QString& path) = 0;
+    // Moves the file `name` of the open folder to the desktop trash; true only when it arrived
+    // there (otherwise it stays).
+    virtual bool moveToTrash(const FolderHandle& folder, const QString& name) = 0;
 };

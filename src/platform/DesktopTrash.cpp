@@ -3,9 +3,9 @@
 #include "platform/FreedesktopTrash.h"
 #include "platform/MimeApplications.h"
 
-bool DesktopTrash::moveToTrash(const QString& path)
+bool DesktopTrash::moveToTrash(const FolderHandle& folder, const QString& name)
 {
-    return !FreedesktopTrash::moveToTrash(path).isEmpty();
+    return !FreedesktopTrash::moveToTrash(folder, name).isEmpty();
 }
 
 bool DesktopTrash::hasApplicationFor(const QString& mimeType)

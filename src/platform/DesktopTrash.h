@@ -9,6 +9,6 @@
 class DesktopTrash : public Desktop
 {
 public:
-    bool moveToTrash(const QString& path) override;
+    bool moveToTrash(const FolderHandle& folder, const QString& name) override;
     bool hasApplicationFor(const QString& mimeType) override;
 };

@@ -2,7 +2,25 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+namespace {
+
+FileStamp fromStatus(const struct stat& status)
+{
+    if (!S_ISREG(status.st_mode))
+        return {};
+    FileStamp stamp;
+    stamp.size = qint64(status.st_size);
+    stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    stamp.inode = quint64(status.st_ino);
+    stamp.device = quint64(status.st_dev);
+    return stamp;
+}
+
+} // namespace
 
 FileStamp FileStamp::of(const QString& path, Links links)
 {
@@ -12,12 +30,28 @@ FileStamp FileStamp::of(const QString& path, Links links)
     const QByteArray encoded = QFile::encodeName(path);
     const int result =
         links == Links::Follow ? ::stat(encoded.constData(), &status) : ::lstat(encoded.constData(), &status);
-    if (path.isEmpty() || result != 0 || !S_ISREG(status.st_mode))
+    if (path.isEmpty() || result != 0)
         return {};
-    FileStamp stamp;
-    stamp.size = qint64(status.st_size);
-    stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    stamp.changedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
-    stamp.inode = quint64(status.st_ino);
-    return stamp;
+    return fromStatus(status);
+}
+
+FileStamp FileStamp::at(int folderFd, const QString& name)
+{
+    struct stat status
+    {
+    };
+    if (name.isEmpty() ||
+        ::fstatat(folderFd, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return fromStatus(status);
+}
+
+FileStamp FileStamp::ofOpen(int fd)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0)
+        return {};
+    return fromStatus(status);
 }

@@ -14,6 +14,7 @@ struct FileStamp
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
     quint64 inode = 0;
+    quint64 device = 0;
 
     bool isValid() const { return size >= 0; }
 
@@ -26,11 +27,15 @@ struct FileStamp
         Refuse
     };
     static FileStamp of(const QString& path, Links links);
+    // The stamp of the regular file `name` in the open folder `folderFd`, a link not followed.
+    static FileStamp at(int folderFd, const QString& name);
+    // The stamp of an open regular file.
+    static FileStamp ofOpen(int fd);
 
     friend bool operator==(const FileStamp& a, const FileStamp& b)
     {
         return a.isValid() && b.isValid() && a.size == b.size && a.modifiedNs == b.modifiedNs &&
-               a.changedNs == b.changedNs && a.inode == b.inode;
+               a.changedNs == b.changedNs && a.inode == b.inode && a.device == b.device;
     }
     friend bool operator!=(const FileStamp& a, const FileStamp& b) { return !(a == b); }
 };

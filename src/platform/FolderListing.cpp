@@ -7,23 +7,38 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FolderListing {
 
 Listing listFiles(const QString& folder, NameOrder order,
                   const std::function<bool(const QString& name)>& accept)
 {
-    Listing listing;
     if (folder.isEmpty())
-        return listing;
+        return {};
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    Listing listing = listFiles(fd, order, accept);
+    ::close(fd);
+    return listing;
+}
+
+Listing listFiles(int folderFd, NameOrder order, const std::function<bool(const QString& name)>& accept)
+{
+    Listing listing;
     // Read with readdir because Qt's own listing silently skips names that are not UTF-8, and Add
-    // Folder must name those to the user rather than let them vanish.
-    const QByteArray encodedFolder =
-        QFile::encodeName(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-    DIR* dir = ::opendir(encodedFolder.constData());
-    if (!dir)
+    // Folder must name those to the user rather than let them vanish. The listing reads its own
+    // copy of the open folder, from the start.
+    const int own = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = own < 0 ? nullptr : ::fdopendir(own);
+    if (!dir) {
+        if (own >= 0)
+            ::close(own);
         return listing;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         const QString decoded = QString::fromUtf8(name);
@@ -31,7 +46,7 @@ Listing listFiles(const QString& folder, NameOrder order,
         if (accept && !accept(decoded))
             continue;
         struct stat info;
-        if (::stat((encodedFolder + name).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        if (::fstatat(folderFd, name.constData(), &info, 0) == 0 && S_ISDIR(info.st_mode))
             continue;
         (decoded.toUtf8() == name ? listing.names : listing.undecodable).append(decoded);
     }

@@ -36,6 +36,9 @@ struct Listing
 Listing listFiles(const QString& folder, NameOrder order,
                   const std::function<bool(const QString& name)>& accept = {});
 
+// The same of the open folder `folderFd` (which is not closed or moved).
+Listing listFiles(int folderFd, NameOrder order, const std::function<bool(const QString& name)>& accept = {});
+
 void sortNames(QStringList& names, NameOrder order);
 
 } // namespace FolderListing

@@ -1,15 +1,21 @@
 #include "platform/FreedesktopTrash.h"
 
+#include "platform/FolderHandle.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace FreedesktopTrash {
@@ -21,31 +27,109 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-bool lstatOf(const QString& path, struct stat& status)
+// An open folder, closed with its owner.
+class Fd
 {
-    return ::lstat(encoded(path).constData(), &status) == 0;
-}
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
 
-bool exists(const QString& path)
+private:
+    int m_fd = -1;
+};
+
+// The folder `name` of the open folder `parent`, made (0700) when missing, opened without
+// following a link, and used only when it is the user's own and no one else can write in it.
+Fd ownFolder(int parent, const QByteArray& name)
 {
+    ::mkdirat(parent, name.constData(), 0700);
+    Fd folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status
     {
     };
-    return lstatOf(path, status);
+    if (!folder.valid() || ::fstat(folder.get(), &status) != 0 || status.st_uid != ::geteuid() ||
+        (status.st_mode & 022) != 0)
+        return Fd();
+    return folder;
 }
 
-// Makes `folder` (private to the user) when it is missing; true when it is a folder now.
-bool ensureFolder(const QString& folder)
+// A trash folder opened with its files/ and info/ folders, each checked as it was opened.
+struct Trash
 {
-    if (::mkdir(encoded(folder).constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    return QFileInfo(folder).isDir();
+    Fd files;
+    Fd info;
+    QString filesPath;
+    bool valid() const { return files.valid() && info.valid(); }
+};
+
+Trash openTrash(Fd trash, const QString& path)
+{
+    Trash opened;
+    if (!trash.valid())
+        return opened;
+    opened.files = ownFolder(trash.get(), "files");
+    opened.info = ownFolder(trash.get(), "info");
+    opened.filesPath = path + QStringLiteral("/files/");
+    return opened;
 }
 
-bool prepare(const QString& trash)
+QString homeFolder()
 {
-    return ensureFolder(trash) && ensureFolder(trash + QStringLiteral("/files")) &&
-           ensureFolder(trash + QStringLiteral("/info"));
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home);
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry && entry->pw_dir ? QDir::cleanPath(QFile::decodeName(entry->pw_dir)) : QString();
+}
+
+// The home trash, its parent folders made when missing.
+Trash openHomeTrash()
+{
+    const QString trash = homeTrash();
+    if (trash.isEmpty())
+        return {};
+    const QString parent = QFileInfo(trash).path();
+    QDir().mkpath(parent);
+    const Fd above(::open(encoded(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!above.valid())
+        return {};
+    return openTrash(ownFolder(above.get(), encoded(QFileInfo(trash).fileName())), trash);
+}
+
+// The trash of a mount's top folder: $top/.Trash/$uid when the administrator made a shared
+// .Trash (a real folder with the sticky bit), else $top/.Trash-$uid of this user.
+Trash openTopTrash(const QString& top, quint64 device)
+{
+    const Fd topFd(::open(encoded(top).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status
+    {
+    };
+    if (!topFd.valid() || ::fstat(topFd.get(), &status) != 0 || quint64(status.st_dev) != device)
+        return {};
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QString base = top == QLatin1String("/") ? QString() : top;
+    const Fd shared(::openat(topFd.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (shared.valid() && ::fstat(shared.get(), &status) == 0 && (status.st_mode & S_ISVTX)) {
+        Trash trash = openTrash(ownFolder(shared.get(), uid),
+                                base + QStringLiteral("/.Trash/") + QString::fromLatin1(uid));
+        if (trash.valid())
+            return trash;
+    }
+    return openTrash(ownFolder(topFd.get(), ".Trash-" + uid),
+                     base + QStringLiteral("/.Trash-") + QString::fromLatin1(uid));
 }
 
 // The name the file gets in the trash: its own, or with a number added before the extension
@@ -60,21 +144,35 @@ QString candidateName(const QString& name, int attempt)
     return name.left(dot) + QStringLiteral(".%1").arg(attempt + 1) + name.mid(dot);
 }
 
-// Renames `absolute` into `trash`, recording `recordedPath` as where it came from.
-QString moveInto(const QString& trash, const QString& absolute, const QString& recordedPath)
+// Moves `name` of `folderFd` into the open trash, never replacing anything there.
+bool moveEntry(int folderFd, const QByteArray& name, int filesFd, const QByteArray& trashName)
 {
-    const QString name = QFileInfo(absolute).fileName();
+    if (::renameat2(folderFd, name.constData(), filesFd, trashName.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    // A file system without RENAME_NOREPLACE: a hard link fails on any existing name as well.
+    if (::linkat(folderFd, name.constData(), filesFd, trashName.constData(), 0) != 0)
+        return false;
+    if (::unlinkat(folderFd, name.constData(), 0) == 0)
+        return true;
+    ::unlinkat(filesFd, trashName.constData(), 0);
+    return false;
+}
+
+// Renames `name` into `trash`, recording `recordedPath` as where it came from.
+QString moveInto(const Trash& trash, int folderFd, const QString& name, const QString& recordedPath)
+{
     const QByteArray info =
         QByteArrayLiteral("[Trash Info]\nPath=") + QUrl::toPercentEncoding(recordedPath, "/") +
         QByteArrayLiteral("\nDeletionDate=") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString trashName = candidateName(name, attempt);
-        const QString infoPath = trash + QStringLiteral("/info/") + trashName + QStringLiteral(".trashinfo");
-        const QString filesPath = trash + QStringLiteral("/files/") + trashName;
+        const QByteArray infoName = encoded(trashName + QStringLiteral(".trashinfo"));
         // The info file is created exclusively: it is what reserves the name in the trash.
-        const int fd =
-            ::open(encoded(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(trash.info.get(), infoName.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -82,110 +180,152 @@ QString moveInto(const QString& trash, const QString& absolute, const QString& r
         }
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
         const bool closed = ::close(fd) == 0;
-        if (!written || !closed || exists(filesPath)) {
-            ::unlink(encoded(infoPath).constData());
-            if (written && closed)
-                continue; // a leftover without its info file: take another name
+        if (!written || !closed) {
+            ::unlinkat(trash.info.get(), infoName.constData(), 0);
             return {};
         }
-        if (::rename(encoded(absolute).constData(), encoded(filesPath).constData()) != 0) {
-            ::unlink(encoded(infoPath).constData());
+        if (moveEntry(folderFd, encoded(name), trash.files.get(), encoded(trashName)))
+            return trash.filesPath + trashName;
+        const int error = errno;
+        ::unlinkat(trash.info.get(), infoName.constData(), 0);
+        if (error != EEXIST)
             return {};
-        }
-        // Only a file that left its folder and arrived in the trash counts as trashed.
-        if (exists(absolute) || !exists(filesPath))
-            return {};
-        return filesPath;
+        // A leftover without its info file: take another name.
     }
     return {};
 }
 
-// The top folder of the file system that holds `folder`.
-QString mountTop(const QString& folder)
+QString unescapeMountPath(const QByteArray& field)
 {
-    QString current = folder;
-    struct stat here
-    {
-    };
-    if (::stat(encoded(current).constData(), &here) != 0)
+    // mountinfo writes space, tab, newline and backslash as \ooo.
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && field.mid(i + 1, 3).toInt(nullptr, 8) > 0) {
+            out += char(field.mid(i + 1, 3).toInt(nullptr, 8));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return QFile::decodeName(out);
+}
+
+// The mount point of the mount with id `mountId`, or with the device `device` when there is no
+// id; empty when none or, for a device, more than one mount point fits.
+QString mountPointOf(quint64 mountId, quint64 device)
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    while (current != QLatin1String("/")) {
-        const QString parent = QFileInfo(current).path();
-        struct stat above
-        {
-        };
-        if (::stat(encoded(parent).constData(), &above) != 0 || above.st_dev != here.st_dev)
-            break;
-        current = parent;
+    const QByteArray deviceField =
+        QByteArray::number(major(dev_t(device))) + ':' + QByteArray::number(minor(dev_t(device)));
+    QString found;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        if (mountId != 0) {
+            if (fields[0].toULongLong() == mountId)
+                return unescapeMountPath(fields[4]);
+            continue;
+        }
+        if (fields[2] != deviceField)
+            continue;
+        const QString point = unescapeMountPath(fields[4]);
+        if (!found.isEmpty() && found != point)
+            return {};
+        found = point;
     }
-    return current;
+    return found;
 }
 
-// The trashes of a file system's top folder: $top/.Trash/$uid when the administrator made a
-// shared .Trash (a real folder with the sticky bit), else $top/.Trash-$uid of this user.
-QString topTrash(const QString& top)
+QString realMountTop(int folderFd, const QString& name)
 {
-    const QString uid = QString::number(::getuid());
-    const QString base = top == QLatin1String("/") ? QString() : top;
-    struct stat shared
+    struct statx status
     {
     };
-    const QString sharedTrash = base + QStringLiteral("/.Trash");
-    if (lstatOf(sharedTrash, shared) && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX)) {
-        const QString own = sharedTrash + QLatin1Char('/') + uid;
-        struct stat status
-        {
-        };
-        if (prepare(own) && lstatOf(own, status) && S_ISDIR(status.st_mode) && status.st_uid == ::getuid())
-            return own;
-    }
-    const QString own = base + QStringLiteral("/.Trash-") + uid;
-    struct stat status
-    {
-    };
-    if (prepare(own) && lstatOf(own, status) && S_ISDIR(status.st_mode) && status.st_uid == ::getuid())
-        return own;
-    return {};
+    const int flags = AT_SYMLINK_NOFOLLOW | (name.isEmpty() ? AT_EMPTY_PATH : 0);
+    if (::statx(folderFd, encoded(name).constData(), flags, STATX_MNT_ID, &status) != 0)
+        return {};
+    const quint64 mountId = (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
+    return mountPointOf(mountId, quint64(makedev(status.stx_dev_major, status.stx_dev_minor)));
+}
+
+QMutex lookupMutex;
+MountTopLookup& lookupStorage()
+{
+    static MountTopLookup lookup;
+    return lookup;
 }
 
 } // namespace
 
+void setMountTopLookup(MountTopLookup lookup)
+{
+    QMutexLocker lock(&lookupMutex);
+    lookupStorage() = std::move(lookup);
+}
+
+QString mountTop(int folderFd, const QString& name)
+{
+    MountTopLookup lookup;
+    {
+        QMutexLocker lock(&lookupMutex);
+        lookup = lookupStorage();
+    }
+    return lookup ? lookup(folderFd, name) : realMountTop(folderFd, name);
+}
+
 QString homeTrash()
 {
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome)) {
+        const QString home = homeFolder();
+        if (home.isEmpty())
+            return {};
+        dataHome = home + QStringLiteral("/.local/share");
+    }
     return QDir::cleanPath(dataHome) + QStringLiteral("/Trash");
+}
+
+QString moveToTrash(const FolderHandle& folder, const QString& name)
+{
+    struct stat file
+    {
+    };
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) ||
+        ::fstatat(folder.fd(), encoded(name).constData(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(file.st_mode))
+        return {};
+    const QString top = mountTop(folder.fd(), name);
+    if (top.isEmpty())
+        return {}; // no mount known: no trash known to be safe
+    const QString where = folder.currentPath();
+    if (where.isEmpty())
+        return {};
+    const QString absolute = (where == QLatin1String("/") ? QString() : where) + QLatin1Char('/') + name;
+
+    // The home trash when it lies on the file's mount, where a rename can take the file.
+    const Trash home = openHomeTrash();
+    if (home.valid() && mountTop(home.files.get(), QString()) == top)
+        return moveInto(home, folder.fd(), name, absolute);
+
+    // Otherwise the trash of the mount's top folder; the recorded path is then relative to it
+    // when the file lies below it.
+    const Trash topTrash = openTopTrash(top, quint64(file.st_dev));
+    if (!topTrash.valid())
+        return {};
+    const QString prefix = top == QLatin1String("/") ? top : top + QLatin1Char('/');
+    const QString recorded = absolute.startsWith(prefix) ? absolute.mid(prefix.size()) : absolute;
+    return moveInto(topTrash, folder.fd(), name, recorded);
 }
 
 QString moveToTrash(const QString& path)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    struct stat file
-    {
-    };
-    if (!lstatOf(absolute, file) || S_ISDIR(file.st_mode))
-        return {};
-
-    const QString home = homeTrash();
-    struct stat trash
-    {
-    };
-    // The home trash, with the folders above it, is made when missing.
-    QDir().mkpath(QFileInfo(home).path());
-    if (prepare(home) && ::stat(encoded(home).constData(), &trash) == 0 && trash.st_dev == file.st_dev)
-        return moveInto(home, absolute, absolute);
-
-    // A file on another file system goes to that file system's own trash, where a rename can
-    // take it; the recorded path is then relative to the file system's top folder.
-    const QString top = mountTop(QFileInfo(absolute).path());
-    if (top.isEmpty())
-        return {};
-    const QString topLevelTrash = topTrash(top);
-    if (topLevelTrash.isEmpty())
-        return {};
-    const QString relative = top == QLatin1String("/") ? absolute.mid(1) : absolute.mid(top.size() + 1);
-    return moveInto(topLevelTrash, absolute, relative);
+    const QFileInfo info(path);
+    QString error;
+    const auto folder = FolderHandle::open(info.absolutePath(), &error);
+    return folder ? moveToTrash(*folder, info.fileName()) : QString();
 }
 
 } // namespace FreedesktopTrash

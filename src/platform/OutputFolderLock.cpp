@@ -1,31 +1,68 @@
 #include "platform/OutputFolderLock.h"
 
 #include "album/AlbumError.h"
-
-#include <QFile>
+#include "platform/FolderHandle.h"
+#include "platform/PrivateFolder.h"
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+OutputFolderLock::OutputFolderLock(const FolderHandle& folder)
+{
+    lock(folder.device(), folder.inode());
+}
 
 OutputFolderLock::OutputFolderLock(const QString& folder)
 {
-    m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0)
-        throw AlbumError(QStringLiteral("%1: %2").arg(folder, qt_error_string(errno)));
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-        return;
-    const int error = errno;
-    if (error == EWOULDBLOCK)
-        m_inUse = true;
-    // Some network file systems offer no locks; the run goes on unguarded there, as it would
-    // have without the lock.
+    const auto handle = FolderHandle::open(folder);
+    lock(handle->device(), handle->inode());
+}
+
+void OutputFolderLock::lock(quint64 device, quint64 inode)
+{
+    const QString runtime = PrivateFolder::runtimeFolder();
+    m_folderFd = PrivateFolder::open(runtime, true);
+    if (m_folderFd < 0)
+        throw AlbumError(QStringLiteral("Cannot lock the output folder: %1 is not a private folder of yours.")
+                             .arg(runtime.isEmpty() ? QStringLiteral("the runtime folder") : runtime));
+    m_name = QByteArray::number(device, 16) + '-' + QByteArray::number(inode, 16) + ".lock";
+    // The lock file is removed when the run ends, so a run may lock a file that its holder has
+    // just removed: the lock counts only when the file locked is still the one at the name.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd =
+            ::openat(m_folderFd, m_name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw AlbumError(QStringLiteral("Cannot lock the output folder: %1").arg(qt_error_string(errno)));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return; // held by another run
+        }
+        struct stat locked
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(fd, &locked) == 0 &&
+            ::fstatat(m_folderFd, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            m_fd = fd;
+            return;
+        }
+        ::close(fd);
+    }
 }
 
 OutputFolderLock::~OutputFolderLock()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        ::unlinkat(m_folderFd, m_name.constData(), 0);
         ::close(m_fd);
+    }
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }

@@ -1,10 +1,10 @@
 #include "platform/OutputTempFile.h"
 
 #include "album/AlbumError.h"
+#include "platform/FileStamp.h"
+#include "platform/FolderHandle.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -12,8 +12,11 @@
 #include <cerrno>
 #include <limits>
 #include <set>
+#include <utility>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,12 +24,13 @@ namespace {
 const QString kPrefix = QStringLiteral(".korvels-");
 const QString kSuffix = QStringLiteral(".tmp");
 
-// The temporary files of this process that exist now. Creating and renaming happen under the
-// lock, so that removeAllAndClose() sees every file and none appears after it.
+// The temporary files of this process that exist now, as (open folder, name). Creating and
+// renaming happen under the lock, so that removeAllAndClose() sees every file and none appears
+// after it. A folder stays open while a file of it is listed: the file holds the folder.
 struct Registry
 {
     QMutex mutex;
-    std::set<QByteArray> paths;
+    std::set<std::pair<int, QByteArray>> files;
     bool closed = false;
 };
 
@@ -43,44 +47,76 @@ QRegularExpression temporaryNamePattern()
 
 } // namespace
 
-OutputTempFile::OutputTempFile(const QString& folder)
+namespace {
+
+std::shared_ptr<const FolderHandle> openFolder(const QString& folder)
 {
-    const QString base = folder.isEmpty()                    ? QStringLiteral("./")
-                         : folder.endsWith(QLatin1Char('/')) ? folder
-                                                             : folder + QLatin1Char('/');
+    QString reason;
+    auto handle = FolderHandle::open(folder.isEmpty() ? QStringLiteral(".") : folder, &reason);
+    if (!handle)
+        throw AlbumError(QStringLiteral("Cannot create a file in %1: %2").arg(folder, reason));
+    return handle;
+}
+
+} // namespace
+
+OutputTempFile::OutputTempFile(const QString& folder) : OutputTempFile(openFolder(folder)) {}
+
+OutputTempFile::OutputTempFile(std::shared_ptr<const FolderHandle> folder) : m_folder(std::move(folder))
+{
     Registry& state = registry();
     QMutexLocker lock(&state.mutex);
+    int error = 0;
     for (int attempt = 0; attempt < 16 && !state.closed; ++attempt) {
-        m_path =
-            base + kPrefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
+        m_name = QFile::encodeName(
+            kPrefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
             QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')) +
-            kSuffix;
-        m_file.setFileName(m_path);
-        // NewOnly creates the file exclusively (O_CREAT | O_EXCL): it fails on any existing name,
-        // a symbolic link included, dangling or not.
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            state.paths.insert(QFile::encodeName(m_path));
-            return;
+            kSuffix);
+        // Exclusively, relative to the open folder: any existing name, a symbolic link included
+        // (dangling or not), fails. Read and write, so that the file can be read back after the
+        // writer closed it.
+        m_fd = ::openat(m_folder->fd(), m_name.constData(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            // The writer opens the process's own name of the file just made: the same file,
+            // reached without looking at the folder again, and a name for messages.
+            m_readPath = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+            m_file.setFileName(m_readPath);
+            if (m_file.open(QIODevice::WriteOnly)) {
+                state.files.insert({m_folder->fd(), m_name});
+                return;
+            }
+            error = errno;
+            ::unlinkat(m_folder->fd(), m_name.constData(), 0);
+            ::close(m_fd);
+            m_fd = -1;
+            break;
         }
-        if (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink())
-            continue; // taken: try another name
-        break;
+        error = errno;
+        if (error != EEXIST)
+            break; // otherwise taken: try another name
     }
-    const QString reason = state.closed ? QStringLiteral("The run was ended.") : m_file.errorString();
-    m_path.clear();
-    throw AlbumError(QStringLiteral("Cannot create a file in %1: %2").arg(folder, reason));
+    const QString reason = state.closed ? QStringLiteral("The run was ended.") : qt_error_string(error);
+    m_readPath.clear();
+    throw AlbumError(QStringLiteral("Cannot create a file in %1: %2").arg(m_folder->path(), reason));
 }
 
 OutputTempFile::~OutputTempFile()
 {
     m_file.close();
-    if (m_committed || m_path.isEmpty())
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_committed || m_name.isEmpty())
         return;
     Registry& state = registry();
     QMutexLocker lock(&state.mutex);
-    const QByteArray encoded = QFile::encodeName(m_path);
-    if (state.paths.erase(encoded) > 0)
-        ::unlink(encoded.constData());
+    if (state.files.erase({m_folder->fd(), m_name}) > 0)
+        ::unlinkat(m_folder->fd(), m_name.constData(), 0);
+}
+
+FileStamp OutputTempFile::stamp() const
+{
+    return m_fd >= 0 ? FileStamp::ofOpen(m_fd) : FileStamp();
 }
 
 void OutputTempFile::commitAs(const QString& path)
@@ -95,14 +131,15 @@ void OutputTempFile::commitAs(const QString& path)
     }
     if (m_file.error() != QFileDevice::NoError)
         throw failed(m_file.errorString());
+    // Only the name: the file goes nowhere but into the folder it was made in.
+    const QByteArray name = QFile::encodeName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     Registry& state = registry();
     QMutexLocker lock(&state.mutex);
-    const QByteArray encoded = QFile::encodeName(m_path);
-    if (state.paths.count(encoded) == 0)
+    if (state.files.count({m_folder->fd(), m_name}) == 0)
         throw failed(QStringLiteral("The run was ended."));
-    if (::rename(encoded.constData(), QFile::encodeName(path).constData()) != 0)
+    if (::renameat(m_folder->fd(), m_name.constData(), m_folder->fd(), name.constData()) != 0)
         throw failed(qt_error_string(errno));
-    state.paths.erase(encoded);
+    state.files.erase({m_folder->fd(), m_name});
     m_committed = true;
 }
 
@@ -114,10 +151,20 @@ bool OutputTempFile::isTemporaryName(const QString& name)
 
 void OutputTempFile::removeLeftovers(const QString& folder)
 {
+    try {
+        removeLeftovers(*FolderHandle::open(folder));
+    } catch (const AlbumError&) {
+        // A folder that cannot be opened holds no leftovers to remove.
+    }
+}
+
+void OutputTempFile::removeLeftovers(const FolderHandle& folder)
+{
     static const QRegularExpression pattern = temporaryNamePattern();
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({kPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = folder
+                                  .listFiles(FolderListing::NameOrder::FileSystem,
+                                             [](const QString& name) { return name.startsWith(kPrefix); })
+                                  .names;
     for (const QString& name : names) {
         const auto match = pattern.match(name);
         if (!match.hasMatch())
@@ -129,7 +176,7 @@ void OutputTempFile::removeLeftovers(const QString& folder)
             pid == QCoreApplication::applicationPid())
             continue;
         if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+            folder.remove(name);
     }
 }
 
@@ -138,7 +185,7 @@ void OutputTempFile::removeAllAndClose()
     Registry& state = registry();
     QMutexLocker lock(&state.mutex);
     state.closed = true;
-    for (const QByteArray& path : state.paths)
-        ::unlink(path.constData());
-    state.paths.clear();
+    for (const auto& [folderFd, name] : state.files)
+        ::unlinkat(folderFd, name.constData(), 0);
+    state.files.clear();
 }

@@ -28,22 +28,23 @@ bool standsAlone(unsigned char marker)
 }
 
 // Where the entropy-coded data that starts at `at` ends: at the next marker other than a stuffed
-// zero or a restart marker, or at the end of the bytes.
+// zero or a restart marker, fill bytes before it included, or at the end of the bytes.
 qsizetype endOfScanData(const QByteArray& bytes, qsizetype at)
 {
     const qsizetype size = bytes.size();
     while (at < size) {
-        if (byteAt(bytes, at) != kMarker || at + 1 >= size) {
+        if (byteAt(bytes, at) != kMarker) {
             ++at;
             continue;
         }
-        const unsigned char next = byteAt(bytes, at + 1);
+        qsizetype last = at;
+        while (last + 1 < size && byteAt(bytes, last + 1) == kMarker)
+            ++last;
+        if (last + 1 >= size)
+            return size;
+        const unsigned char next = byteAt(bytes, last + 1);
         if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        if (next == kMarker) { // fill bytes before a marker
-            ++at;
+            at = last + 2;
             continue;
         }
         return at;
@@ -86,6 +87,9 @@ QByteArray withoutDetails(const QByteArray& jpeg)
     out.reserve(size);
     out.append(jpeg.constData(), 2);
     bool exifSeen = false;
+    // Whether the bytes kept last are a scan's entropy-coded data: what follows a segment left out
+    // there follows that data in the copy, and is read as more of it.
+    bool afterScan = false;
     qsizetype at = 2;
     while (at < size) {
         // Anything between segments that is not a marker (libjpeg passes over it) is kept.
@@ -94,12 +98,23 @@ QByteArray withoutDetails(const QByteArray& jpeg)
             ++at;
             continue;
         }
-        const unsigned char marker = byteAt(jpeg, at + 1);
-        if (marker == kMarker) { // a fill byte
-            out.append(jpeg.at(at));
-            ++at;
-            continue;
+        // Fill bytes before a marker belong to it: they go with a segment that is left out, so
+        // that no byte kept pairs with what follows into another marker.
+        qsizetype fill = at;
+        while (fill + 1 < size && byteAt(jpeg, fill + 1) == kMarker)
+            ++fill;
+        if (fill + 1 >= size) {
+            out.append(jpeg.constData() + at, size - at);
+            break;
         }
+        const QByteArray fills = jpeg.mid(at, fill - at);
+        at = fill;
+        const unsigned char marker = byteAt(jpeg, at + 1);
+        const bool leftOut = marker == kApp1 || marker == kApp13 || marker == kComment;
+        if (!leftOut)
+            out.append(fills);
+        else if (at + 4 > size)
+            break; // a detail segment cut short: the rest is its own
         if (marker == kEndOfImage) {
             out.append(jpeg.constData() + at, 2);
             break; // what follows the picture is not part of it
@@ -107,11 +122,12 @@ QByteArray withoutDetails(const QByteArray& jpeg)
         if (standsAlone(marker) || marker == kStartOfImage || at + 4 > size) {
             out.append(jpeg.constData() + at, std::min<qsizetype>(2, size - at));
             at += 2;
+            afterScan = false;
             continue;
         }
         const qsizetype length = qsizetype(byteAt(jpeg, at + 2)) << 8 | byteAt(jpeg, at + 3);
         const qsizetype end = std::min(size, at + 2 + std::max<qsizetype>(length, 2));
-        if (marker == kApp1 || marker == kApp13 || marker == kComment) {
+        if (leftOut) {
             const QByteArray segment = jpeg.mid(at, end - at);
             if (marker == kApp1 && !exifSeen && segment.mid(4, 6) == QByteArray("Exif\0\0", 6)) {
                 exifSeen = true;
@@ -122,11 +138,17 @@ QByteArray withoutDetails(const QByteArray& jpeg)
                     appendSegment(out, kApp1, orientationExif(orientation));
             }
             at = end;
+            if (afterScan) {
+                const qsizetype dataEnd = endOfScanData(jpeg, at);
+                out.append(jpeg.constData() + at, dataEnd - at);
+                at = dataEnd;
+            }
             continue;
         }
         out.append(jpeg.constData() + at, end - at);
         at = end;
-        if (marker == kStartOfScan) {
+        afterScan = marker == kStartOfScan;
+        if (afterScan) {
             const qsizetype dataEnd = endOfScanData(jpeg, at);
             out.append(jpeg.constData() + at, dataEnd - at);
             at = dataEnd;

@@ -126,8 +126,12 @@ void WatermarkDialog::showSampleFont(const WatermarkFont& font)
 
 void WatermarkDialog::changeFont()
 {
-    if (const std::optional<WatermarkFont> chosen = m_prompts.pickFont(m_sampleFont))
-        showSampleFont(*chosen);
+    // The font dialog lists installed families only: it opens on the one the sample shows, and
+    // a font confirmed unchanged keeps the album's own name (which the album file carries to
+    // other machines) rather than this desktop's substitute.
+    const WatermarkFont shown = m_sampleFont.shownFont();
+    if (const std::optional<WatermarkFont> chosen = m_prompts.pickFont(shown))
+        showSampleFont(*chosen == shown ? m_sampleFont : *chosen);
 }
 
 void WatermarkDialog::acceptEdits()

@@ -319,6 +319,8 @@ private slots:
         PhotoAlbum empty;
         empty.setName(Paths::kSampleAlbumName);
         QVERIFY(AlbumFile::saveAlbum(empty, prompts));
+        // Also in the rows the save leaves: "Samples/" alone would be a photo of a folder.
+        QVERIFY(empty.isEmpty());
         AlbumFile::loadAlbum(empty);
         QVERIFY(empty.isEmpty());
     }

@@ -131,24 +131,42 @@ private slots:
         QCOMPARE(album.rowCount(), 2);
     }
 
-    void answeringNoKeepsFileAndAlbum()
+    // No keeps the album. So does Yes for a read-only album: removing a file on Linux ignores
+    // the file's own write bit, which is what marks an album read-only (the sample album too).
+    void albumIsKept_data()
     {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("No") << false << int(Answer::No) << int(DeleteOutcome::Kept);
+        QTest::newRow("read-only, Yes") << true << int(Answer::Yes) << int(DeleteOutcome::ReadOnly);
+        QTest::newRow("read-only, No") << true << int(Answer::No) << int(DeleteOutcome::Kept);
+    }
+    void albumIsKept()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(int, answer);
+        QFETCH(int, outcome);
         TestEnvironment env;
         const QString file = env.programFolder() + QStringLiteral("Trip.korvel");
         QVERIFY(writeFileBytes(file, "album"));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
         PhotoAlbum album;
         fillShownAlbum(album, "Trip");
         const AlbumSettings settings = album.settings();
         ScriptedPrompts prompts;
-        prompts.expectAsk(QStringLiteral("Do you really want to delete Trip?"), Answer::No);
+        prompts.expectAsk(QStringLiteral("Do you really want to delete Trip?"), Answer(answer));
 
-        QCOMPARE(deleteAlbum(album, prompts), DeleteOutcome::Kept);
+        QCOMPARE(int(deleteAlbum(album, prompts)), outcome);
         QVERIFY(prompts.verifyDone());
         QCOMPARE(readFileBytes(file), QByteArray("album"));
         QCOMPARE(album.name(), QStringLiteral("Trip"));
         QCOMPARE(album.rowCount(), 2);
         QVERIFY(album.settings() == settings);
         QVERIFY(!album.isChanged());
+        QCOMPARE(notDeletedMessage(QStringLiteral("Trip")),
+                 QStringLiteral("Trip is a read-only album and was not deleted."));
     }
 
     void answeringYesDeletesForGoodAndStartsANewAlbum()

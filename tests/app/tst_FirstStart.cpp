@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -131,6 +132,9 @@ private slots:
         auto* image = window.previewPage()->findChild<QLabel*>(QStringLiteral("Image1"));
         QCOMPARE(image->text(), PreviewPage::emptyHint());
         QVERIFY(image->text().contains(QStringLiteral("Add Photo or Add Folder")));
+        // A label with an accessible name is read by that name alone: the name carries the hint.
+        QAccessibleInterface* readOut = QAccessible::queryAccessibleInterface(image);
+        QCOMPARE(readOut->text(QAccessible::Name), QStringLiteral("Image Preview: ") + image->text());
         // No sample album in this program folder: it is not offered.
         QVERIFY(!image->text().contains(Paths::kSampleAlbumName));
         QVERIFY(writeFileBytes(Paths::albumFilePath(Paths::kSampleAlbumName), QByteArray()));
@@ -144,6 +148,10 @@ private slots:
         QVERIFY(window.previewPage()->LoadJPG(photo, 0));
         QVERIFY(image->text().isEmpty());
         QVERIFY(!image->pixmap().isNull());
+        QCOMPARE(readOut->text(QAccessible::Name), QStringLiteral("Image Preview"));
+        window.previewPage()->clearPicture();
+        window.album().setPhotos({});
+        QCOMPARE(readOut->text(QAccessible::Name), QStringLiteral("Image Preview: ") + image->text());
     }
 
     void headingsAndLinkStayReadableUnderADarkScheme()

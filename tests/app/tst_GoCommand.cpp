@@ -152,10 +152,12 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
     MainWindow window(prompts, desktop);
     const QString photo = env.makeFolder(QStringLiteral("photos")) + QStringLiteral("p.jpg");
     QVERIFY(writeTestJpeg(photo, 20, 20));
+    const QString other = env.makeFolder(QStringLiteral("photos")) + QStringLiteral("q.jpg");
+    QVERIFY(writeTestJpeg(other, 20, 20));
     const QString output = env.makeFolder(QStringLiteral("web"));
-    for (const char* name : {"old1.jpg", "old2.jpg"})
-        QVERIFY(writeFileBytes(output + QLatin1String(name), "x"));
-    window.album().setPhotos({PhotoEntry{photo, QString(), QString(), QString()}});
+    QVERIFY(writeFileBytes(output + QStringLiteral("notes.txt"), "mine"));
+    window.album().setPhotos({PhotoEntry{photo, QString(), QString(), QString()},
+                              PhotoEntry{other, QString(), QString(), QString()}});
     window.album().editSettings([&](AlbumSettings& s) {
         s.OutputFolder = output;
         s.CleanOutputFolder = true;
@@ -163,12 +165,18 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
     auto* go = window.findChild<GoCommand*>();
     go->setOptions({1, [](const RenderRequest&, QFile&) {}});
     go->generate();
+    QVERIFY(desktop.trashed.isEmpty());
+    QCOMPARE(window.statusPanel(2)->text(),
+             QStringLiteral("0 of 4 images were up to date; 1 unused file kept, not made by this program"));
+    // The second photo's images, made by the first Go, go to the trash; the file the program did
+    // not make stays.
+    window.album().setPhotos({PhotoEntry{photo, QString(), QString(), QString()}});
+    go->generate();
     QCOMPARE(desktop.trashed.size(), 2);
     QCOMPARE(window.statusPanel(2)->text(),
-             QStringLiteral("0 of 2 images were up to date; 2 unused files moved to the trash"));
-    // The next Go finds both images as it would make them.
-    go->generate();
-    QCOMPARE(window.statusPanel(2)->text(), QStringLiteral("2 of 2 images were up to date"));
+             QStringLiteral("2 of 2 images were up to date; 2 unused files moved to the trash; 1 unused "
+                            "file kept, not made by this program"));
+    QCOMPARE(readFileBytes(output + QStringLiteral("notes.txt")), QByteArray("mine"));
     QVERIFY(prompts.verifyDone());
 }
 

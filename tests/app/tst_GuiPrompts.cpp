@@ -1,12 +1,12 @@
 #include "app/AppInfo.h"
 #include "app/GuiPrompts.h"
+#include "settings_ui/WatermarkDialog.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -62,8 +62,9 @@ private slots:
     {
         GuiPrompts prompts;
         const QString longTitle(40000, QLatin1Char('t'));
-        answerNextDialog<QInputDialog>(this, [](QInputDialog* dialog) {
-            QLineEdit* line = dialog->findChild<QLineEdit*>();
+        answerNextDialog<QDialog>(this, [](QDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Retitle Photo"));
+            QLineEdit* line = dialog->findChild<QLineEdit*>(QStringLiteral("promptText"));
             QVERIFY(line);
             line->end(false);
             line->insert(QStringLiteral("!"));
@@ -128,6 +129,21 @@ private slots:
         QCOMPARE(chosen->color, kWindowTextColor);
         QCOMPARE(chosen->size, 14);
         QCOMPARE(chosen->style & FontBold, int(FontBold));
+    }
+
+    // Confirming the font dialog unchanged keeps the album's watermark font, also for a name
+    // ("Arial") that is no family the dialog lists: it would otherwise open on its first family.
+    void unchangedWatermarkFontKeepsItsNameAndStyle()
+    {
+        GuiPrompts prompts;
+        const WatermarkFont arial{QStringLiteral("Arial"), 14, kWhiteColor, FontBold};
+        WatermarkDialog dialog({QStringLiteral("Quillon"), 2, arial}, prompts);
+        QString family;
+        answerNextDialog<QDialog>(
+            this, [&](QDialog* fonts) { family = fonts->findChild<QFontDialog*>()->currentFont().family(); });
+        dialog.changeFont();
+        QCOMPARE(family, arial.shownFont().name);
+        QCOMPARE(dialog.sampleFont(), arial);
     }
 };
 

@@ -19,6 +19,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -132,6 +134,20 @@ private slots:
         QVERIFY(action(*window, "mnuKeepPhotoDetails")->isChecked());
         QVERIFY(window->album().runOptions().KeepPhotoDetails);
         QVERIFY(prompts.verifyDone());
+    }
+
+    // A placement stored on a monitor since unplugged opens on the screen there is, size kept.
+    void placementOffEveryScreenMovesOntoOne()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        WriteSetting(kWindowKey, QStringLiteral("Left"), QString::number(screen.right() + 2000));
+        WriteSetting(kWindowKey, QStringLiteral("Top"), QString::number(screen.top() + 10));
+        WriteSetting(kWindowKey, QStringLiteral("Width"), QStringLiteral("660"));
+        WriteSetting(kWindowKey, QStringLiteral("Height"), QStringLiteral("480"));
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        QCOMPARE(window->size(), QSize(660, 480));
+        QCOMPARE(window->pos(), QPoint(screen.right() + 1 - 660, screen.top() + 10));
     }
 
     void maximisedCloseKeepsTheEarlierBounds()
@@ -459,6 +475,23 @@ private slots:
         QVERIFY(!QFile::exists(Paths::albumFilePath(QStringLiteral("Harbour"))));
         QVERIFY(window->album().name().isEmpty());
         QVERIFY(prompts.verifyDone());
+    }
+
+    void deletingAReadOnlyAlbumSaysSoInTheStatusBar()
+    {
+        saveAlbumFile(QStringLiteral("Harbour"), AlbumSettings{});
+        const QString file = Paths::albumFilePath(QStringLiteral("Harbour"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        window->album().setName(QStringLiteral("Harbour"));
+        prompts.expectAsk(QStringLiteral("Do you really want to delete Harbour?"), Answer::Yes);
+        action(*window, "mnuDelete")->trigger();
+        QVERIFY(prompts.verifyDone());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(window->album().name(), QStringLiteral("Harbour"));
+        QCOMPARE(window->statusPanel(2)->text(),
+                 QStringLiteral("Harbour is a read-only album and was not deleted."));
     }
 
     // The Edit menu's Move Photo Down and Up move the selected photo, each its own way.

@@ -8,7 +8,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -217,6 +219,18 @@ private slots:
         QCOMPARE(f.grid()->columnWidth(PhotoGridModel::MarkerColumn), 16);
     }
 
+    // A saved sample album keeps "Samples/" paths; the preview finds them in the program folder
+    // also when the program was started from another folder.
+    void sampleRowsArePreviewedFromTheProgramFolder()
+    {
+        Fixture f;
+        QDir::setCurrent(f.env.root());
+        f.album.setPhotos({PhotoEntry{QStringLiteral("Samples/a.jpg"), {}, QStringLiteral("a"), {}},
+                           PhotoEntry{QStringLiteral("Samples/b.jpg"), {}, QStringLiteral("b"), {}}});
+        f.clickRow(1);
+        QCOMPARE(f.previewed.last(), f.env.programFolder() + QStringLiteral("Samples/b.jpg@0"));
+    }
+
     void removingTheLastRowSelectsAndShowsTheNewLast()
     {
         Fixture f;
@@ -384,6 +398,37 @@ private slots:
         QCOMPARE(box->currentText(), QStringLiteral("abcdefg h"));
         QCOMPARE(f.album.name(), QStringLiteral("abcdefg h"));
         QCOMPARE(f.prompts.beeps(), 9);
+    }
+
+    // Pasted and dropped text follows the typing rule: "Trip.korvel" would otherwise be saved as
+    // "Trip.korvel.korvel", listed as "Trip" and never found again.
+    void albumBoxRefusesCharactersInPastedAndDroppedText()
+    {
+        Fixture f;
+        QLineEdit* edit = f.albumBox()->lineEdit();
+        edit->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("Trip.korvel"));
+        edit->paste();
+        QCOMPARE(f.albumBox()->currentText(), QStringLiteral("Tripkorvel"));
+        QCOMPARE(f.album.name(), QStringLiteral("Tripkorvel"));
+        QCOMPARE(edit->cursorPosition(), 10);
+        QCOMPARE(f.prompts.beeps(), 1);
+
+        edit->setCursorPosition(4);
+        edit->insert(QStringLiteral(" <2>/b"));
+        QCOMPARE(f.album.name(), QStringLiteral("Trip 2bkorvel"));
+        QCOMPARE(edit->cursorPosition(), 7);
+
+        // A drop inserts its text the way this does.
+        edit->setCursorPosition(0);
+        edit->insert(QStringLiteral("a:b?"));
+        QCOMPARE(f.album.name(), QStringLiteral("abTrip 2bkorvel"));
+        QCOMPARE(f.prompts.beeps(), 3);
+
+        // A name set by the program (a listed album, a load) is shown as it is.
+        f.album.setName(QStringLiteral("x.y"));
+        QCOMPARE(f.albumBox()->currentText(), QStringLiteral("x.y"));
+        QCOMPARE(f.prompts.beeps(), 3);
     }
 
     // The closed box never steps to another album: not by the wheel (with or without the focus),

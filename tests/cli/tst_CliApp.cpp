@@ -66,9 +66,10 @@ private slots:
     void versionAndHelp();
     void generateWritesTheSite();
     void generateRefusals();
+    void copyFullViewsIsIgnoredWhereTheStyleScales();
     void listNamesTheAlbums();
     void untrustedTextIsEscapedOnTheTerminal();
-    void cleanUpNamesWhatWentToTheTrash();
+    void cleanUpNamesWhatWentToTheTrashAndWhatItKept();
     void namesWithLineBreaksStayOnTheirLine();
     void copiedFullViewsLoseTheirDetails();
     void executable();
@@ -266,7 +267,8 @@ void tst_CliApp::generateWritesTheSite()
     const Result r = runCli({"generate", album, "--output-folder", site, "--jobs", "2"}, fake.renderer());
     QCOMPARE(r.status, 0);
     const QString first = OutputNames::OutputFileName(pics + QStringLiteral("p1.jpg"));
-    QVERIFY2(r.err.contains(QStringLiteral("creating the output folder ") + site), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("created the output folder ") + site), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("ignored")), qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("1 of 3 ") + first + QLatin1Char('\n')));
     QVERIFY(QFileInfo::exists(site + QStringLiteral("index.htm")));
     QVERIFY(QFileInfo::exists(site + QStringLiteral("tn_") + first));
@@ -330,6 +332,55 @@ void tst_CliApp::generateRefusals()
     r = runCli({"generate", env.root() + "missing.korvel"}, fake.renderer());
     QCOMPARE(r.status, 1);
     QVERIFY(fake.calls().isEmpty());
+
+    // A refused run (a size above the cap, a number that does not read, a relative folder)
+    // creates no folder, and does not say it creates one.
+    QDir::setCurrent(env.root());
+    const QString site = env.root() + QStringLiteral("site/");
+    QCOMPARE(runCli({"create", album, "--output-folder", site, pics}).status, 0);
+    const QByteArray made = readFileBytes(album);
+    const QList<QPair<QByteArray, QByteArray>> refusals = {{QByteArray("thumbwidth:\0"
+                                                                       "200\0",
+                                                                       15),
+                                                            QByteArray("thumbwidth:\0"
+                                                                       "70000\0",
+                                                                       17)},
+                                                           {QByteArray("thumbwidth:\0"
+                                                                       "200\0",
+                                                                       15),
+                                                            QByteArray("thumbwidth:\0"
+                                                                       "2x0\0",
+                                                                       15)},
+                                                           {site.toUtf8(), QByteArray("rel/site/")}};
+    for (const auto& [from, to] : refusals) {
+        QVERIFY(made.contains(from));
+        QVERIFY(writeFileBytes(album, QByteArray(made).replace(from, to)));
+        r = runCli({"generate", album}, fake.renderer());
+        QCOMPARE(r.status, 1);
+        QVERIFY2(!r.err.contains(QStringLiteral("creat")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(site));
+        QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("rel")));
+    }
+    QVERIFY(fake.calls().isEmpty());
+}
+
+void tst_CliApp::copyFullViewsIsIgnoredWhereTheStyleScales()
+{
+    TestEnvironment env;
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 8, 8));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    for (const char* style : {"photo-stack", "slideshow"}) {
+        QCOMPARE(runCli({"create", album, "--style", style, pics}).status, 0);
+        FakeRenderer fake;
+        const Result r =
+            runCli({"generate", album, "--output-folder", env.root() + "site", "--copy-full-views"},
+                   fake.renderer());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains(QStringLiteral(
+                     "--copy-full-views is ignored: this album's style always scales its full views\n")),
+                 qPrintable(r.err));
+    }
 }
 
 void tst_CliApp::listNamesTheAlbums()
@@ -389,7 +440,7 @@ void tst_CliApp::untrustedTextIsEscapedOnTheTerminal()
              qPrintable(r.err));
 }
 
-void tst_CliApp::cleanUpNamesWhatWentToTheTrash()
+void tst_CliApp::cleanUpNamesWhatWentToTheTrashAndWhatItKept()
 {
     TestEnvironment env;
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
@@ -399,17 +450,35 @@ void tst_CliApp::cleanUpNamesWhatWentToTheTrash()
     QVERIFY(writeTestJpeg(pics + QStringLiteral("p.jpg"), 40, 30));
     const QString site = env.makeFolder(QStringLiteral("site"));
     QVERIFY(writeFileBytes(site + QStringLiteral("old.htm"), "old"));
+    // A first run with a second photo makes its images; the next run no longer uses them.
     const QString album = env.root() + QStringLiteral("a.korvel");
+    QVERIFY(writeTestJpeg(pics + QStringLiteral("q.jpg"), 40, 30));
     QCOMPARE(runCli({"create", album, "--clean", "--output-folder", site, pics}).status, 0);
     FakeRenderer fake;
-    const Result r = runCli({"generate", album}, fake.renderer());
+    QCOMPARE(runCli({"generate", album}, fake.renderer()).status, 0);
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    QVERIFY(QFile::remove(pics + QStringLiteral("q.jpg")));
+    const QString second = env.root() + QStringLiteral("b.korvel");
+    QCOMPARE(runCli({"create", second, "--clean", "--output-folder", site, pics}).status, 0);
+    const Result r = runCli({"generate", second}, fake.renderer());
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.err.contains(QStringLiteral("moved to the trash: old.htm")), qPrintable(r.err));
+    const QStringList after = QDir(site).entryList(QDir::Files);
+    QStringList gone;
+    for (const QString& name : before) {
+        if (!after.contains(name))
+            gone << name;
+    }
+    QCOMPARE(gone.size(), 2);
     const QString trash = env.root() + QStringLiteral("home/.local/share/Trash/");
-    QCOMPARE(readFileBytes(trash + QStringLiteral("files/old.htm")), QByteArray("old"));
-    QVERIFY(QFileInfo::exists(trash + QStringLiteral("info/old.htm.trashinfo")));
+    for (const QString& name : std::as_const(gone)) {
+        QVERIFY2(r.err.contains(QStringLiteral("moved to the trash: ") + name), qPrintable(r.err));
+        QVERIFY(QFileInfo::exists(trash + QStringLiteral("files/") + name));
+        QVERIFY(QFileInfo::exists(trash + QStringLiteral("info/") + name + QStringLiteral(".trashinfo")));
+    }
     QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("files")));
-    QVERIFY(!QFileInfo::exists(site + QStringLiteral("old.htm")));
+    // The file the program did not make stays, and is named.
+    QVERIFY2(r.err.contains(QStringLiteral("kept, not made by this program: old.htm")), qPrintable(r.err));
+    QCOMPARE(readFileBytes(site + QStringLiteral("old.htm")), QByteArray("old"));
     if (!dataHome.isNull())
         qputenv("XDG_DATA_HOME", dataHome);
 }
@@ -472,6 +541,8 @@ void tst_CliApp::copiedFullViewsLoseTheirDetails()
     }
 }
 
+// Ctrl+C (or SIGTERM) asks the run to stop, as Esc does in the window: the images made so far
+// stay and are recorded, so that the next run leaves them, and no temporary file is left.
 void tst_CliApp::interruptedRunLeavesNoTemporaryFiles()
 {
     TestEnvironment env;
@@ -479,26 +550,32 @@ void tst_CliApp::interruptedRunLeavesNoTemporaryFiles()
     for (int i = 0; i < 12; ++i)
         QVERIFY(writeTestJpeg(pics + QStringLiteral("p%1.jpg").arg(i), 1600, 1200, Qt::green, true));
     const QString album = env.root() + QStringLiteral("a.korvel");
-    const QString site = env.root() + QStringLiteral("site/");
     QCOMPARE(runCli({"create", album, pics}).status, 0);
     for (const int signal : {SIGINT, SIGTERM}) {
+        const QString site = env.root() + QStringLiteral("site%1/").arg(signal);
+        const auto images = [&site] { return QDir(site).entryList({QStringLiteral("*.jpg")}, QDir::Files); };
         QProcess process;
         process.start(QStringLiteral(KORVELS_ALBUM_EXE),
                       {"generate", album, "--output-folder", site, "--jobs", "2"});
         QVERIFY(process.waitForStarted());
-        // Stopped once it is writing: a temporary file has appeared.
-        for (int wait = 0; wait < 400 && process.state() == QProcess::Running; ++wait) {
-            const QStringList names = QDir(site).entryList(QDir::Files | QDir::Hidden);
-            if (std::any_of(names.begin(), names.end(),
-                            [](const QString& n) { return n.startsWith(".korvels-"); }))
-                break;
+        // Stopped once an image is in place and more are in the making.
+        for (int wait = 0; wait < 2000 && process.state() == QProcess::Running && images().isEmpty(); ++wait)
             QThread::msleep(5);
-        }
         ::kill(pid_t(process.processId()), signal);
         QVERIFY(process.waitForFinished());
+        // Ended by the signal, as a shell expects, after the progress line was ended.
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QVERIFY(process.readAllStandardError().endsWith('\n'));
         const QStringList left =
             QDir(site).entryList({QStringLiteral(".korvels-*")}, QDir::Files | QDir::Hidden);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+
+        const qsizetype made = images().size();
+        QVERIFY(made > 0 && made < 24);
+        const Result next = runCli({"generate", album, "--output-folder", site, "--jobs", "2"});
+        QCOMPARE(next.status, 0);
+        QVERIFY2(next.err.contains(QStringLiteral("%1 of 24 images were up to date\n").arg(made)),
+                 qPrintable(next.err));
     }
 }
 

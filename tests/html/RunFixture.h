@@ -39,6 +39,7 @@ public:
         upToDateImages = upToDate;
         imageCount = images;
     }
+    void keptNotMade(const QStringList& names) override { notMade = names; }
     bool isStopRequested() override { return m_stop; }
     void clearStopRequest() override { m_stop = false; }
 
@@ -46,6 +47,7 @@ public:
     RecordingDesktop recording;
     QStringList events;
     int stopAtPhoto = 0;
+    QStringList notMade; // what the last clean-up kept because the program did not make it
     // What the last completed run said of the record: -1 when it said nothing.
     int upToDateImages = -1;
     int imageCount = -1;

@@ -85,6 +85,7 @@ private slots:
     void rowsWithoutPhotoAreSkipped();
     void reviewOpensIndex();
     void realRenderer();
+    void savedSampleAlbumFindsItsPhotosInTheProgramFolder();
 };
 
 void tst_GenerationRun::emptyAlbumDoesNothing()
@@ -499,12 +500,14 @@ void tst_GenerationRun::cleanUpRecyclesOnlyUnusedFiles()
     QCOMPARE(scene.run(), RunEnding::Completed);
 
     // The run's own page (whatever its letter case on disk), its skipped thumbnail and its new
-    // thumbnail stay; sub-folders are never touched.
-    QCOMPARE(scene.host.recording.trashed, QStringList({scene.output + QStringLiteral(".hidden"),
-                                                        scene.output + QStringLiteral("page_3.htm")}));
+    // thumbnail stay; sub-folders are never touched. Unused files that no run made here stay
+    // too, and are named.
+    QVERIFY(scene.host.recording.trashed.isEmpty());
+    QCOMPARE(scene.host.notMade, QStringList({".hidden", "page_3.htm"}));
     QStringList left = scene.files();
     left.sort();
-    QCOMPARE(left, QStringList({"INDEX.HTM", "index.htm", scene.thumbName(1), scene.thumbName(2)}));
+    QCOMPARE(left, QStringList({".hidden", "INDEX.HTM", "index.htm", "page_3.htm", scene.thumbName(1),
+                                scene.thumbName(2)}));
     QVERIFY(QFileInfo::exists(scene.output + QStringLiteral("sub/keep.jpg")));
 }
 
@@ -567,6 +570,27 @@ void tst_GenerationRun::realRenderer()
         QVERIFY(!thumb.isNull());
         QVERIFY(thumb.width() <= 200 && thumb.height() <= 150);
     }
+}
+
+// After a Save the sample album's rows hold paths relative to the program folder; a program
+// started from another folder (a desktop launcher starts in the home folder) still finds them.
+void tst_GenerationRun::savedSampleAlbumFindsItsPhotosInTheProgramFolder()
+{
+    Scene scene(0);
+    const QString samples = scene.env.makeFolder(QStringLiteral("program/Samples"));
+    QVERIFY(writeTestJpeg(samples + QStringLiteral("a.jpg"), 40, 30));
+    QVERIFY(writeTestJpeg(samples + QStringLiteral("b.jpg"), 40, 30));
+    scene.album.setPhotos({PhotoEntry{QStringLiteral("Samples/a.jpg"), {}, QStringLiteral("a"), {}},
+                           PhotoEntry{QStringLiteral("Samples/b.jpg"), {}, QStringLiteral("b"), {}}});
+    QDir::setCurrent(scene.env.root());
+    try {
+        QCOMPARE(GenerationRun(scene.album, scene.host, {2, {}}).run(), RunEnding::Completed);
+    } catch (const AlbumError& error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    // Named as after a fresh load of the album, which gives the rows their full paths.
+    const QString name = OutputNames::OutputFileName(samples + QStringLiteral("b.jpg"));
+    QCOMPARE(QImage(scene.output + name).size(), QSize(40, 30));
 }
 
 QTEST_MAIN(tst_GenerationRun)

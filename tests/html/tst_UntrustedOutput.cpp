@@ -365,7 +365,10 @@ void tst_UntrustedOutput::freshPageIsNeverTakenForAStaleOne()
     QVERIFY(writeFileBytes(site.output + QStringLiteral("index.htm"), "last run"));
     site.album.editSettings([](AlbumSettings& s) { s.CleanOutputFolder = true; });
     QCOMPARE(site.run(), RunEnding::Completed);
-    QCOMPARE(site.host.recording.trashed, QStringList{site.output + QStringLiteral("Index.htm")});
+    // Not made by the program: kept and named.
+    QVERIFY(site.host.recording.trashed.isEmpty());
+    QCOMPARE(site.host.notMade, QStringList{"Index.htm"});
+    QCOMPARE(readFileBytes(site.output + QStringLiteral("Index.htm")), QByteArray("stale"));
     QVERIFY(readFileBytes(site.output + QStringLiteral("index.htm")).contains(site.fullName(1).toLatin1()));
 }
 
@@ -383,7 +386,7 @@ void tst_UntrustedOutput::secondRunOnTheFolderIsRefused()
         QCOMPARE(site.files(), QStringList{"unused.txt"});
     }
     QCOMPARE(site.run(), RunEnding::Completed);
-    QCOMPARE(site.host.recording.trashed, QStringList{site.output + QStringLiteral("unused.txt")});
+    QCOMPARE(site.host.notMade, QStringList{"unused.txt"});
 }
 
 void tst_UntrustedOutput::temporaryFilesAreNeverListedAndLeftoversGo()

@@ -251,7 +251,9 @@ void tst_UpToDateImages::onlyChangedImagesAreMadeAgain()
     const auto calls = scene.fake.calls();
     for (qsizetype i = before; i < calls.size(); ++i) {
         if (calls[i].width != 640 && fullViews == 0) {
-            QVERIFY2(calls[i].source.startsWith(scene.output), qPrintable(calls[i].source));
+            // Read through the file checked against the record, not by its name again.
+            QVERIFY2(calls[i].source.startsWith(QLatin1String("/proc/self/fd/")),
+                     qPrintable(calls[i].source));
             QVERIFY(calls[i].fromEarlierOutput);
         }
     }

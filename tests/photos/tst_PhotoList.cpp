@@ -412,6 +412,24 @@ private slots:
         QVERIFY(!album.isChanged());
     }
 
+    // After a Save, the sample album's rows hold "Samples/" paths relative to the program folder:
+    // the same file as its full path, whatever the working folder is.
+    void sampleRowsAreFilesOfTheProgramFolder()
+    {
+        TestEnvironment env;
+        QDir::setCurrent(env.root());
+        const QString full = env.programFolder() + QStringLiteral("Samples/a.jpg");
+        QCOMPARE(photo("Samples/a.jpg").filePath(), full);
+        for (const QString& kept : {QStringLiteral("/p/Samples/a.jpg"), QStringLiteral("Samplesa.jpg"),
+                                    QStringLiteral("other/a.jpg"), QString()})
+            QCOMPARE(photo(kept).filePath(), kept);
+
+        PhotoAlbum album;
+        fill(album, {photo("Samples/a.jpg"), photo(full), photo("Samples/b.jpg")});
+        QCOMPARE(removeDuplicatePhotos(album), 1);
+        QCOMPARE(paths(album), (QStringList{"Samples/a.jpg", "Samples/b.jpg"}));
+    }
+
     void removeDuplicatesLeavesRowsWithoutPhotos()
     {
         // Rows without a path (from an album file) are not photos and never duplicates.

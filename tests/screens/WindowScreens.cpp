@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QDialog>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -78,7 +78,7 @@ private slots:
         QVERIFY(writeTestJpeg(photos + QStringLiteral("tower.jpg"), 300, 400, QColor(160, 90, 30), true));
         GuiPrompts prompts;
         QTimer::singleShot(100, this, [this] {
-            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             QVERIFY(dialog->grab().save(m_folder + QStringLiteral("/save-prompt.png")));
             dialog->reject();

@@ -3,6 +3,7 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -95,6 +96,35 @@ private slots:
         QCOMPARE(dialog.QDialog::result(), int(QDialog::Rejected));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), stored());
+        QVERIFY(prompts.verifyDone());
+    }
+
+    // "Arial" is not a family the font dialog lists (fontconfig shows another font for it): the
+    // dialog opens on the font the sample really shows, and confirming it unchanged keeps the
+    // album's own name and style.
+    void fontDialogOpensOnTheShownFontAndKeepsAnUnchangedOne()
+    {
+        const WatermarkFont arial{QStringLiteral("Arial"), 14, kWhiteColor, FontBold};
+        const QString shownFamily = QFontInfo(arial.toQFont()).family();
+        QVERIFY(!shownFamily.isEmpty());
+        const WatermarkFont shown{shownFamily, 14, kWhiteColor, FontBold};
+        ScriptedPrompts prompts;
+        WatermarkDialog dialog({QStringLiteral("Quillon"), 2, arial}, prompts);
+        QCOMPARE(QFontInfo(child<QLabel>(dialog, "lblSample")->font()).family(), shownFamily);
+
+        prompts.expectPickFont(shown);
+        child<QToolButton>(dialog, "SpeedButton3")->click();
+        QCOMPARE(prompts.lastInitialFont, shown);
+        QCOMPARE(dialog.sampleFont(), arial);
+
+        // A change is taken as chosen, and the next opening starts from it.
+        WatermarkFont larger = shown;
+        larger.size = 20;
+        prompts.expectPickFont(larger);
+        child<QToolButton>(dialog, "SpeedButton3")->click();
+        QCOMPARE(dialog.sampleFont(), larger);
+        child<QToolButton>(dialog, "SpeedButton1")->click();
+        QCOMPARE(dialog.result().Font, larger);
         QVERIFY(prompts.verifyDone());
     }
 

@@ -1,9 +1,15 @@
 #include "support/ScriptedPrompts.h"
 
+#include "platform/FolderHandle.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <cstdio>
+
+#include <fcntl.h>
 #include <QTest>
 
 ScriptedPrompts::~ScriptedPrompts()
@@ -178,11 +184,12 @@ bool RecordingDesktop::hasApplicationFor(const QString& mimeType)
     return !unregistered.contains(mimeType);
 }
 
-bool RecordingDesktop::moveToTrash(const QString& path)
+bool RecordingDesktop::moveToTrash(const FolderHandle& folder, const QString& name)
 {
-    trashed.append(path);
+    trashed.append(folder.path() + name);
     if (trashFolder.isEmpty())
-        return QFile::remove(path);
+        return folder.remove(name);
     QDir().mkpath(trashFolder);
-    return QFile::rename(path, trashFolder + QLatin1Char('/') + QFileInfo(path).fileName());
+    return ::renameat(folder.fd(), QFile::encodeName(name).constData(), AT_FDCWD,
+                      QFile::encodeName(trashFolder + QLatin1Char('/') + name).constData()) == 0;
 }

@@ -76,12 +76,12 @@ public:
     // Recorded as the URL the desktop would be given.
     bool openFile(const QString& path) override;
     bool hasApplicationFor(const QString& mimeType) override;
-    bool moveToTrash(const QString& path) override;
+    bool moveToTrash(const FolderHandle& folder, const QString& name) override;
 
     QStringList opened;
     QStringList asked;         // the MIME types hasApplicationFor was asked about
     QStringList unregistered;  // MIME types without a program
     bool openingFails = false; // every open is refused (and nothing is recorded as opened)
-    QStringList trashed;
-    QString trashFolder; // when set, trashed files are moved here; otherwise they are removed
+    QStringList trashed;       // the folder's path as the run names it, and the file's name
+    QString trashFolder;       // when set, trashed files are moved here; otherwise they are removed
 };

@@ -17,6 +17,10 @@ TestEnvironment::TestEnvironment()
     // Not created: the program makes its cache folder itself.
     qputenv("XDG_CACHE_HOME", cacheFolder().toLocal8Bit());
     qputenv("XDG_DOCUMENTS_DIR", documentsFolder().toLocal8Bit());
+    // The runtime folder is the user's own and private, as the session makes it.
+    QDir().mkpath(runtimeFolder());
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(false);
     Paths::setProgramFolder(programFolder());
 }

@@ -5,10 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A private world for one test: HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and the documents folder
-// point into a temporary folder, and the program folder is a fresh folder inside it. Create it
-// before the first QStandardPaths call of the test (in initTestCase or at the start of the test
-// function).
+// A private world for one test: HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR and the
+// documents folder point into a temporary folder, and the program folder is a fresh folder inside it. Create
+// it before the first QStandardPaths call of the test (in initTestCase or at the start of the test function).
 class TestEnvironment
 {
 public:
@@ -18,6 +17,7 @@ public:
     QString programFolder() const { return root() + QStringLiteral("program/"); }
     QString configFolder() const { return root() + QStringLiteral("config/"); }
     QString cacheFolder() const { return root() + QStringLiteral("cache/"); }
+    QString runtimeFolder() const { return root() + QStringLiteral("runtime/"); }
     QString documentsFolder() const { return root() + QStringLiteral("home/Documents/"); }
 
     // A folder inside the environment, created; ends in '/'.
