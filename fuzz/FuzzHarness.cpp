@@ -14,6 +14,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"jpeg_decoder", fuzzJpegDecoder},     {"html_color", fuzzHtmlColor},
         {"quarter_turns", fuzzQuarterTurns},   {"exif_orientation", fuzzExifOrientation},
         {"colour_profile", fuzzColourProfile}, {"photo_details", fuzzPhotoDetails},
+        {"heif_decoder", fuzzHeifDecoder},
     };
     return targets;
 }

@@ -39,3 +39,4 @@ void fuzzQuarterTurns(const std::uint8_t* data, std::size_t size);
 void fuzzExifOrientation(const std::uint8_t* data, std::size_t size);
 void fuzzColourProfile(const std::uint8_t* data, std::size_t size);
 void fuzzPhotoDetails(const std::uint8_t* data, std::size_t size);
+void fuzzHeifDecoder(const std::uint8_t* data, std::size_t size);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Speed and peak memory of a whole generation run: korvels-album generate on 40 photos of 12 MP,
 # Contact Sheet with full views and thumbnails, with 1 job and with 2 jobs, exact and smooth,
-# untagged and carrying a Display P3 colour profile; and the Gallery on the same photos. Then what bounds the smooth mode's gain
+# untagged and carrying a Display P3 colour profile; the Gallery on the same photos; and the same
+# photo as HEIC (heif-enc, quality 60, what phones write at 12 MP). Then what bounds the smooth mode's gain
 # (djpeg's decodes of the same photo: full size, at the quarter scale smooth scaling uses, and
 # at an eighth, which still reads every coefficient) and the colour conversion's share of a run
 # of tagged photos. Not a test: numbers vary by machine.
@@ -104,11 +105,14 @@ fi
 
 tagged="$work/camera-12mp-p3.jpg"
 [ -f "$tagged" ] || "$build/bench/tag_photo" "$source" "$tagged"
-rm -rf "$work/photos" "$work/tagged"
-mkdir -p "$work/photos" "$work/tagged"
+heic="$work/camera-12mp.heic"
+[ -f "$heic" ] || heif-enc -q 60 -o "$heic" "$source" >/dev/null
+rm -rf "$work/photos" "$work/tagged" "$work/heic"
+mkdir -p "$work/photos" "$work/tagged" "$work/heic"
 for i in $(seq -w 1 "$count"); do
     cp "$source" "$work/photos/photo$i.jpg"
     cp "$tagged" "$work/tagged/photo$i.jpg"
+    cp "$heic" "$work/heic/photo$i.heic"
 done
 
 album="$work/bench.korvel"
@@ -120,16 +124,23 @@ gallery_album="$work/bench-gallery.korvel"
 tagged_album="$work/bench-p3.korvel"
 "$cli" create "$tagged_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
     --output-folder "$work/site" "$work/tagged" >/dev/null
+heic_album="$work/bench-heic.korvel"
+"$cli" create "$heic_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
+    --output-folder "$work/site" "$work/heic" >/dev/null
 
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors; $(stat -c %s "$source") bytes a photo"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors; $(stat -c %s "$source") bytes a photo" \
+    "($(stat -c %s "$heic") as HEIC)"
 printf '%-10s %-6s %-8s %10s %12s %10s %12s %10s\n' photos jobs scaling seconds photos/s "cpu s" "cpu ms/photo" "peak MB"
 declare -A cpu_ms
 for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact" "P3 2 smooth" \
-    "gallery 1 exact" "gallery 2 exact"; do
+    "gallery 1 exact" "gallery 2 exact" "HEIC 1 exact" "HEIC 2 exact" "HEIC 2 smooth"; do
     read -r photos jobs scaling <<<"$run"
-    which="$album"
-    [ "$photos" = P3 ] && which="$tagged_album"
-    [ "$photos" = gallery ] && which="$gallery_album"
+    case $photos in
+    untagged) which="$album" ;;
+    P3) which="$tagged_album" ;;
+    gallery) which="$gallery_album" ;;
+    HEIC) which="$heic_album" ;;
+    esac
     smooth=()
     [ "$scaling" = exact ] || smooth=(--smooth)
     best=""

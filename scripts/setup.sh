@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev libfontconfig-dev libfreetype-dev
+    libheif-dev libheif1 libde265-0 libheif-examples
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth x11-utils
     xdg-utils shared-mime-info
@@ -33,4 +34,19 @@ if ((${#missing[@]})); then
     [ "$(id -u)" -eq 0 ] || SUDO="sudo"
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The HEIF and HEVC decoders read files from anywhere: keep them at the release's security update
+# even when an older build is already installed.
+outdated=()
+for p in libheif1 libde265-0; do
+    installed=$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null || true)
+    candidate=$(apt-cache policy "$p" | awk '/Candidate:/ {print $2}')
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ] && [ "$installed" != "$candidate" ] && outdated+=("$p")
+done
+if ((${#outdated[@]})); then
+    echo "setup: updating ${outdated[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --only-upgrade "${outdated[@]}"
 fi

@@ -123,7 +123,9 @@ QStringList GuiPrompts::pickFiles(const QString& initialFolder)
     dialog.setDirectory(initialFolder);
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
     // Name filters match case-insensitively, so IMG.JPG is offered as well.
-    dialog.setNameFilter(QStringLiteral("JPG files (*.jpg)"));
+    dialog.setNameFilters({QStringLiteral("Photos (*.jpg *.heic *.heif)"),
+                           QStringLiteral("JPG files (*.jpg)"),
+                           QStringLiteral("HEIF files (*.heic *.heif)")});
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (dialog.exec() != QDialog::Accepted)
         return {};

@@ -50,6 +50,7 @@ const char* const kPanelNameProperty = "panelName";
 const QString kCameraOrientation = QStringLiteral("Camera Orientation");
 const QString kSmoothScaling = QStringLiteral("Smooth Scaling");
 const QString kKeepPhotoDetails = QStringLiteral("Keep Photo Details");
+const QString kPhotoDescriptions = QStringLiteral("Titles from Photo Descriptions");
 const QString kCloseQuestion =
     QStringLiteral("The current Photo Album has changed.\r\nDo you want to save the changes?");
 
@@ -265,6 +266,10 @@ void MainWindow::buildMenus()
         addMenuAction(file, "mnuKeepPhotoDetails", QStringLiteral("Keep Photo Details in Copies"));
     m_keepPhotoDetails->setCheckable(true);
     connect(m_keepPhotoDetails, &QAction::triggered, this, &MainWindow::setKeepPhotoDetails);
+    m_photoDescriptions =
+        addMenuAction(file, "mnuPhotoDescriptions", QStringLiteral("Titles from Photo Descriptions"));
+    m_photoDescriptions->setCheckable(true);
+    connect(m_photoDescriptions, &QAction::triggered, this, &MainWindow::setTitlesFromDescriptions);
     file->addSeparator();
     QAction* exit = addMenuAction(file, "Exit1", QStringLiteral("E&xit"));
 
@@ -277,6 +282,7 @@ void MainWindow::buildMenus()
     edit->addSeparator();
     QAction* sortAlpha = addMenuAction(edit, "mnuSortAlpha", QStringLiteral("&Sort Alphabetically"));
     QAction* sortReverse = addMenuAction(edit, "SortReverse1", QStringLiteral("Sort Reverse"));
+    QAction* sortDate = addMenuAction(edit, "mnuSortDate", QStringLiteral("Sort by &Date Taken"));
     edit->addSeparator();
     QAction* mnuUP = addMenuAction(edit, "mnuUP", QStringLiteral("Move Photo &Up"));
     QAction* mnuDown = addMenuAction(edit, "mnuDown", QStringLiteral("Move Photo &Down"));
@@ -315,6 +321,7 @@ void MainWindow::buildMenus()
             [list] { list->sortByTitle(PhotoList::SortOrder::Ascending); });
     connect(sortReverse, &QAction::triggered, list,
             [list] { list->sortByTitle(PhotoList::SortOrder::Descending); });
+    connect(sortDate, &QAction::triggered, list, &PhotoListPane::sortByDateTaken);
     connect(mnuUP, &QAction::triggered, list,
             [list] { list->moveCurrentPhoto(PhotoList::MoveDirection::Up); });
     connect(mnuDown, &QAction::triggered, list,
@@ -358,6 +365,10 @@ void MainWindow::startSession()
     RunOptions options = m_album.runOptions();
     options.KeepPhotoDetails = keepDetails;
     m_album.setRunOptions(options);
+    const bool descriptions =
+        ReadSetting(kProgramKey, kPhotoDescriptions, QStringLiteral("1")) != QLatin1String("0");
+    m_photoDescriptions->setChecked(descriptions);
+    m_photoList->setTitlesFromDescriptions(descriptions);
 
     m_pages->setCurrentIndex(0);
     const int paneWidth = storedInt(ReadSetting(kProgramKey, kSplitterLeft, QStringLiteral("185")), 185);
@@ -509,6 +520,14 @@ void MainWindow::setTurnByCameraOrientation(bool checked)
     m_photoList->setTurnByCameraOrientation(checked);
     ErrorBox::runCommand(m_prompts, [checked] {
         WriteSetting(kProgramKey, kCameraOrientation, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
+void MainWindow::setTitlesFromDescriptions(bool checked)
+{
+    m_photoList->setTitlesFromDescriptions(checked);
+    ErrorBox::runCommand(m_prompts, [checked] {
+        WriteSetting(kProgramKey, kPhotoDescriptions, checked ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
 

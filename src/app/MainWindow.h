@@ -89,6 +89,7 @@ private:
     // The per-user switches of the File menu, as read at start.
     void applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling);
     void setTurnByCameraOrientation(bool checked);
+    void setTitlesFromDescriptions(bool checked);
     void setSmoothScaling(bool checked);
     void setKeepPhotoDetails(bool checked);
     // Alt + a letter that several captions underline: the visible page's control first, then the
@@ -130,4 +131,5 @@ private:
     QAction* m_smoothScaling = nullptr;
     QMenu* m_editMenu = nullptr;
     QAction* m_keepPhotoDetails = nullptr; // File > Keep Photo Details in Copies
+    QAction* m_photoDescriptions = nullptr; // File > Titles from Photo Descriptions
 };

@@ -32,6 +32,11 @@ PhotoList::CameraOrientation orientationChoice(bool turn)
     return turn ? PhotoList::CameraOrientation::Apply : PhotoList::CameraOrientation::Ignore;
 }
 
+PhotoList::TitleSource titleChoice(bool descriptions)
+{
+    return descriptions ? PhotoList::TitleSource::Description : PhotoList::TitleSource::FileName;
+}
+
 const QString kLastDirValue = QStringLiteral("Last Dir");
 
 // The glyphs of the four small buttons, drawn so that they look alike on every desktop.
@@ -281,7 +286,8 @@ void PhotoListPane::addPhotos()
         const QStringList files = m_prompts.pickFiles(ReadSetting(kProgramKey, kLastDirValue, QString()));
         if (files.isEmpty())
             return;
-        PhotoList::addPhotoFiles(m_album, files, m_prompts, orientationChoice(m_turnByCameraOrientation));
+        PhotoList::addPhotoFiles(m_album, files, m_prompts, orientationChoice(m_turnByCameraOrientation),
+                                 titleChoice(m_titlesFromDescriptions));
         WriteSetting(kProgramKey, kLastDirValue, Paths::folderPart(files.last()));
     });
     UpdateItemCount(m_album.currentRow());
@@ -291,7 +297,8 @@ void PhotoListPane::addFolder()
 {
     const QString folder = m_prompts.pickFolder(QStringLiteral("Select Folder"));
     if (!folder.isEmpty())
-        PhotoList::addPhotoFolder(m_album, folder, m_prompts, orientationChoice(m_turnByCameraOrientation));
+        PhotoList::addPhotoFolder(m_album, folder, m_prompts, orientationChoice(m_turnByCameraOrientation),
+                                  titleChoice(m_titlesFromDescriptions));
     UpdateItemCount(m_album.currentRow());
 }
 
@@ -316,6 +323,12 @@ void PhotoListPane::sortByTitle(PhotoList::SortOrder order)
 {
     PhotoList::sortByTitle(m_album, order);
     // The selection has followed its photo, so only its position changed.
+    UpdateItemCount(m_album.currentRow());
+}
+
+void PhotoListPane::sortByDateTaken()
+{
+    PhotoList::sortByDateTaken(m_album);
     UpdateItemCount(m_album.currentRow());
 }
 

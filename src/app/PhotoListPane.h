@@ -40,6 +40,9 @@ public:
     // Whether Add Photo and Add Folder turn photos by their camera orientation; on at first.
     void setTurnByCameraOrientation(bool turn) { m_turnByCameraOrientation = turn; }
     bool turnsByCameraOrientation() const { return m_turnByCameraOrientation; }
+    // Whether Add Photo and Add Folder title photos by their own descriptions; on at first.
+    void setTitlesFromDescriptions(bool on) { m_titlesFromDescriptions = on; }
+    bool titlesFromDescriptions() const { return m_titlesFromDescriptions; }
     // TitleEditing: a title has been edited in place since a cell was last selected.
     bool isTitleEditing() const;
     // While a generation run works, the list and the album box take no input.
@@ -52,6 +55,7 @@ public:
     void removeCurrentPhoto();
     void retitleCurrentPhoto();
     void sortByTitle(PhotoList::SortOrder order);
+    void sortByDateTaken();
     void removeDuplicatePhotos();
 
     // Previews the selected photo and updates the count (the grid's click behaviour).
@@ -86,6 +90,7 @@ private:
     QPointer<PhotoAlbum> m_albumAlive; // the window may destroy its album before its panes
     Prompts& m_prompts;
     bool m_turnByCameraOrientation = true;
+    bool m_titlesFromDescriptions = true;
     AlbumBox* m_albumBox = nullptr;
     PhotoGrid* m_grid = nullptr;
     PhotoGridModel* m_model = nullptr;

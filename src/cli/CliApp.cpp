@@ -48,6 +48,9 @@ const char* const kUsageText =
     "  --watermark TEXT (switches the watermark on)   --watermark-align top|middle|bottom\n"
     "  --watermark-font NAME:SIZE[:bold][:italic]   --watermark-color #RRGGBB\n"
     "  --no-orientation   add photos without turning them by their camera orientation\n"
+    "  --no-descriptions  title photos by their file names, not by their own descriptions\n"
+    "  --sort date        order the photos by the date they were taken\n"
+    "PHOTO is a JPEG, HEIC or HEIF file; a FOLDER adds its *.jpg, *.heic and *.heif files.\n"
     "\n"
     "generate options:\n"
     "  --output-folder DIR   --keep-existing   --copy-full-views   --open   --jobs N\n"
@@ -251,12 +254,13 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
 int create(const QStringList& arguments, CliPrompts& prompts)
 {
     QCommandLineParser parser;
-    for (const char* name : {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality",
-                             "text-color", "link-color", "visited-color", "active-color", "background",
-                             "font", "watermark", "watermark-align", "watermark-font", "watermark-color"})
-        parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
     for (const char* name :
-         {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean", "no-orientation"})
+         {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality", "text-color",
+          "link-color", "visited-color", "active-color", "background", "font", "watermark", "watermark-align",
+          "watermark-font", "watermark-color", "sort"})
+        parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
+    for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean",
+                             "no-orientation", "no-descriptions"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
     if (positional.isEmpty())
@@ -270,19 +274,25 @@ int create(const QStringList& arguments, CliPrompts& prompts)
     applyCreateOptions(parser, settings);
     album.setSettings(settings);
 
+    if (parser.isSet(QStringLiteral("sort")) && parser.value(QStringLiteral("sort")) != QLatin1String("date"))
+        throw UsageError{QStringLiteral("--sort wants date")};
     const auto orientation = parser.isSet(QStringLiteral("no-orientation"))
                                  ? PhotoList::CameraOrientation::Ignore
                                  : PhotoList::CameraOrientation::Apply;
+    const auto titles = parser.isSet(QStringLiteral("no-descriptions")) ? PhotoList::TitleSource::FileName
+                                                                        : PhotoList::TitleSource::Description;
     for (const QString& item : positional.mid(1)) {
         const QFileInfo info(item);
         if (info.isDir())
             PhotoList::addPhotoFolder(album, Paths::AddTrailingBackslash(info.absoluteFilePath()), prompts,
-                                      orientation);
+                                      orientation, titles);
         else if (info.isFile())
-            PhotoList::addPhotoFiles(album, {info.absoluteFilePath()}, prompts, orientation);
+            PhotoList::addPhotoFiles(album, {info.absoluteFilePath()}, prompts, orientation, titles);
         else
             throw AlbumError(QStringLiteral("No such photo or folder: %1").arg(item));
     }
+    if (parser.isSet(QStringLiteral("sort")))
+        PhotoList::sortByDateTaken(album);
     return AlbumFile::saveAlbum(album, prompts) ? kDone : kFailed;
 }
 

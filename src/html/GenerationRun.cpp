@@ -16,6 +16,7 @@
 #include "html/RenderRecord.h"
 #include "platform/FolderHandle.h"
 #include "render/DecodeMemoryBudget.h"
+#include "render/PhotoDecoder.h"
 #include "render/RenderOutputImage.h"
 
 #include <QDir>
@@ -540,6 +541,12 @@ ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntr
     work.makeThumb = !overwrite.skipThumb;
     const bool smooth = m_album.runOptions().SmoothScaling;
     work.full = imageRequest(photo, plan.fullWidth, plan.fullHeight, plan.background, false, now, smooth);
+    // Browsers do not show HEIF pictures: where a JPEG would be copied, such a photo is rendered
+    // at its own size instead.
+    if (work.fullView == FullView::Copied && photoFormatOf(photo.SourcePath) == PhotoFormat::Heif) {
+        work.fullView = FullView::Scaled;
+        work.full = imageRequest(photo, kMaxImageSide, kMaxImageSide, plan.background, false, now, smooth);
+    }
     work.thumb =
         imageRequest(photo, plan.thumbWidth, plan.thumbHeight, plan.background, plan.shadows, now, smooth);
     // The thumbnail comes from the full view made with it: smaller, already turned and

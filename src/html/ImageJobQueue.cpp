@@ -10,6 +10,7 @@
 #include "html/RenderRecord.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegDecoder.h"
+#include "render/PhotoDecoder.h"
 #include "render/PhotoDetails.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ namespace {
 qint64 sourcePixels(const QString& path)
 {
     try {
-        JpegDecoder decoder(path);
+        PhotoDecoder decoder(path);
         decoder.readHeader(8, JpegDecoder::Idct::FastInteger);
         const QSize size = decoder.headerSize();
         return qint64(size.width()) * size.height();

@@ -6,8 +6,10 @@
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "render/ExifOrientation.h"
+#include "render/PhotoFacts.h"
 
 #include <QCollator>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -27,11 +29,17 @@ constexpr int kMaxNamedPaths = 10;
 // The photo goes into the empty placeholder row of an empty list, else into a new last row.
 // The placeholder is recognised by its path, so a photo whose title was emptied is never
 // overwritten.
-void placePhoto(QVector<PhotoEntry>& photos, const QString& path, CameraOrientation orientation)
+void placePhoto(QVector<PhotoEntry>& photos, const QString& path, CameraOrientation orientation,
+                TitleSource titles = TitleSource::FileName)
 {
     PhotoEntry entry;
     entry.SourcePath = path;
     entry.Title = titleForPath(path);
+    if (titles == TitleSource::Description) {
+        const QString description = PhotoFactsReader::readFromFile(path).description;
+        if (!description.isEmpty())
+            entry.Title = description;
+    }
     if (orientation == CameraOrientation::Apply) {
         // No turn stays an empty cell, as for a photo added without its orientation.
         const int turns = ExifOrientation::quarterTurnsFor(ExifOrientation::readFromFile(path));
@@ -76,16 +84,15 @@ QCollator titleCollator()
     return collator;
 }
 
-// The folder's entries named "*.jpg" in any letter case, as full paths in folder-listing order,
+// The folder's entries with a photo's name, as full paths in folder-listing order,
 // sub-folders left out; and the names that are not UTF-8, which must be named to the user rather
 // than vanish.
-FolderListing::Listing listJpegFiles(const QString& folder)
+FolderListing::Listing listPhotoFiles(const QString& folder)
 {
     const QString base = Paths::AddTrailingBackslash(folder);
     FolderListing::Listing listing =
-        FolderListing::listFiles(folder, FolderListing::NameOrder::UpperCase, [](const QString& name) {
-            return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
-        });
+        FolderListing::listFiles(folder, FolderListing::NameOrder::UpperCase,
+                                 [](const QString& name) { return isPhotoFileName(name); });
     for (QStringList* names : {&listing.names, &listing.undecodable}) {
         for (QString& name : *names)
             name.prepend(base);
@@ -93,8 +100,32 @@ FolderListing::Listing listJpegFiles(const QString& folder)
     return listing;
 }
 
+// Puts the rows in the order a stable sort by `before` (on row indices) gives; the selection
+// follows its photo. Returns whether the order changed.
+template <typename Before> bool stableSortRows(PhotoAlbum& album, Before before)
+{
+    const QVector<PhotoEntry>& photos = album.photos();
+    std::vector<int> rows(size_t(photos.size()));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), before);
+
+    QVector<PhotoEntry> sorted;
+    sorted.reserve(photos.size());
+    int selected = album.currentRow();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        sorted.append(photos.at(rows[size_t(i)]));
+        if (rows[size_t(i)] == album.currentRow())
+            selected = i;
+    }
+    if (sorted == photos)
+        return false;
+    album.setPhotos(std::move(sorted));
+    album.setCurrentRow(selected);
+    return true;
+}
+
 int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, Prompts& prompts,
-             CameraOrientation orientation)
+             CameraOrientation orientation, TitleSource titles)
 {
     QVector<PhotoEntry> photos = album.photos();
     int added = 0;
@@ -105,7 +136,7 @@ int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, P
             refused.append(path);
             continue;
         }
-        placePhoto(photos, path, orientation);
+        placePhoto(photos, path, orientation, titles);
         ++added;
     }
     if (added > 0) {
@@ -122,6 +153,15 @@ int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, P
 QString titleForPath(const QString& path)
 {
     return Paths::fileNamePart(path);
+}
+
+bool isPhotoFileName(const QString& name)
+{
+    for (const char* extension : {".jpg", ".heic", ".heif"}) {
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 bool isStorablePath(const QString& path)
@@ -144,15 +184,16 @@ void AddTo_PlayList(PhotoAlbum& album, const QString& path)
 }
 
 int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts,
-                  CameraOrientation orientation)
+                  CameraOrientation orientation, TitleSource titles)
 {
-    return addPaths(album, paths, {}, prompts, orientation);
+    return addPaths(album, paths, {}, prompts, orientation, titles);
 }
 
-int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts, CameraOrientation orientation)
+int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts, CameraOrientation orientation,
+                   TitleSource titles)
 {
-    const FolderListing::Listing listing = listJpegFiles(folder);
-    return addPaths(album, listing.names, listing.undecodable, prompts, orientation);
+    const FolderListing::Listing listing = listPhotoFiles(folder);
+    return addPaths(album, listing.names, listing.undecodable, prompts, orientation, titles);
 }
 
 void DeleteGridRow(PhotoAlbum& album, int index)
@@ -219,25 +260,45 @@ void sortByTitle(PhotoAlbum& album, SortOrder order)
 
     // A stable sort gives exactly the order of repeated exchanges of neighbours that sort the
     // wrong way round: equal titles are never exchanged.
-    std::vector<int> rows(photos.size());
-    std::iota(rows.begin(), rows.end(), 0);
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+    stableSortRows(album, [&](int a, int b) {
         const int result = keys[size_t(a)].compare(keys[size_t(b)]);
         return order == SortOrder::Ascending ? result < 0 : result > 0;
     });
+}
 
-    QVector<PhotoEntry> sorted;
-    sorted.reserve(photos.size());
-    int selected = album.currentRow();
-    for (int i = 0; i < int(rows.size()); ++i) {
-        sorted.append(photos.at(rows[size_t(i)]));
-        if (rows[size_t(i)] == album.currentRow())
-            selected = i;
-    }
-    if (sorted == photos)
-        return;
-    album.setPhotos(std::move(sorted));
-    album.setCurrentRow(selected);
+bool sortByDateTaken(PhotoAlbum& album)
+{
+    const QVector<PhotoEntry>& photos = album.photos();
+    if (photos.size() < 2)
+        return false;
+    std::vector<QDateTime> dates;
+    dates.reserve(size_t(photos.size()));
+    for (const PhotoEntry& entry : photos)
+        dates.push_back(dateTaken(entry.SourcePath));
+    const bool moved = stableSortRows(album, [&](int a, int b) {
+        const QDateTime& first = dates[size_t(a)];
+        const QDateTime& second = dates[size_t(b)];
+        // Photos without a date go after every dated one, in their order.
+        if (!second.isValid())
+            return first.isValid();
+        return first.isValid() && first < second;
+    });
+    // Unlike the title sorts, whose order the titles can always give again, an order by date is
+    // worth saving: the album asks before it is lost.
+    if (moved)
+        album.setChanged(true);
+    return moved;
+}
+
+QDateTime dateTaken(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QDateTime taken = PhotoFactsReader::readFromFile(path).taken;
+    if (taken.isValid())
+        return taken;
+    const QFileInfo file(path);
+    return file.isFile() ? file.lastModified() : QDateTime();
 }
 
 int removeDuplicatePhotos(PhotoAlbum& album)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -23,19 +24,31 @@ enum class CameraOrientation
     Apply
 };
 
+// What a photo being added is titled with.
+enum class TitleSource
+{
+    FileName,    // its file name
+    Description, // its own description where it has one (PhotoFacts), else its file name
+};
+
 // Adds the photos chosen with Add Photo, in the order given. With CameraOrientation::Apply a
 // photo whose camera recorded it sideways or upside down gets the quarter turns that stand it
 // upright; otherwise, and when nothing usable is recorded, its turns stay empty. A path the album file cannot
 // hold (a line break in it) or that cannot be opened again once read as text (bytes that are not UTF-8) is
 // left out, and one notice names everything that was left out. Returns the number of photos added.
 int addPhotoFiles(PhotoAlbum& album, const QStringList& paths, Prompts& prompts,
-                  CameraOrientation orientation);
+                  CameraOrientation orientation, TitleSource titles = TitleSource::FileName);
 
-// Add Folder: adds the folder's entries whose names end in ".jpg" in any letter case, in
+// Whether a folder entry's name is one Add Folder takes: ending in ".jpg", ".heic" or ".heif" in any
+// letter case.
+bool isPhotoFileName(const QString& name);
+
+// Add Folder: adds the folder's entries with a photo's name (isPhotoFileName), in
 // case-insensitive name order, leaving out and naming in one notice what addPhotoFiles leaves
 // out, and turning them as addPhotoFiles does. Sub-folders are neither added nor searched.
 // Returns the number of photos added.
-int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts, CameraOrientation orientation);
+int addPhotoFolder(PhotoAlbum& album, const QString& folder, Prompts& prompts, CameraOrientation orientation,
+                   TitleSource titles = TitleSource::FileName);
 
 // Whether a path can be kept in an album and opened again from it.
 bool isStorablePath(const QString& path);
@@ -73,6 +86,15 @@ enum class SortOrder
 // before upper case "B"). Equal titles keep their order; the selection follows its photo. The
 // album is not marked changed.
 void sortByTitle(PhotoAlbum& album, SortOrder order);
+
+// Sort by Date Taken: orders the rows by when each photo was taken (dateTaken), earliest first;
+// photos without a date go last. Equal dates keep their order; the selection follows its photo.
+// Marks the album changed when the order changed, and returns whether it did.
+bool sortByDateTaken(PhotoAlbum& album);
+
+// When the photo at `path` was taken: its EXIF DateTimeOriginal, else the file's modification
+// time; invalid when the file cannot be read.
+QDateTime dateTaken(const QString& path);
 
 // Removes every later row whose path equals an earlier row's path exactly (case-sensitive),
 // keeping the first with its own title and turns, then selects row 0. Rows without a photo are

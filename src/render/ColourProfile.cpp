@@ -34,6 +34,8 @@ cmsUInt32Number lcmsFormat(PixelLayout layout)
         return TYPE_CMYK_8;
     case PixelLayout::InvertedCmyk:
         return TYPE_CMYK_8_REV;
+    case PixelLayout::Rgb16:
+        return TYPE_RGB_16;
     }
     return TYPE_RGB_8;
 }
@@ -44,6 +46,7 @@ cmsColorSpaceSignature colourSpaceOf(PixelLayout layout)
     case PixelLayout::Grey:
         return cmsSigGrayData;
     case PixelLayout::Rgb:
+    case PixelLayout::Rgb16:
         return cmsSigRgbData;
     case PixelLayout::Cmyk:
     case PixelLayout::InvertedCmyk:

@@ -6,13 +6,15 @@
 #include <cstddef>
 #include <memory>
 
-// How the decoder hands a photo's pixels to a colour transform: one byte per channel.
+// How the decoder hands a photo's pixels to a colour transform: one byte per channel, or two
+// for photos of more than 8 bits.
 enum class PixelLayout
 {
     Grey = 1,         // one channel
     Rgb = 3,          // red, green, blue
     Cmyk = 4,         // cyan, magenta, yellow, black; 255 is full ink
     InvertedCmyk = 5, // the same with 0 as full ink, as Adobe applications store it
+    Rgb16 = 6,        // red, green, blue of 16 bits each in the machine's byte order (deeper photos)
 };
 
 // The number of bytes of one pixel in `layout`.

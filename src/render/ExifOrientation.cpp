@@ -1,5 +1,8 @@
 #include "render/ExifOrientation.h"
 
+#include "render/JpegSegments.h"
+#include "render/TiffReader.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,43 +18,6 @@ constexpr std::uint16_t kOrientationTag = 0x0112;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 constexpr std::size_t kIfdEntryBytes = 12;
-
-// The TIFF structure inside the segment, read in its own byte order. Every read is checked
-// against the segment's end.
-class TiffReader
-{
-public:
-    TiffReader(const unsigned char* data, std::size_t size, bool bigEndian)
-        : m_data(data), m_size(size), m_bigEndian(bigEndian)
-    {
-    }
-
-    bool u16(std::size_t offset, std::uint16_t& value) const
-    {
-        if (offset > m_size || m_size - offset < 2)
-            return false;
-        const unsigned char* p = m_data + offset;
-        value = m_bigEndian ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[1] << 8 | p[0]);
-        return true;
-    }
-
-    bool u32(std::size_t offset, std::uint32_t& value) const
-    {
-        std::uint16_t first = 0;
-        std::uint16_t second = 0;
-        if (!u16(offset, first) || !u16(offset + 2, second))
-            return false;
-        value = m_bigEndian ? (std::uint32_t(first) << 16 | second) : (std::uint32_t(second) << 16 | first);
-        return true;
-    }
-
-    std::size_t size() const { return m_size; }
-
-private:
-    const unsigned char* m_data;
-    std::size_t m_size;
-    bool m_bigEndian;
-};
 
 int orientationFromTiff(const unsigned char* data, std::size_t size)
 {
@@ -106,38 +72,19 @@ int orientationFromTiff(const unsigned char* data, std::size_t size)
 
 int fromJpegHead(const unsigned char* data, std::size_t size)
 {
-    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8)
-        return 0;
-    std::size_t at = 2;
-    // Walks the markers of the header up to the picture data; only the segments' lengths lead
-    // the way, and each is checked against what was read.
-    while (at + 4 <= size) {
-        if (data[at] != 0xFF)
-            return 0;
-        const unsigned char marker = data[at + 1];
-        if (marker == 0xFF) { // fill byte before a marker
-            ++at;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9) // start of scan, end of image: no more header
-            return 0;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // markers without a length
-            at += 2;
-            continue;
-        }
-        const std::size_t length = std::size_t(data[at + 2]) << 8 | data[at + 3];
-        if (length < 2)
-            return 0;
-        const std::size_t payload = at + 4;
-        // The segment may run past what was read; it is then searched only as far as it was read.
-        const std::size_t payloadSize = std::min(length - 2, size - payload);
-        static const unsigned char kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
-        if (marker == 0xE1 && payloadSize >= sizeof kExifHeader &&
-            std::memcmp(data + payload, kExifHeader, sizeof kExifHeader) == 0)
-            return orientationFromTiff(data + payload + sizeof kExifHeader, payloadSize - sizeof kExifHeader);
-        at = payload + (length - 2);
-    }
-    return 0;
+    int orientation = 0;
+    forEachJpegSegment(
+        data, size,
+        [&orientation](unsigned char marker, const unsigned char* payload, std::size_t payloadSize) {
+            static const unsigned char kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+            if (marker != 0xE1 || payloadSize < sizeof kExifHeader ||
+                std::memcmp(payload, kExifHeader, sizeof kExifHeader) != 0)
+                return false;
+            // The first EXIF segment decides.
+            orientation = orientationFromTiff(payload + sizeof kExifHeader, payloadSize - sizeof kExifHeader);
+            return true;
+        });
+    return orientation;
 }
 
 int readFromFile(const QString& path)

@@ -6,6 +6,7 @@
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
+#include "render/ScaleWeights.h"
 
 #include <QFile>
 
@@ -111,13 +112,6 @@ void limitScans(j_common_ptr cinfo)
     }
 }
 
-// Which source index feeds target index i when n source pixels become t target pixels: the one
-// under the target pixel's centre. Repeats pixels when enlarging, drops them when shrinking.
-int sampledIndex(int i, int t, int n)
-{
-    return int((2 * qint64(i) + 1) * n / (2 * qint64(t)));
-}
-
 // How the decoded pixels of one target row become its 24-bit RGB pixels: through the photo's
 // colour profile, by the inverted-CMYK product, or as they are.
 struct RowFinish
@@ -221,42 +215,6 @@ void readSampledRows(j_decompress_ptr cinfo, const SamplingPlan& plan, const Row
     }
 }
 
-// Area averaging of n source pixels onto t target pixels: each target pixel takes the mean of
-// the source area it covers, source pixels cut by its edges counting by the part covered.
-struct AreaWeights
-{
-    std::vector<int> first;    // per target pixel: the first source pixel it covers
-    std::vector<int> count;    // how many it covers
-    std::vector<int> offset;   // where its weights start in `weights`
-    std::vector<float> weight; // summing to 1 for each target pixel
-
-    AreaWeights(int t, int n)
-    {
-        const double step = double(n) / double(t);
-        first.resize(size_t(t));
-        count.resize(size_t(t));
-        offset.resize(size_t(t));
-        for (int i = 0; i < t; ++i) {
-            const double from = i * step;
-            const double to = std::min(double(n), (i + 1) * step);
-            int j = std::min(n - 1, int(from));
-            const int end = std::max(j + 1, std::min(n, int(std::ceil(to - 1e-9))));
-            first[size_t(i)] = j;
-            offset[size_t(i)] = int(weight.size());
-            double sum = 0;
-            std::vector<double> parts;
-            for (; j < end; ++j) {
-                const double part = std::max(0.0, std::min(to, j + 1.0) - std::max(from, double(j)));
-                parts.push_back(part);
-                sum += part;
-            }
-            for (double part : parts)
-                weight.push_back(sum > 0 ? float(part / sum) : 1.0f / float(parts.size()));
-            count[size_t(i)] = int(parts.size());
-        }
-    }
-};
-
 // The smooth scaler's state, as plain pointers (see RowSource).
 struct SmoothPlan
 {
@@ -264,38 +222,6 @@ struct SmoothPlan
     const AreaWeights* rows;
     float* sum; // the vertical mean of one target row's source rows, at the decoded width
 };
-
-// Horizontal area averaging of one row of `C` channels, rounded to bytes. The channel count is
-// a template argument so that the inner loops unroll.
-template <int C> void averageColumns(const float* in, uchar* out, const AreaWeights& columns, int width)
-{
-    for (int x = 0; x < width; ++x) {
-        const float* w = columns.weight.data() + columns.offset[size_t(x)];
-        const float* p = in + columns.first[size_t(x)] * C;
-        float sum[C] = {};
-        for (int i = 0, n = columns.count[size_t(x)]; i < n; ++i, p += C) {
-            for (int c = 0; c < C; ++c)
-                sum[c] += w[i] * p[c];
-        }
-        for (int c = 0; c < C; ++c)
-            out[x * C + c] = uchar(std::clamp(int(sum[c] + 0.5f), 0, 255));
-    }
-}
-
-void averageColumns(const float* in, uchar* out, const AreaWeights& columns, int width, int components)
-{
-    switch (components) {
-    case 1:
-        averageColumns<1>(in, out, columns, width);
-        break;
-    case 4:
-        averageColumns<4>(in, out, columns, width);
-        break;
-    default:
-        averageColumns<3>(in, out, columns, width);
-        break;
-    }
-}
 
 // The weighted mean of `count` decoded rows from `top` on, down each column. Worked in blocks
 // of a fixed size, which the compiler turns into vector instructions.

@@ -1,7 +1,7 @@
 #include "render/PreviewPicture.h"
 
 #include "render/FitSize.h"
-#include "render/JpegDecoder.h"
+#include "render/PhotoDecoder.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ PreviewPicture decodePreviewPicture(const QString& path, int previewQuality, int
                                     const RenderOptions& options)
 {
     const int quality = std::clamp(previewQuality, 0, 2);
-    JpegDecoder decoder(path);
+    PhotoDecoder decoder(path);
     // The quality is also the scale's exponent: 1/1, 1/2, 1/4.
     decoder.readHeader(1 << quality,
                        quality == 2 ? JpegDecoder::Idct::FloatingPoint : JpegDecoder::Idct::FastInteger);

@@ -5,7 +5,7 @@
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/FitSize.h"
-#include "render/JpegDecoder.h"
+#include "render/PhotoDecoder.h"
 #include "render/JpegEncoder.h"
 #include "render/ResolvedFont.h"
 #include "render/ShadowEdge.h"
@@ -49,7 +49,7 @@ void writeJpeg(const QImage& canvas, int quality, QFile& destination)
 // The most memory the steps of a render hold at once, each step's new picture beside the one it
 // is made from: the decode with its picture, the turned copy, the shadow canvas, the slide canvas
 // and the encoding of the last of them.
-qint64 peakMemory(const JpegDecoder& decoder, const RenderRequest& request, QSize scaled, QSize fitted,
+qint64 peakMemory(const PhotoDecoder& decoder, const RenderRequest& request, QSize scaled, QSize fitted,
                   int turns, bool shadowCanvas)
 {
     using Budget = DecodeMemoryBudget;
@@ -89,7 +89,7 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
     if (request.source.isEmpty())
         return;
     const QString destinationPath = destination.fileName();
-    JpegDecoder decoder(request.source);
+    PhotoDecoder decoder(request.source, colorFromColorValue(request.background));
     // Created (or emptied) before the source is decoded: a photo that fails to decode leaves an
     // empty file behind, as the run expects.
     if (!destination.isOpen() && !destination.open(QIODevice::WriteOnly | QIODevice::Truncate))

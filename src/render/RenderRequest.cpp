@@ -1,5 +1,7 @@
 #include "render/RenderRequest.h"
 
+#include "render/PhotoDecoder.h"
+
 void RenderRequest::takeAlbumSettings(const AlbumSettings& album)
 {
     // A watermark that is off leaves its text and font at their defaults, so that two requests for
@@ -23,8 +25,9 @@ RenderRequest RenderRequest::bytesShaping() const
     const RenderRequest defaults;
     if (fromEarlierOutput)
         shaping.quarterTurns = defaults.quarterTurns;
-    // The background shows only behind the shadow and around the photo on the slide canvas.
-    if (!shadow && !slideCanvas)
+    // The background shows only behind the shadow, around the photo on the slide canvas, and
+    // through a HEIF picture's transparent parts.
+    if (!shadow && !slideCanvas && photoFormatOf(source) != PhotoFormat::Heif)
         shaping.background = defaults.background;
     // The watermark's texts count only where it is drawn: on images made from the source.
     if (!drawsWatermark()) {

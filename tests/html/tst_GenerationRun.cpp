@@ -6,6 +6,7 @@
 #include "html/GenerationRun.h"
 #include "html/OutputFolder.h"
 #include "html/OutputNames.h"
+#include "support/HeifFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -69,6 +70,7 @@ private slots:
     void uncreatableFolder();
     void progressAndImageCalls();
     void copiedFullViews();
+    void heifFullViewsAreRenderedWhenCopying();
     void policyNoSkipsBothImages();
     void askQuestionsInOrderAndCancelAtThirdPhoto();
     void escAtThirdPhotoKeepsFinishedWork();
@@ -234,6 +236,32 @@ void tst_GenerationRun::copiedFullViews()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].source, photos[0].SourcePath);
     QCOMPARE(calls[0].turns, 1);
+}
+
+// Browsers do not show HEIF pictures: a HEIF photo's full view is rendered at the photo's own
+// size where a JPEG's is copied, and its thumbnail made from that full view.
+void tst_GenerationRun::heifFullViewsAreRenderedWhenCopying()
+{
+    Scene scene(2);
+    RunOptions options = scene.album.runOptions();
+    options.FullViewScaling = false;
+    scene.album.setRunOptions(options);
+    QVector<PhotoEntry> photos = scene.album.photos();
+    photos[1].SourcePath = scene.sources + QStringLiteral("phone.heic");
+    QVERIFY(writeHeif(photos[1].SourcePath, {quadrants(16, 12)}));
+    scene.album.setPhotos(photos);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+
+    QCOMPARE(readFileBytes(scene.output + scene.fullName(1)), readFileBytes(photos[0].SourcePath));
+    const auto calls = scene.fake.calls();
+    QCOMPARE(calls.size(), 3);
+    const auto full = std::find_if(calls.begin(), calls.end(),
+                                   [&](const auto& call) { return call.source == photos[1].SourcePath; });
+    QVERIFY(full != calls.end());
+    QCOMPARE(full->width, GenerationRun::kMaxImageSide);
+    QCOMPARE(full->height, GenerationRun::kMaxImageSide);
+    QVERIFY(std::any_of(calls.begin(), calls.end(), [](const auto& call) { return call.fromEarlierOutput; }));
+    QVERIFY(QFileInfo::exists(scene.output + OutputNames::OutputFileName(photos[1].SourcePath)));
 }
 
 void tst_GenerationRun::policyNoSkipsBothImages()

@@ -45,6 +45,7 @@ expect "generate" "$exe" "ge"
 expect "contact-sheet frame gallery photo-stack slideshow" "$exe" create a --style ""
 expect "photo-stack" "$exe" create a --style ph
 expect "bottom middle top" "$exe" create a --watermark-align ""
+expect "date" "$exe" create a --sort ""
 expect "Mountains My\\ Trip" "$exe" show ""
 expect "My\\ Trip" "$exe" generate --open My
 expect "My\\ Trip" "$exe" generate --jobs 2 "My\\ T"

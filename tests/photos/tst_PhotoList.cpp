@@ -88,6 +88,80 @@ private slots:
         QCOMPARE(paths(album), (QStringList{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg")}));
     }
 
+    // Photos are ordered by EXIF date, else by file time; photos without either go last, and
+    // equal dates keep their order. The selection follows its photo.
+    void sortByDateTakenOrdersByExifThenFileTime()
+    {
+        TestEnvironment env;
+        const QString folder = env.makeFolder(QStringLiteral("dates"));
+        const auto jpeg = [&](const QString& name, const QByteArray& date, const QDateTime& fileTime) {
+            const QString path = folder + name;
+            QByteArray bytes;
+            if (writeTestJpeg(path, 8, 8))
+                bytes = readFileBytes(path);
+            if (!date.isEmpty())
+                bytes = withSegment(bytes, 0xE1, exifFactsPayload(QByteArray(), date));
+            QFile file(path);
+            const bool made = writeFileBytes(path, bytes) && file.open(QIODevice::ReadWrite) &&
+                              file.setFileTime(fileTime, QFileDevice::FileModificationTime);
+            return made ? path : QString();
+        };
+        const QDateTime recent = QDateTime::currentDateTime();
+        const QString a = jpeg(QStringLiteral("a.jpg"), "2020:01:01 10:00:00", recent);
+        const QString b =
+            jpeg(QStringLiteral("b.jpg"), QByteArray(), QDateTime(QDate(2019, 5, 1), QTime(8, 0)));
+        const QString c = jpeg(QStringLiteral("c.jpg"), "2018:07:01 09:00:00", recent);
+        const QString same = jpeg(QStringLiteral("same-as-c.jpg"), "2018:07:01 09:00:00", recent);
+        const QString missing = folder + QStringLiteral("gone.jpg");
+        QVERIFY(!a.isEmpty() && !b.isEmpty() && !c.isEmpty() && !same.isEmpty());
+
+        PhotoAlbum album;
+        fill(album,
+             {photo(missing, "gone"), photo(a, "a"), photo(same, "same"), photo(b, "b"), photo(c, "c")});
+        album.setCurrentRow(1);
+        album.setChanged(false);
+        QVERIFY(sortByDateTaken(album));
+        QCOMPARE(paths(album), (QStringList{same, c, b, a, missing}));
+        QCOMPARE(album.currentRow(), 3);
+        QVERIFY(album.isChanged());
+        // Already in order: nothing changes.
+        album.setChanged(false);
+        QVERIFY(!sortByDateTaken(album));
+        QVERIFY(!album.isChanged());
+    }
+
+    // With descriptions on, a photo that describes itself is titled by it; off, or without a
+    // description, by its file name.
+    void titlesFromDescriptions()
+    {
+        TestEnvironment env;
+        const QString described = env.root() + QStringLiteral("IMG_0001.jpg");
+        const QString plain = env.root() + QStringLiteral("IMG_0002.jpg");
+        QVERIFY(writeTestJpeg(described, 8, 8) && writeTestJpeg(plain, 8, 8));
+        QVERIFY(writeFileBytes(described, withSegment(readFileBytes(described), 0xE1,
+                                                      xmpPayload(QStringLiteral("Lighthouse"), QString()))));
+        for (const TitleSource source : {TitleSource::Description, TitleSource::FileName}) {
+            PhotoAlbum album;
+            ScriptedPrompts prompts;
+            QCOMPARE(addPhotoFiles(album, {described, plain}, prompts, CameraOrientation::Apply, source), 2);
+            QCOMPARE(titles(album),
+                     (QStringList{source == TitleSource::Description ? "Lighthouse" : "IMG_0001.jpg",
+                                  "IMG_0002.jpg"}));
+        }
+    }
+
+    void folderAddsHeifBesideJpegInOneNameOrder()
+    {
+        TestEnvironment env;
+        const QString folder = env.makeFolder(QStringLiteral("phone"));
+        for (const char* name : {"c.HEIC", "b.jpg", "a.heif", "d.Heic", "e.heics", "f.avif"})
+            QVERIFY(touch(folder + QLatin1String(name)));
+        PhotoAlbum album;
+        ScriptedPrompts prompts;
+        QCOMPARE(addPhotoFolder(album, folder, prompts, CameraOrientation::Apply), 4);
+        QCOMPARE(titles(album), (QStringList{"a.heif", "b.jpg", "c.HEIC", "d.Heic"}));
+    }
+
     void folderAddsJpegsOfAnyCaseInNameOrder()
     {
         TestEnvironment env;

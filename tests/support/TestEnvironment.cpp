@@ -108,3 +108,51 @@ QByteArray exifOrientationPayload(int value, bool bigEndian)
     u32(0); // no next IFD
     return QByteArray("Exif\0\0", 6) + tiff;
 }
+
+QByteArray exifFactsPayload(const QByteArray& description, const QByteArray& dateTaken)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    auto u16 = [&tiff](int v) { tiff.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](quint32 v) {
+        u16(int(v & 0xFFFF));
+        u16(int(v >> 16));
+    };
+    const QByteArray text = description + '\0';
+    const QByteArray date = dateTaken + '\0';
+    // IFD0 at 8: two entries, then the next-IFD link; the EXIF IFD (one entry) after it; then
+    // the two texts.
+    const quint32 exifIfd = 8 + 2 + 2 * 12 + 4;
+    const quint32 textAt = exifIfd + 2 + 12 + 4;
+    const quint32 dateAt = textAt + quint32(text.size());
+    u16(2);
+    u16(0x010E), u16(2), u32(quint32(description.isEmpty() ? 0 : text.size()));
+    if (text.size() <= 4) // a value of four bytes or less lies in the entry itself
+        tiff += text.leftJustified(4, '\0');
+    else
+        u32(textAt);
+    u16(0x8769), u16(4), u32(1), u32(exifIfd);
+    u32(0);
+    u16(1);
+    u16(0x9003), u16(2), u32(quint32(dateTaken.isEmpty() ? 0 : date.size())), u32(dateAt);
+    u32(0);
+    tiff += text + date;
+    return QByteArray("Exif\0\0", 6) + tiff;
+}
+
+QByteArray xmpPayload(const QString& title, const QString& description)
+{
+    auto alt = [](const char* name, const QString& text) {
+        if (text.isEmpty())
+            return QString();
+        return QStringLiteral("<dc:%1><rdf:Alt><rdf:li xml:lang=\"x-default\">%2</rdf:li></rdf:Alt></dc:%1>")
+            .arg(QLatin1String(name), text.toHtmlEscaped());
+    };
+    const QString packet =
+        QStringLiteral("<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                       "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                       "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">") +
+        alt("title", title) + alt("description", description) +
+        QStringLiteral("</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>");
+    return QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + packet.toUtf8();
+}

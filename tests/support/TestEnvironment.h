@@ -43,3 +43,11 @@ QByteArray withSegment(const QByteArray& jpeg, uchar marker, const QByteArray& p
 // An APP1 "Exif" payload whose IFD0 holds one Orientation entry (SHORT, count 1) with `value`,
 // in big-endian ("MM") or little-endian ("II") byte order.
 QByteArray exifOrientationPayload(int value, bool bigEndian);
+
+// An APP1 "Exif" payload (little-endian) whose IFD0 holds an ImageDescription (when not empty)
+// and points to an EXIF IFD with a DateTimeOriginal (when not empty, as "YYYY:MM:DD HH:MM:SS").
+QByteArray exifFactsPayload(const QByteArray& description, const QByteArray& dateTaken);
+
+// An APP1 XMP payload (namespace header, then the packet) with dc:title and dc:description as
+// x-default alternatives, each left out when empty.
+QByteArray xmpPayload(const QString& title, const QString& description);

@@ -1,0 +1,65 @@
+#include "render/ScaleWeights.h"
+
+#include <algorithm>
+#include <cmath>
+
+AreaWeights::AreaWeights(int t, int n)
+{
+    const double step = double(n) / double(t);
+    first.resize(size_t(t));
+    count.resize(size_t(t));
+    offset.resize(size_t(t));
+    for (int i = 0; i < t; ++i) {
+        const double from = i * step;
+        const double to = std::min(double(n), (i + 1) * step);
+        int j = std::min(n - 1, int(from));
+        const int end = std::max(j + 1, std::min(n, int(std::ceil(to - 1e-9))));
+        first[size_t(i)] = j;
+        offset[size_t(i)] = int(weight.size());
+        double sum = 0;
+        std::vector<double> parts;
+        for (; j < end; ++j) {
+            const double part = std::max(0.0, std::min(to, j + 1.0) - std::max(from, double(j)));
+            parts.push_back(part);
+            sum += part;
+        }
+        for (double part : parts)
+            weight.push_back(sum > 0 ? float(part / sum) : 1.0f / float(parts.size()));
+        count[size_t(i)] = int(parts.size());
+    }
+}
+
+namespace {
+
+// The channel count is a template argument so that the inner loops unroll.
+template <int C> void averageColumnsOf(const float* in, uchar* out, const AreaWeights& columns, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const float* w = columns.weight.data() + columns.offset[size_t(x)];
+        const float* p = in + columns.first[size_t(x)] * C;
+        float sum[C] = {};
+        for (int i = 0, n = columns.count[size_t(x)]; i < n; ++i, p += C) {
+            for (int c = 0; c < C; ++c)
+                sum[c] += w[i] * p[c];
+        }
+        for (int c = 0; c < C; ++c)
+            out[x * C + c] = uchar(std::clamp(int(sum[c] + 0.5f), 0, 255));
+    }
+}
+
+} // namespace
+
+void averageColumns(const float* in, uchar* out, const AreaWeights& columns, int width, int components)
+{
+    switch (components) {
+    case 1:
+        averageColumnsOf<1>(in, out, columns, width);
+        break;
+    case 4:
+        averageColumnsOf<4>(in, out, columns, width);
+        break;
+    default:
+        averageColumnsOf<3>(in, out, columns, width);
+        break;
+    }
+}
