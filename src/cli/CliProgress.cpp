@@ -1,6 +1,6 @@
 #include "cli/CliProgress.h"
 
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 #include "cli/CliInterrupt.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"

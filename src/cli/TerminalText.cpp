@@ -1,6 +1,6 @@
 #include "cli/TerminalText.h"
 
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 
 namespace TerminalText {
 

@@ -2,7 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "platform/Desktop.h"
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "album/Paths.h"

@@ -1,7 +1,7 @@
 #include "html/ImageJobQueue.h"
 
 #include "album/AlbumError.h"
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 #include "album/Paths.h"
 #include "platform/FolderHandle.h"
 #include "platform/OutputTempFile.h"

@@ -3,7 +3,7 @@
 #include "album/AlbumError.h"
 #include "platform/Desktop.h"
 #include "platform/FolderListing.h"
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 #include "album/Paths.h"
 #include "album/Prompts.h"
 #include "html/OutputNames.h"

@@ -1,7 +1,7 @@
 #include "photos/PhotoList.h"
 
 #include "platform/FolderListing.h"
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"

@@ -1,5 +1,6 @@
 #include "platform/FolderHandle.h"
 
+#include "platform/MessageText.h"
 #include "album/AlbumError.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ std::shared_ptr<const FolderHandle> FolderHandle::open(const QString& path, QStr
             *error = reason;
             return {};
         }
-        throw AlbumError(QStringLiteral("%1: %2").arg(path, reason));
+        throw AlbumError(QStringLiteral("%1: %2").arg(MessageText::escaped(path), reason));
     }
     handle->m_device = quint64(status.st_dev);
     handle->m_inode = quint64(status.st_ino);

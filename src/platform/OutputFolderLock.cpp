@@ -1,5 +1,6 @@
 #include "platform/OutputFolderLock.h"
 
+#include "platform/MessageText.h"
 #include "album/AlbumError.h"
 #include "platform/FolderHandle.h"
 #include "platform/PrivateFolder.h"
@@ -28,7 +29,8 @@ void OutputFolderLock::lock(quint64 device, quint64 inode)
     m_folderFd = PrivateFolder::open(runtime, true);
     if (m_folderFd < 0)
         throw AlbumError(QStringLiteral("Cannot lock the output folder: %1 is not a private folder of yours.")
-                             .arg(runtime.isEmpty() ? QStringLiteral("the runtime folder") : runtime));
+                             .arg(runtime.isEmpty() ? QStringLiteral("the runtime folder")
+                                                    : MessageText::escaped(runtime)));
     m_name = QByteArray::number(device, 16) + '-' + QByteArray::number(inode, 16) + ".lock";
     // The lock file is removed when the run ends, so a run may lock a file that its holder has
     // just removed: the lock counts only when the file locked is still the one at the name.

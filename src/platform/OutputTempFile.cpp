@@ -1,5 +1,6 @@
 #include "platform/OutputTempFile.h"
 
+#include "platform/MessageText.h"
 #include "album/AlbumError.h"
 #include "platform/FileStamp.h"
 #include "platform/FolderHandle.h"
@@ -54,7 +55,8 @@ std::shared_ptr<const FolderHandle> openFolder(const QString& folder)
     QString reason;
     auto handle = FolderHandle::open(folder.isEmpty() ? QStringLiteral(".") : folder, &reason);
     if (!handle)
-        throw AlbumError(QStringLiteral("Cannot create a file in %1: %2").arg(folder, reason));
+        throw AlbumError(
+            QStringLiteral("Cannot create a file in %1: %2").arg(MessageText::escaped(folder), reason));
     return handle;
 }
 
@@ -98,7 +100,8 @@ OutputTempFile::OutputTempFile(std::shared_ptr<const FolderHandle> folder) : m_f
     }
     const QString reason = state.closed ? QStringLiteral("The run was ended.") : qt_error_string(error);
     m_readPath.clear();
-    throw AlbumError(QStringLiteral("Cannot create a file in %1: %2").arg(m_folder->path(), reason));
+    throw AlbumError(
+        QStringLiteral("Cannot create a file in %1: %2").arg(MessageText::escaped(m_folder->path()), reason));
 }
 
 OutputTempFile::~OutputTempFile()
@@ -122,7 +125,8 @@ FileStamp OutputTempFile::stamp() const
 void OutputTempFile::commitAs(const QString& path)
 {
     const auto failed = [&path](const QString& reason) {
-        return AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+        return AlbumError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(MessageText::escaped(path), reason));
     };
     if (m_file.isOpen()) {
         if (!m_file.flush())

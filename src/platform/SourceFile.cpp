@@ -1,5 +1,6 @@
 #include "platform/SourceFile.h"
 
+#include "platform/MessageText.h"
 #include "album/AlbumError.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ void openForReading(QFile& file, const QString& path)
     // the opened descriptor, so the file tested is the file read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw AlbumError(QStringLiteral("%1: %2").arg(path, qt_error_string(errno)));
+        throw AlbumError(QStringLiteral("%1: %2").arg(MessageText::escaped(path), qt_error_string(errno)));
     struct stat status
     {
     };
@@ -26,16 +27,16 @@ void openForReading(QFile& file, const QString& path)
         const bool folder = S_ISDIR(status.st_mode);
         ::close(fd);
         throw AlbumError(QStringLiteral("%1: %2").arg(
-            path, folder
-                      ? QStringLiteral("is a folder, not a file")
-                      : QStringLiteral("is not a regular file (a pipe or a device cannot be read as one)")));
+            MessageText::escaped(path),
+            folder ? QStringLiteral("is a folder, not a file")
+                   : QStringLiteral("is not a regular file (a pipe or a device cannot be read as one)")));
     }
     // Reads of a regular file never block; the flag is cleared all the same so that the file
     // behaves as any other.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw AlbumError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        throw AlbumError(QStringLiteral("%1: %2").arg(MessageText::escaped(path), file.errorString()));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "platform/SourceFile.h"
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"

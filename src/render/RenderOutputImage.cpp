@@ -1,7 +1,7 @@
 #include "render/RenderOutputImage.h"
 
 #include "album/AlbumError.h"
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/FitSize.h"

@@ -236,8 +236,6 @@ SettingsPanel::SettingsPanel(PhotoAlbum& album, Prompts& prompts, QWidget* paren
     m_rightColumn->setSpacing(6);
     buildPageGroup();
     buildOutputGroup();
-    m_rightColumn->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox2")));
-    m_rightColumn->addWidget(findChild<QGroupBox*>(QStringLiteral("GroupBox3")));
     m_rightColumn->addStretch(1);
     m_pageLayout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_pageLayout->setContentsMargins(6, 6, 6, 6);
@@ -365,6 +363,7 @@ void SettingsPanel::buildImageGroup()
 void SettingsPanel::buildPageGroup()
 {
     QGroupBox* box = makeGroupBox(this, "GroupBox2", QStringLiteral("Page title, font and colours"));
+    m_rightColumn->addWidget(box);
     auto* grid = new QGridLayout(box);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
@@ -437,6 +436,7 @@ void SettingsPanel::buildPageGroup()
 void SettingsPanel::buildOutputGroup()
 {
     QGroupBox* box = makeGroupBox(this, "GroupBox3", QStringLiteral("Output"));
+    m_rightColumn->addWidget(box);
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(4);
 

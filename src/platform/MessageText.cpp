@@ -1,4 +1,4 @@
-#include "album/MessageText.h"
+#include "platform/MessageText.h"
 
 namespace MessageText {
 
