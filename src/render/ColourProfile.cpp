@@ -216,6 +216,15 @@ std::unique_ptr<const ColourTransform::MatrixShaper> matrixShaperOf(cmsHPROFILE 
         if (!std::isfinite(value))
             return nullptr;
     }
+    // A real matrix profile keeps every number within a few units; a profile that does not is left
+    // to LittleCMS, which also keeps the whole numbers `apply` computes far from overflowing.
+    const auto bounded = [](float value) { return std::abs(value) <= 16.0f; };
+    const auto allBounded = [&bounded](const auto& values) {
+        return std::all_of(values.begin(), values.end(), bounded);
+    };
+    if (!allBounded(shaper->offset) || !allBounded(shaper->matrix) ||
+        !std::all_of(shaper->linear.begin(), shaper->linear.end(), allBounded))
+        return nullptr;
     for (int i = 0; i <= ColourTransform::MatrixShaper::kEncodeSteps; ++i) {
         const double v = double(i) / ColourTransform::MatrixShaper::kEncodeSteps;
         const double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
