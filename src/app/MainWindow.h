@@ -130,6 +130,6 @@ private:
     QAction* m_cameraOrientation = nullptr;
     QAction* m_smoothScaling = nullptr;
     QMenu* m_editMenu = nullptr;
-    QAction* m_keepPhotoDetails = nullptr; // File > Keep Photo Details in Copies
+    QAction* m_keepPhotoDetails = nullptr;  // File > Keep Photo Details in Copies
     QAction* m_photoDescriptions = nullptr; // File > Titles from Photo Descriptions
 };
