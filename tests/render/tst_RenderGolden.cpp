@@ -8,6 +8,7 @@
 #include "render/RenderOutputImage.h"
 #include "render/ResolvedFont.h"
 #include "support/TestEnvironment.h"
+#include "support/TestProfiles.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -82,19 +83,7 @@ QByteArray qtJpeg(const QImage& image, int quality)
 
 QByteArray displayP3Payload()
 {
-    const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray bytes(qsizetype(size), '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return QByteArray("ICC_PROFILE\0", 12) + char(1) + char(1) + bytes;
+    return QByteArray("ICC_PROFILE\0", 12) + char(1) + char(1) + displayP3Profile();
 }
 
 WatermarkFace font(int size, int style, QRgb colour)
