@@ -328,9 +328,14 @@ void HeifDecoder::decode()
     p.file.close();
 }
 
-static QImage targetImage(QSize target)
+QImage HeifDecoder::targetImage(QSize target)
 {
-    return QImage(std::max(1, target.width()), std::max(1, target.height()), QImage::Format_RGB888);
+    QImage image(std::max(1, target.width()), std::max(1, target.height()), QImage::Format_RGB888);
+    if (image.isNull())
+        fail(QStringLiteral("not enough memory for a picture of %1 x %2")
+                 .arg(target.width())
+                 .arg(target.height()));
+    return image;
 }
 
 QImage HeifDecoder::decodeSampled(QSize target)
@@ -338,10 +343,6 @@ QImage HeifDecoder::decodeSampled(QSize target)
     decode();
     Private& p = *d;
     QImage image = targetImage(target);
-    if (image.isNull())
-        fail(QStringLiteral("not enough memory for a picture of %1 x %2")
-                 .arg(target.width())
-                 .arg(target.height()));
     const int width = image.width();
     const int bytes = p.bytesPerPixel();
     std::vector<int> offsets(size_t(width), 0);
@@ -361,10 +362,6 @@ QImage HeifDecoder::decodeSmooth(QSize target)
     decode();
     Private& p = *d;
     QImage image = targetImage(target);
-    if (image.isNull())
-        fail(QStringLiteral("not enough memory for a picture of %1 x %2")
-                 .arg(target.width())
-                 .arg(target.height()));
     const int sourceWidth = p.size.width();
     const AreaWeights columns(image.width(), sourceWidth);
     const AreaWeights rows(image.height(), p.size.height());
