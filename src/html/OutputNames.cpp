@@ -12,6 +12,11 @@ QString OutputFileName(const QString& sourcePath)
     const QString sum = QLatin1Char('_') + QString::number(TextCodec::windows1252CodeSum(sourcePath));
     const int dot = int(name.indexOf(QLatin1Char('.')));
     name.insert(dot < 0 ? 0 : dot, sum);
+    // A HEIF photo's full view is a JPEG picture: its name says so, for browsers and for people.
+    for (const QLatin1String heif : {QLatin1String(".heic"), QLatin1String(".heif")}) {
+        if (name.endsWith(heif))
+            name.replace(name.size() - heif.size(), heif.size(), QStringLiteral(".jpg"));
+    }
     return name;
 }
 

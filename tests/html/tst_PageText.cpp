@@ -92,6 +92,12 @@ void tst_PageText::outputFileName_data()
                                                          << "\u00e9_647.jpg";
     QTest::newRow("other characters count their UTF-8 bytes") << "/\u65e5.jpg"
                                                               << "\u65e5_960.jpg";
+    QTest::newRow("a HEIF photo's full view is a JPEG") << "/p/IMG_1.HEIC"
+                                                        << "img_1_898.jpg";
+    QTest::newRow("only the last suffix is a HEIF one") << "/p/a.b.heif"
+                                                        << "a_905.b.jpg";
+    QTest::newRow("other suffixes stay") << "/p/x.heics"
+                                         << "x_896.heics";
     QTest::newRow("only A to Z are lowered") << "/\u00c9A.jpg"
                                              << "\u00c9a_680.jpg";
 }
