@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Speed and peak memory of a whole generation run: korvels-album generate on 40 photos of 12 MP,
 # Contact Sheet with full views and thumbnails, with 1 job and with 2 jobs, exact and smooth,
-# untagged and carrying a Display P3 colour profile; the Gallery on the same photos; and the same
-# photo as HEIC (heif-enc, quality 60, what phones write at 12 MP). Then what bounds the smooth mode's gain
+# untagged and carrying a Display P3 colour profile; the Gallery on the same photos, against the
+# Contact Sheet at its own sizes and at the Gallery's; and the same photo as HEIC (heif-enc,
+# quality 60, what phones write at 12 MP). Then what bounds the smooth mode's gain
 # (djpeg's decodes of the same photo: full size, at the quarter scale smooth scaling uses, and
 # at an eighth, which still reads every coefficient) and the colour conversion's share of a run
 # of tagged photos. Not a test: numbers vary by machine.
@@ -121,6 +122,11 @@ album="$work/bench.korvel"
 gallery_album="$work/bench-gallery.korvel"
 "$cli" create "$gallery_album" --style gallery --title "Benchmark" --watermark "Quillon" \
     --output-folder "$work/site" "$work/photos" >/dev/null
+# The Contact Sheet at the Gallery's sizes (full views 1600 x 1200, thumbnails 240 high): the same
+# decode and full view, without the Gallery's extra widths.
+sized_album="$work/bench-sized.korvel"
+"$cli" create "$sized_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
+    --full 1600x1200 --thumb 320x240 --output-folder "$work/site" "$work/photos" >/dev/null
 tagged_album="$work/bench-p3.korvel"
 "$cli" create "$tagged_album" --style contact-sheet --title "Benchmark" --watermark "Quillon" \
     --output-folder "$work/site" "$work/tagged" >/dev/null
@@ -133,11 +139,13 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors; $(sta
 printf '%-10s %-6s %-8s %10s %12s %10s %12s %10s\n' photos jobs scaling seconds photos/s "cpu s" "cpu ms/photo" "peak MB"
 declare -A cpu_ms
 for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact" "P3 2 smooth" \
-    "gallery 1 exact" "gallery 2 exact" "HEIC 1 exact" "HEIC 2 exact" "HEIC 2 smooth"; do
+    "sized 1 exact" "sized 2 exact" "gallery 1 exact" "gallery 2 exact" "HEIC 1 exact" "HEIC 2 exact" \
+    "HEIC 2 smooth"; do
     read -r photos jobs scaling <<<"$run"
     case $photos in
     untagged) which="$album" ;;
     P3) which="$tagged_album" ;;
+    sized) which="$sized_album" ;;
     gallery) which="$gallery_album" ;;
     HEIC) which="$heic_album" ;;
     esac
@@ -162,11 +170,13 @@ for run in "untagged 1 exact" "untagged 2 exact" "untagged 2 smooth" "P3 2 exact
 done
 
 # The Gallery writes four images a photo (full view at 1600 x 1200 and half of it, thumbnail and
-# twice it) to the Contact Sheet's two, all from one decode of the photo.
-awk -v s1="${cpu_ms[untagged 1 exact]}" -v g1="${cpu_ms[gallery 1 exact]}" -v s2="${cpu_ms[untagged 2 exact]}" \
-    -v g2="${cpu_ms[gallery 2 exact]}" 'BEGIN {
-    printf "Gallery photos/s against the Contact Sheet on the same photos: %.2fx with 1 job, %.2fx with 2 jobs (cpu time)\n",
-        s1 / g1, s2 / g2 }'
+# twice it) to the Contact Sheet's two, the smaller ones all from one read of the full view. Its
+# default full views are 1600 x 1200 to the Contact Sheet's 640 x 480: "sized" is the Contact
+# Sheet at the Gallery's sizes.
+awk -v s1="${cpu_ms[untagged 1 exact]}" -v s2="${cpu_ms[untagged 2 exact]}" -v z1="${cpu_ms[sized 1 exact]}" \
+    -v z2="${cpu_ms[sized 2 exact]}" -v g1="${cpu_ms[gallery 1 exact]}" -v g2="${cpu_ms[gallery 2 exact]}" 'BEGIN {
+    printf "Gallery photos/s against the Contact Sheet on the same photos (cpu time), 1 job / 2 jobs:\n"
+    printf "  at the same sizes %.2fx / %.2fx; at each style'"'"'s own sizes %.2fx / %.2fx\n", z1 / g1, z2 / g2, s1 / g1, s2 / g2 }'
 
 # Processor milliseconds of one command, the least of the repeats, each of ten runs (the times
 # are counted in hundredths of a second).

@@ -73,6 +73,8 @@ void GalleryStep::shapeImages(ImageJobQueue::Work& work) const
     };
     setBox(work.full, photo.full.box);
     setBox(work.thumb, photo.thumb.box);
+    // Every smaller width comes from one read of the full view.
+    work.derivedTogether = true;
     for (const GalleryImage* image : {&photo.half, &photo.thumb2x}) {
         if (!image->isMade())
             continue;

@@ -106,10 +106,13 @@ GenerationRun::GenerationRun(PhotoAlbum& album, GenerationHost& host, Generation
 {
     if (m_options.jobs < 1)
         m_options.jobs = std::max(1, QThread::idealThreadCount());
-    if (!m_options.renderer)
+    if (!m_options.renderer) {
         m_options.renderer = [](const RenderRequest& request, QFile& destination) {
             RenderOutputImage(request, destination);
         };
+        if (!m_options.derivedRenderer)
+            m_options.derivedRenderer = RenderDerivedImages;
+    }
 }
 
 QString GenerationRun::sizeTooLargeMessage(const QString& setting, int value)
@@ -298,7 +301,8 @@ RunEnding GenerationRun::run()
         record.noteWritten(name, {}, page.writeTo(plan.handle, name));
     };
     setUpStyle(plan, extraFiles, writePage);
-    ImageJobQueue images(m_options.renderer, m_options.jobs, [this] { m_host.keepResponsive(); });
+    ImageJobQueue images(m_options.renderer, m_options.derivedRenderer, m_options.jobs,
+                         [this] { m_host.keepResponsive(); });
     images.writeInto(plan.handle);
     images.useRecord(record, !m_options.fullRender);
     PageAssembler pages(plan, extraFiles, writePage);

@@ -20,6 +20,8 @@ struct GenerationOptions
     int jobs = 0;            // photos made at once; 0: the number of cores
     ImageRenderer renderer;  // empty: RenderOutputImage
     bool fullRender = false; // make every image, whatever the record of the folder says
+    // Empty: RenderDerivedImages when `renderer` is empty too, otherwise `renderer` one by one.
+    DerivedImageRenderer derivedRenderer = {};
 };
 
 // One "&Go": turns the album's photo list and settings into the web site in its output folder —

@@ -125,9 +125,20 @@ void copyPhoto(const QString& source, QFile& destination, bool& written, bool ke
 
 } // namespace
 
-ImageJobQueue::ImageJobQueue(ImageRenderer renderer, int jobs, std::function<void()> keepResponsive)
-    : m_renderer(std::move(renderer)), m_jobs(std::max(1, jobs)), m_keepResponsive(std::move(keepResponsive))
+ImageJobQueue::ImageJobQueue(ImageRenderer renderer, DerivedImageRenderer derived, int jobs,
+                             std::function<void()> keepResponsive)
+    : m_renderer(std::move(renderer)), m_derived(std::move(derived)), m_jobs(std::max(1, jobs)),
+      m_keepResponsive(std::move(keepResponsive))
 {
+    if (!m_derived) {
+        m_derived = [renderer = m_renderer](const QString& picture, const QList<DerivedImage>& images) {
+            for (const DerivedImage& image : images) {
+                RenderRequest request = image.request;
+                request.source = picture;
+                renderer(request, *image.destination);
+            }
+        };
+    }
     m_pool.setMaxThreadCount(m_jobs);
     // Keep the workers for the whole run rather than starting threads again between photos.
     m_pool.setExpiryTimeout(-1);
@@ -142,7 +153,8 @@ ImageJobQueue::~ImageJobQueue()
     m_pool.waitForDone();
 }
 
-void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::atomic<int>& firstFailed)
+void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRenderer& derived, Job& job,
+                         const std::atomic<int>& firstFailed)
 {
     // The worker entry: nothing thrown here may leave the thread, so every failure becomes the
     // job's message, with the temporary names replaced by the names the user will see.
@@ -167,6 +179,28 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             renderer(work.full, job.full->file());
             job.fullWritten = true;
         }
+        // The full view this job wrote, or the kept one it opened and checked: what the thumbnail
+        // and the extras are read from, never through the name in the folder.
+        const QString fullView = job.full ? job.full->path()
+                                 : job.keptFullView >= 0
+                                     ? QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView)
+                                     : QString();
+        if (work.derivedTogether && !fullView.isEmpty() && (work.makeThumb || !work.extras.isEmpty())) {
+            if (abandoned(work.makeThumb ? work.thumbPath : work.extras.first().path))
+                return;
+            QList<DerivedImage> images;
+            if (work.makeThumb) {
+                job.thumb = std::make_unique<OutputTempFile>(job.folder);
+                images.append({work.thumb, &job.thumb->file()});
+            }
+            for (const Work::Extra& extra : work.extras) {
+                job.extraFiles.push_back(std::make_unique<OutputTempFile>(job.folder));
+                images.append({extra.request, &job.extraFiles.back()->file()});
+            }
+            derived(fullView, images);
+            job.thumbWritten = work.makeThumb;
+            return;
+        }
         if (work.makeThumb) {
             if (abandoned(work.thumbPath))
                 return;
@@ -189,13 +223,10 @@ void ImageJobQueue::make(const ImageRenderer& renderer, Job& job, const std::ato
             if (abandoned(extra.path))
                 return;
             job.extraFiles.push_back(std::make_unique<OutputTempFile>(job.folder));
-            // Read, like the thumbnail, from the full view this job wrote or the kept one it
-            // opened and checked, never through the name in the folder.
+            // Read, like the thumbnail, from the full view.
             RenderRequest request = extra.request;
-            if (job.full)
-                request.source = job.full->path();
-            else if (job.keptFullView >= 0)
-                request.source = QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView);
+            if (!fullView.isEmpty())
+                request.source = fullView;
             renderer(request, job.extraFiles.back()->file());
         }
     } catch (const AlbumError& error) {
@@ -267,12 +298,13 @@ void ImageJobQueue::applyRecord(Job& job)
     const QByteArray source = RenderKey::source(work.full.source);
     job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source, !work.keepPhotoDetails)
                                                     : RenderKey::rendered(source, work.full);
-    job.thumbKey = thumbFromFullView ? RenderKey::rendered(job.fullKey, work.thumb)
+    const auto fromFullView = work.derivedTogether ? RenderKey::derived : RenderKey::rendered;
+    job.thumbKey = thumbFromFullView ? fromFullView(job.fullKey, work.thumb)
                    : work.thumb.source == work.full.source
                        ? RenderKey::rendered(source, work.thumb)
                        : RenderKey::rendered(RenderKey::source(work.thumb.source), work.thumb);
     for (const Work::Extra& extra : std::as_const(work.extras))
-        job.extraKeys.append(RenderKey::rendered(job.fullKey, extra.request));
+        job.extraKeys.append(fromFullView(job.fullKey, extra.request));
     if (!m_leaveUpToDate)
         return;
     for (qsizetype i = work.extras.size() - 1; i >= 0; --i) {
@@ -361,9 +393,10 @@ void ImageJobQueue::launch(const std::shared_ptr<Job>& job)
 {
     job->waiting = false;
     const ImageRenderer renderer = m_renderer;
+    const DerivedImageRenderer derived = m_derived;
     std::atomic<int>& firstFailed = m_firstFailed;
-    m_pool.start([renderer, job, &firstFailed] {
-        make(renderer, *job, firstFailed);
+    m_pool.start([renderer, derived, job, &firstFailed] {
+        make(renderer, derived, *job, firstFailed);
         if (job->failed) {
             // The earliest failed photo is the one whose error the run reports.
             int first = firstFailed.load();

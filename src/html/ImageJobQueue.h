@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/RenderOutputImage.h"
 #include "render/RenderRequest.h"
 
 #include <QList>
@@ -20,6 +21,8 @@ class RenderRecord;
 // The image renderer: makes the image `request` describes into `destination`, a file the queue
 // made exclusively and opened.
 using ImageRenderer = std::function<void(const RenderRequest& request, QFile& destination)>;
+// Makes several images from one picture, each into its file (RenderDerivedImages).
+using DerivedImageRenderer = std::function<void(const QString& picture, const QList<DerivedImage>& images)>;
 
 // The images of a run's photos, made on worker threads and put in place strictly in photo order.
 // Each photo's images are written into temporary files of the output folder (OutputTempFile) and
@@ -68,12 +71,17 @@ public:
             RenderRequest request;
         };
         QList<Extra> extras;
+        // The thumbnail and the extras are made together from one read of the full view
+        // (DerivedImageRenderer), rather than each from its own.
+        bool derivedTogether = false;
 
         bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };
 
     // `jobs`: photos made at once (at least 1). `keepResponsive` runs while the queue waits.
-    ImageJobQueue(ImageRenderer renderer, int jobs, std::function<void()> keepResponsive);
+    // Without a `derived` renderer, images made together are made one by one by `renderer`.
+    ImageJobQueue(ImageRenderer renderer, DerivedImageRenderer derived, int jobs,
+                  std::function<void()> keepResponsive);
     // Drops photos not yet started, waits for those being made (they stop before their next
     // image) and removes every temporary file left.
     ~ImageJobQueue();
@@ -124,7 +132,8 @@ private:
     // Largest first: starts waiting photos while workers are free.
     void startWaiting();
     void putInPlace(Job& job);
-    static void make(const ImageRenderer& renderer, Job& job, const std::atomic<int>& firstFailed);
+    static void make(const ImageRenderer& renderer, const DerivedImageRenderer& derived, Job& job,
+                     const std::atomic<int>& firstFailed);
     // Gives the job's images their render keys and, when the run leaves images up to date, takes
     // out of its work those the record shows as already in the folder.
     void applyRecord(Job& job);
@@ -135,6 +144,7 @@ private:
     static constexpr int kNoFailure = std::numeric_limits<int>::max();
 
     ImageRenderer m_renderer;
+    DerivedImageRenderer m_derived;
     int m_jobs;
     std::shared_ptr<const FolderHandle> m_folder;
     std::function<void()> m_keepResponsive;

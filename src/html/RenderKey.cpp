@@ -64,6 +64,21 @@ QByteArray source(const QString& path)
     return fields.hash();
 }
 
+namespace {
+
+QByteArray renderedAs(const char* kind, const QByteArray& input, RenderRequest shaping)
+{
+    KeyFields fields(kind);
+    fields << RendererVersion() << input << shaping;
+    // The watermark's pixels come from the font the text system resolves its name to, which
+    // installing or removing a font changes.
+    if (shaping.drawsWatermark())
+        fields << ResolvedFont::identity(shaping.watermarkFont);
+    return fields.hash();
+}
+
+} // namespace
+
 QByteArray rendered(const QByteArray& input, const RenderRequest& request)
 {
     if (input.isEmpty())
@@ -72,13 +87,17 @@ QByteArray rendered(const QByteArray& input, const RenderRequest& request)
     // known by `input` alone (its path is in its identity).
     RenderRequest shaping = request.bytesShaping();
     shaping.source.clear();
-    KeyFields fields("rendered");
-    fields << RendererVersion() << input << shaping;
-    // The watermark's pixels come from the font the text system resolves its name to, which
-    // installing or removing a font changes.
-    if (shaping.drawsWatermark())
-        fields << ResolvedFont::identity(shaping.watermarkFont);
-    return fields.hash();
+    return renderedAs("rendered", input, shaping);
+}
+
+QByteArray derived(const QByteArray& picture, const RenderRequest& request)
+{
+    if (picture.isEmpty())
+        return {};
+    RenderRequest shaping = request.bytesShaping();
+    shaping.source.clear();
+    shaping.options.SmoothScaling = false;
+    return renderedAs("derived", picture, shaping);
 }
 
 QByteArray copied(const QByteArray& source, bool detailsRemoved)

@@ -19,6 +19,11 @@ QByteArray source(const QString& path);
 // key. Every other field of the request counts.
 QByteArray rendered(const QByteArray& input, const RenderRequest& request);
 
+// The key of an image RenderDerivedImages makes, as `request` describes it, from the picture
+// whose key is `picture` (the full view's). Its scaling mode does not count: such images are
+// always area-averaged.
+QByteArray derived(const QByteArray& picture, const RenderRequest& request);
+
 // The key of a full view copied from the source with identity `source`: byte for byte, or with
 // `detailsRemoved` without the photo's details (PhotoDetails::withoutDetails).
 QByteArray copied(const QByteArray& source, bool detailsRemoved = false);

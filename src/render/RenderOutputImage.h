@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 class QFile;
@@ -19,6 +20,21 @@ void RenderOutputImage(const RenderRequest& request, const QString& destinationP
 // The same into a file the caller made; one not yet open is created (or emptied) once the source
 // is open, one already open (a temporary file made exclusively) is written as it is.
 void RenderOutputImage(const RenderRequest& request, QFile& destination);
+
+// One of the images made from one picture: what it is, and the file it goes into (made or opened
+// as RenderOutputImage's destination is).
+struct DerivedImage
+{
+    RenderRequest request;
+    QFile* destination = nullptr;
+};
+
+// Makes several images of one picture (a full view this program wrote) from a single decode: the
+// picture is decoded once, area-averaged to the size of the largest image, and each image is
+// area-averaged from that, then finished (shadow, watermark, slide canvas) as RenderOutputImage
+// finishes its picture. The requests' sources and scaling mode are not used: the images are always
+// smooth. The memory of the whole set is reserved at once. Throws AlbumError naming the file.
+void RenderDerivedImages(const QString& picture, const QList<DerivedImage>& images);
 
 // The memory a slide of `boxWidth` x `boxHeight` takes whatever its photo: the canvas of the
 // whole box and its encoding.

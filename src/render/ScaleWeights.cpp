@@ -63,3 +63,26 @@ void averageColumns(const float* in, uchar* out, const AreaWeights& columns, int
         break;
     }
 }
+
+QImage areaAveraged(const QImage& picture, QSize target)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_RGB888);
+    QImage image(target, QImage::Format_RGB888);
+    if (source.isNull() || image.isNull())
+        return {};
+    const int sourceWidth = source.width();
+    const AreaWeights columns(image.width(), sourceWidth);
+    const AreaWeights rows(image.height(), source.height());
+    std::vector<float> sum(size_t(sourceWidth) * 3);
+    for (int y = 0; y < image.height(); ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        const float* w = rows.weight.data() + rows.offset[size_t(y)];
+        for (int i = 0; i < rows.count[size_t(y)]; ++i) {
+            const uchar* row = source.constScanLine(rows.first[size_t(y)] + i);
+            for (size_t f = 0; f < sum.size(); ++f)
+                sum[f] += w[i] * float(row[f]);
+        }
+        averageColumns(sum.data(), image.scanLine(y), columns, image.width(), 3);
+    }
+    return image;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QtGlobal>
 
 #include <vector>
@@ -29,3 +30,7 @@ struct AreaWeights
 // Horizontal area averaging of one row of `components` (1, 3 or 4) channels, rounded to bytes:
 // `in` holds the source row, `out` receives `width` target pixels.
 void averageColumns(const float* in, uchar* out, const AreaWeights& columns, int width, int components);
+
+// An 8-bit RGB picture area-averaged to `target` (each side at most the picture's); Format_RGB888.
+// A null image when there is no memory for it.
+QImage areaAveraged(const QImage& picture, QSize target);

@@ -55,12 +55,7 @@ struct GalleryScene : RunScene
         });
     }
 
-    RunEnding runReal()
-    {
-        return GenerationRun(album, host,
-                             {2, [](const RenderRequest& r, QFile& f) { RenderOutputImage(r, f); }})
-            .run();
-    }
+    RunEnding runReal() { return GenerationRun(album, host, {2, ImageRenderer()}).run(); }
 
     GalleryPhoto planned(int i) const
     {
@@ -153,6 +148,25 @@ private slots:
         expected.sort();
         QCOMPARE(trashed, expected);
         QVERIFY(QDir(scene.output).entryList(QDir::Files).size() == first.size() - expected.size());
+    }
+
+    void newThumbnailSizeIsReadFromTheKeptFullViews()
+    {
+        GalleryScene scene;
+        QCOMPARE(scene.runReal(), RunEnding::Completed);
+        scene.album.editSettings([](AlbumSettings& s) { s.ThumbHeight = QStringLiteral("40"); });
+        QCOMPARE(scene.runReal(), RunEnding::Completed);
+        // The full views and their halves are kept; every thumbnail width is made again.
+        QCOMPARE(scene.host.upToDateImages, 5);
+        for (int i = 1; i <= 3; ++i) {
+            const GalleryPhoto photo = GalleryImages::plan(
+                scene.fullName(i), imageSize(scene.album.photo(i - 1).SourcePath),
+                QuarterTurnsFromText(scene.album.photo(i - 1).QuarterTurns), QSize(240, 200), QSize(120, 40));
+            for (const GalleryImage* image : {&photo.thumb, &photo.thumb2x}) {
+                if (image->isMade())
+                    QCOMPARE(imageSize(scene.output + image->name), image->size);
+            }
+        }
     }
 
     void heifPhotoIsPlannedAsItsFileTurnsIt()

@@ -425,6 +425,41 @@ private slots:
         QVERIFY(requestFor(photo(64, 48), 640, 480, album).slideCanvas);
     }
 
+    // Several widths read from one decode: each fitted to its box, the photo's quarters where they
+    // were, the largest in the budget's memory and nothing held after; a picture that is not
+    // there is named.
+    void derivedImagesComeFromOneDecode()
+    {
+        const QString picture = photo(400, 300);
+        QList<QFile*> files;
+        QList<DerivedImage> images;
+        for (const QSize box : {QSize(200, 150), QSize(100, 75), QSize(64, 48)}) {
+            files.append(new QFile(output(QStringLiteral("derived_%1.jpg").arg(box.width()))));
+            RenderRequest request = requestFor(QString(), box.width(), box.height());
+            request.fromEarlierOutput = true;
+            images.append({request, files.last()});
+        }
+        RenderDerivedImages(picture, images);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QImage image(files.at(i)->fileName());
+            QCOMPARE(image.size(), QSize(images.at(i).request.boxWidth, images.at(i).request.boxHeight));
+            const int w = image.width(), h = image.height();
+            QVERIFY(qRed(image.pixel(w / 4, h / 4)) < 30);
+            QVERIFY(qAbs(qRed(image.pixel(3 * w / 4, 3 * h / 4)) - 200) < 10);
+        }
+        QCOMPARE(DecodeMemoryBudget::heldBytes(), qint64(0));
+        qDeleteAll(files);
+
+        QFile missing(output(QStringLiteral("derived_missing.jpg")));
+        try {
+            RenderDerivedImages(m_env.root() + QStringLiteral("gone.jpg"),
+                                {{requestFor(QString(), 64, 64), &missing}});
+            QFAIL("an image was made of a missing picture");
+        } catch (const AlbumError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("gone.jpg")), qPrintable(error.message()));
+        }
+    }
+
     void emptySourceDoesNothing()
     {
         const QString destination = output(QStringLiteral("never.jpg"));
