@@ -227,16 +227,20 @@ private slots:
     {
         QTest::addColumn<bool>("smooth");
         QTest::addColumn<QSize>("output");
-        QTest::newRow("3 x 2 tiles, point sampling") << false << QSize(96, 64);
-        QTest::newRow("3 x 2 tiles, smooth scaling") << true << QSize(96, 64);
-        QTest::newRow("last column and row cropped, point sampling") << false << QSize(80, 40);
-        QTest::newRow("last column and row cropped, smooth scaling") << true << QSize(80, 40);
+        QTest::addColumn<bool>("layoutInMdat");
+        QTest::newRow("3 x 2 tiles, point sampling") << false << QSize(96, 64) << false;
+        QTest::newRow("3 x 2 tiles, smooth scaling") << true << QSize(96, 64) << false;
+        QTest::newRow("last column and row cropped, point sampling") << false << QSize(80, 40) << false;
+        QTest::newRow("last column and row cropped, smooth scaling") << true << QSize(80, 40) << false;
+        QTest::newRow("grid's layout stored with the tiles") << false << QSize(80, 40) << true;
     }
     void assemblesAGridOfTiles()
     {
         QFETCH(bool, smooth);
         QFETCH(QSize, output);
-        const HeifGrid grid = gridOfSix(output);
+        QFETCH(bool, layoutInMdat);
+        HeifGrid grid = gridOfSix(output);
+        grid.layoutInMdat = layoutInMdat;
         const QByteArray bytes = encodeHeifGrid(grid);
         QVERIFY(!bytes.isEmpty());
         QVERIFY(bytes.size() < 20 * 1024);
@@ -280,6 +284,11 @@ private slots:
             << QStringLiteral("bomb") << QStringLiteral("image too large (30000 x 30000)");
         QTest::newRow("grid of small tiles declared 30000 x 30000")
             << QStringLiteral("grid bomb") << QStringLiteral("image too large (30000 x 30000)");
+        // The picture of a grid is made at the size of its layout, whatever size the image
+        // declares.
+        QTest::newRow("grid of 30000 x 30000 in an image declared 96 x 64")
+            << QStringLiteral("grid larger than its image")
+            << QStringLiteral("damaged HEIF file (its grid of 30000 x 30000 is not the size of the image)");
     }
     void refusesBadFiles()
     {
@@ -295,6 +304,10 @@ private slots:
                 bytes[i] = char(0xA5 ^ i);
         } else if (damage == QLatin1String("grid bomb")) {
             bytes = encodeHeifGrid(gridOfSix({30000, 30000}));
+        } else if (damage == QLatin1String("grid larger than its image")) {
+            HeifGrid grid = gridOfSix({30000, 30000});
+            grid.declared = QSize(96, 64);
+            bytes = encodeHeifGrid(grid);
         } else {
             const qsizetype ispe = boxAt(bytes, "ispe");
             QVERIFY(ispe > 0);

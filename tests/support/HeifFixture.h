@@ -129,7 +129,8 @@ inline qsizetype boxAt(const QByteArray& bytes, const char* type)
 // A grid image as phones store their photos: `columns` x `rows` coded tiles, each of its own flat
 // colour (row by row), pasted into one picture of `output` size, which may crop the last column
 // and row of tiles. libheif's encoder writes a grid of one tile at most, so the tiles are encoded
-// one by one and the file's boxes written here: the grid item with its descriptor in `idat`, its
+// one by one and the file's boxes written here: the grid item with its descriptor in `idat` (or
+// `mdat`), its
 // `dimg` references to the tiles in order, an `ispe` for the grid and one for the tiles, the tiles
 // hidden, and `pitm` naming the grid.
 struct HeifGrid
@@ -139,6 +140,10 @@ struct HeifGrid
     QSize tile{32, 32};
     QSize output{96, 64};
     std::vector<QColor> colours; // columns * rows, row by row
+    // The grid image's `ispe`; when empty, the output size, as it must be.
+    QSize declared;
+    // The grid's own data after the tiles' in `mdat` rather than in `idat`.
+    bool layoutInMdat = false;
 };
 
 namespace heif_fixture_detail {
@@ -242,7 +247,8 @@ inline QByteArray encodeHeifGrid(const HeifGrid& grid)
         appendBigEndian(sides, quint64(size.height()), 4);
         return fullBox("ispe", 0, 0, sides);
     };
-    properties += sizeProperty(grid.tile) + sizeProperty(grid.output) + colour;
+    properties += sizeProperty(grid.tile) +
+                  sizeProperty(grid.declared.isEmpty() ? grid.output : grid.declared) + colour;
     const int tileSizeIndex = tiles + 1;
     const int colourIndex = colour.isEmpty() ? 0 : tiles + 3;
     QByteArray associations;
@@ -288,12 +294,13 @@ inline QByteArray encodeHeifGrid(const HeifGrid& grid)
             const bool isGrid = id == gridId;
             const qsizetype length = isGrid ? descriptor.size() : pictures[size_t(id - 1)].size();
             appendBigEndian(locations, quint64(id), 2);
-            appendBigEndian(locations, isGrid ? 1 : 0, 2);
+            const bool inIdat = isGrid && !grid.layoutInMdat;
+            appendBigEndian(locations, inIdat ? 1 : 0, 2);
             appendBigEndian(locations, 0, 2); // this file
             appendBigEndian(locations, 1, 2); // one extent
-            appendBigEndian(locations, isGrid ? 0 : quint64(offset), 4);
+            appendBigEndian(locations, inIdat ? 0 : quint64(offset), 4);
             appendBigEndian(locations, quint64(length), 4);
-            if (!isGrid)
+            if (!inIdat)
                 offset += length;
         }
         return fullBox("meta", 0, 0,
@@ -301,12 +308,14 @@ inline QByteArray encodeHeifGrid(const HeifGrid& grid)
                            fullBox("iloc", 1, 0, locations) + fullBox("iinf", 0, 0, items) +
                            fullBox("iref", 0, 0, box("dimg", references)) +
                            box("iprp", box("ipco", properties) + fullBox("ipma", 0, 0, associations)) +
-                           box("idat", descriptor));
+                           (grid.layoutInMdat ? QByteArray() : box("idat", descriptor)));
     };
     const qsizetype dataStart = ftyp.size() + meta(0).size() + 8;
     QByteArray data;
     for (const QByteArray& picture : pictures)
         data += picture;
+    if (grid.layoutInMdat)
+        data += descriptor;
     return ftyp + meta(dataStart) + box("mdat", data);
 }
 
