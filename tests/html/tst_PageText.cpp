@@ -94,6 +94,13 @@ void tst_PageText::outputFileName_data()
                                                               << "\u65e5_960.jpg";
     QTest::newRow("only A to Z are lowered") << "/\u00c9A.jpg"
                                              << "\u00c9a_680.jpg";
+    // The image made from a HEIC or HEIF photo is a JPEG, and is named so.
+    QTest::newRow("HEIC") << "/pics/IMG_0042.HEIC"
+                          << "img_0042_1366.jpg";
+    QTest::newRow("HEIF, more dots") << "/pics/Trip.Day.heif"
+                                     << "trip_1730.day.jpg";
+    QTest::newRow("other extensions stay") << "/pics/x.heics"
+                                           << "x_1215.heics";
 }
 
 void tst_PageText::outputFileName()
