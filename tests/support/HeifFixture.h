@@ -130,9 +130,8 @@ inline qsizetype boxAt(const QByteArray& bytes, const char* type)
 // colour (row by row), pasted into one picture of `output` size, which may crop the last column
 // and row of tiles. libheif's encoder writes a grid of one tile at most, so the tiles are encoded
 // one by one and the file's boxes written here: the grid item with its descriptor in `idat` (or
-// `mdat`), its
-// `dimg` references to the tiles in order, an `ispe` for the grid and one for the tiles, the tiles
-// hidden, and `pitm` naming the grid.
+// `mdat`), its `dimg` references to the tiles in order, an `ispe` for the grid and one for the
+// tiles, the tiles hidden, and `pitm` naming the grid.
 struct HeifGrid
 {
     int columns = 3;
