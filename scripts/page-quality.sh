@@ -21,7 +21,7 @@ export CHROME_PATH=${CHROME_PATH:-/usr/bin/chromium}
 
 tools="$work/tools"
 mkdir -p "$tools"
-cp "$root/bench/page-quality/"{package.json,package-lock.json,serve.js,first-screen.js} "$tools/"
+cp "$root/bench/page-quality/"{package.json,package-lock.json,serve.js,scores.js,screen-bytes.js} "$tools/"
 (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
 # 24 photos of mixed shapes, larger than the full-view box, made once.
@@ -75,10 +75,11 @@ for site in sample album24 album1000; do
     "$tools/node_modules/.bin/lighthouse" "http://127.0.0.1:$port/$(cd "$work/site-$site" && ls -- *.htm | grep -v '^index.htm$' | head -1)" \
         --only-categories=performance,accessibility,best-practices,seo --output=json \
         --output-path="$work/$site-photo-mobile.json" --chrome-flags="$flags" --quiet
+    node "$tools/screen-bytes.js" "$site index" "http://127.0.0.1:$port/index.htm"
     kill "$server"
     wait "$server" 2>/dev/null || true
-    node "$tools/first-screen.js" "$site index" "$work/$site-mobile.json" "$work/$site-desktop.json"
-    node "$tools/first-screen.js" "$site photo page" "$work/$site-photo-mobile.json"
+    node "$tools/scores.js" "$site index" "$work/$site-mobile.json" "$work/$site-desktop.json"
+    node "$tools/scores.js" "$site photo page" "$work/$site-photo-mobile.json"
     echo "$site: index.htm $(stat -c %s "$work/site-$site/index.htm") bytes, $(gzip -9c "$work/site-$site/index.htm" | wc -c) gzipped;" \
         "style sheet and script $(cat "$work/site-$site/gallery.css" "$work/site-$site/gallery.js" | gzip -9 | wc -c) bytes gzipped"
 done

@@ -14,7 +14,8 @@
     });
     return;
   }
-  var links = Array.prototype.slice.call(d.querySelectorAll('.rows a[data-srcset]'));
+  var list = d.querySelector('.rows');
+  var links = list ? list.querySelectorAll('a[data-srcset]') : [];
   if (!links.length || typeof HTMLDialogElement !== 'function') return;
   var box, img, caption, playButton, current = -1, timer = 0, opener = null;
   var delay = Math.max(0.5, parseFloat(body.getAttribute('data-delay')) || 2) * 1000;
@@ -32,9 +33,16 @@
     return b;
   }
   function id(i) { return links[i].parentNode.id; }
-  var ids = links.map(function (a) { return a.parentNode.id; });
-  function sizes(a) { return '(min-aspect-ratio: ' + a.getAttribute('data-w') + '/' + a.getAttribute('data-h') +
-    ') calc((100vh - 64px) * ' + a.getAttribute('data-w') / a.getAttribute('data-h') + '), 100vw'; }
+  // The photo fills the viewer's width, or its height above the bar: the width it is shown at.
+  function sizes(a) {
+    var shape = parseFloat(a.parentNode.style.getPropertyValue('--r')) || 1;
+    return Math.ceil(Math.min(innerWidth, (innerHeight - 64) * shape)) + 'px';
+  }
+  // The caption under the thumbnail, or the thumbnail's own text when it has none.
+  function title(a) {
+    var shown = a.querySelector('span');
+    return shown ? shown.textContent : a.querySelector('img').alt;
+  }
   function preload(i) {
     if (i < 0 || i >= links.length || preloaded[i]) return;
     preloaded[i] = 1;
@@ -79,12 +87,10 @@
     var a = links[i];
     current = i;
     img.removeAttribute('src');
-    img.width = +a.getAttribute('data-w');
-    img.height = +a.getAttribute('data-h');
     img.sizes = sizes(a);
     img.srcset = a.getAttribute('data-srcset');
-    img.alt = a.getAttribute('data-title');
-    caption.textContent = a.getAttribute('data-title') + ' (' + (i + 1) + ' / ' + links.length + ')';
+    img.alt = title(a);
+    caption.textContent = img.alt + ' (' + (i + 1) + ' / ' + links.length + ')';
     if (remember && location.hash !== '#' + id(i)) history.pushState({ photo: i }, '', '#' + id(i));
     if (!box.open) { opener = a; box.showModal(); }
     preload(i + 1);
@@ -115,17 +121,19 @@
     if (back) back.focus();
     current = -1;
   }
+  function indexOf(a) { return Array.prototype.indexOf.call(links, a); }
   function follow() {
-    var i = location.hash ? ids.indexOf(location.hash.slice(1)) : -1;
+    var li = location.hash && d.getElementById(location.hash.slice(1));
+    var i = li && li.parentNode === list ? indexOf(li.firstElementChild) : -1;
     if (i >= 0) show(i, false);
     else close(false);
   }
-  links.forEach(function (a, i) {
-    a.addEventListener('click', function (e) {
-      if (e.button || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
-      e.preventDefault();
-      show(i, true);
-    });
+  // One listener for the whole list: an album of a thousand photos starts as fast as one of ten.
+  list.addEventListener('click', function (e) {
+    var a = e.target.closest && e.target.closest('a[data-srcset]');
+    if (!a || e.button || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
+    e.preventDefault();
+    show(indexOf(a), true);
   });
   window.addEventListener('popstate', follow);
   if (location.hash) follow();

@@ -2,7 +2,7 @@
 
 #include "html/OutputNames.h"
 #include "render/FitSize.h"
-#include "render/JpegDecoder.h"
+#include "render/PhotoDecoder.h"
 
 #include <algorithm>
 
@@ -98,8 +98,9 @@ GalleryPhoto plan(const QString& fullViewName, QSize photoSize, int quarterTurns
 
 QSize photoSize(const QString& source)
 {
-    JpegDecoder decoder(source);
-    decoder.readHeader(8, JpegDecoder::Idct::FastInteger);
+    // Only the header is read: nothing of the budget is held.
+    PhotoDecoder decoder(source);
+    decoder.readHeader(8, JpegDecoder::Idct::FastInteger, JpegDecoder::Memory::HeldByCaller);
     return decoder.headerSize();
 }
 

@@ -44,7 +44,8 @@ QString photoPageName(const QString& fullViewName);
 GalleryPhoto plan(const QString& fullViewName, QSize photoSize, int quarterTurns, QSize fullBox,
                   QSize thumbBox);
 
-// The pixel size a photo's header declares. Throws AlbumError naming the file when it is no JPEG.
+// The pixel size a photo's header declares (a HEIF picture's as shown, its own turns made).
+// Throws AlbumError naming the file when it is no photo the program reads.
 QSize photoSize(const QString& source);
 
 } // namespace GalleryImages

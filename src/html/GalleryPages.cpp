@@ -158,23 +158,24 @@ QByteArray GalleryPages::indexPage() const
     page += QStringLiteral("<header><h1>%1</h1><p>%2</p></header>\n<main>\n<ul class=\"rows\">\n")
                 .arg(text(albumTitle), count);
     // On a narrow screen a photo takes the width; on a wide one its share of a row of the
-    // thumbnail height.
+    // thumbnail height. A browser that knows the laid-out width of a lazy image ("auto") uses it.
     for (int i = 0; i < m_photos.size(); ++i) {
         const GalleryPhoto& photo = m_photos.at(i);
-        const QString sizes = QStringLiteral("(max-width: 600px) 100vw, %1px")
+        const bool eager = i < kEagerPhotos;
+        const QString sizes = QStringLiteral("%1(max-width: 600px) 100vw, %2px")
+                                  .arg(eager ? QString() : QStringLiteral("auto, "))
                                   .arg(photo.thumb.size.width() * m_settings.rowHeight /
                                        std::max(1, photo.thumb.size.height()));
-        page += QStringLiteral("<li id=\"%1\" style=\"--r:%2\"><a href=\"%3\" data-srcset=\"%4\"%5 "
-                               "data-title=\"%6\"><img src=\"%7\" srcset=\"%8\" sizes=\"%9\"")
+        // The lightbox takes the full view's widths from the link, and the photo's title from the
+        // caption or the thumbnail's text.
+        page += QStringLiteral("<li id=\"%1\" style=\"--r:%2\"><a href=\"%3\" data-srcset=\"%4\">"
+                               "<img src=\"%5\" srcset=\"%6\" sizes=\"%7\"")
                     .arg(photo.anchor, ratio(photo.thumb.size), link(photo.page), fullSrcset(photo),
-                         sizeAttributes(photo.full)
-                             .replace(QLatin1String(" width"), QLatin1String(" data-w"))
-                             .replace(QLatin1String(" height"), QLatin1String(" data-h")),
-                         text(photoTitle(i)), link(photo.thumb.name), thumbSrcset(photo), sizes);
+                         link(photo.thumb.name), thumbSrcset(photo), sizes);
         page += sizeAttributes(photo.thumb);
         page += QStringLiteral(" alt=\"%1\"").arg(text(photoAlt(i)));
-        page += i < kEagerPhotos ? (i == 0 ? QStringLiteral(" fetchpriority=\"high\"") : QString())
-                                 : QStringLiteral(" loading=\"lazy\"");
+        page += eager ? (i == 0 ? QStringLiteral(" fetchpriority=\"high\"") : QString())
+                      : QStringLiteral(" loading=\"lazy\"");
         page += QStringLiteral(" decoding=\"async\">");
         // The caption is inside the link: it is the link's name.
         if (m_settings.captions && !photo.title.trimmed().isEmpty())

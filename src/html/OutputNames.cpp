@@ -13,8 +13,7 @@ QString OutputFileName(const QString& sourcePath)
     const QString sum = QLatin1Char('_') + QString::number(TextCodec::windows1252CodeSum(sourcePath));
     const int dot = int(name.indexOf(QLatin1Char('.')));
     name.insert(dot < 0 ? 0 : dot, sum);
-    // A HEIF photo's images are JPEGs, and a web server tells the browser what a file holds by
-    // its extension.
+    // A HEIF photo's full view is a JPEG picture: its name says so, for browsers and for people.
     if (isHeifFileName(name))
         name = name.chopped(5) + QStringLiteral(".jpg");
     return name;

@@ -7,8 +7,8 @@ namespace OutputNames {
 
 // The full-view name of a photo: its file name with spaces as "_" and A-Z lowered, with "_" and
 // the sum of the path's 8-bit character codes inserted before the first "." (or in front when
-// there is none). "/Photos/Beach Day.JPG" gives "beach_day_1787.jpg". A HEIF photo's ".heic" or
-// ".heif" becomes ".jpg", as its images are JPEGs: "/pics/IMG_0042.HEIC" gives "img_0042_1366.jpg".
+// there is none). "/Photos/Beach Day.JPG" gives "beach_day_1787.jpg". A name ending in ".heic" or
+// ".heif" (any case) ends in ".jpg" instead: the full view is a JPEG picture.
 QString OutputFileName(const QString& sourcePath);
 
 // The text with the letters A to Z lowered and every other character kept, the case rule of

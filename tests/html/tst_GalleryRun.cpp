@@ -1,6 +1,7 @@
 // The Gallery style's run: every width of every photo made with the size its pages state, the
 // pages and shared files written, titles as text, and the record and the clean-up covering them.
 
+#include "support/HeifFixture.h"
 #include "RunFixture.h"
 
 #include "html/GalleryImages.h"
@@ -152,6 +153,32 @@ private slots:
         expected.sort();
         QCOMPARE(trashed, expected);
         QVERIFY(QDir(scene.output).entryList(QDir::Files).size() == first.size() - expected.size());
+    }
+
+    void heifPhotoIsPlannedAsItsFileTurnsIt()
+    {
+        // A phone's photo stored on its side with a rotation box: its images and the sizes its
+        // pages state are those of the upright photo.
+        GalleryScene scene;
+        HeifFixture fixture(QImage(160, 80, QImage::Format_RGB888));
+        fixture.picture.fill(Qt::darkCyan);
+        fixture.orientation = heif_orientation_rotate_90_cw;
+        const QString path = scene.sources + QStringLiteral("Phone.HEIC");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encodeHeif(fixture));
+        file.close();
+        scene.album.setPhotos({PhotoEntry{path, QString(), QStringLiteral("Phone"), QString()}});
+        QCOMPARE(scene.runReal(), RunEnding::Completed);
+
+        const GalleryPhoto photo =
+            GalleryImages::plan(scene.fullName(1), QSize(80, 160), 0, QSize(240, 200), QSize(120, 50));
+        QCOMPARE(photo.full.size, QSize(80, 160));
+        for (const GalleryImage* image : {&photo.full, &photo.half, &photo.thumb}) {
+            QVERIFY(image->isMade());
+            QCOMPARE(imageSize(scene.output + image->name), image->size);
+        }
+        QVERIFY(scene.fullName(1).endsWith(QLatin1String(".jpg")));
     }
 };
 

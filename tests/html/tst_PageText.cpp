@@ -92,15 +92,14 @@ void tst_PageText::outputFileName_data()
                                                          << "\u00e9_647.jpg";
     QTest::newRow("other characters count their UTF-8 bytes") << "/\u65e5.jpg"
                                                               << "\u65e5_960.jpg";
+    QTest::newRow("a HEIF photo's full view is a JPEG") << "/p/IMG_1.HEIC"
+                                                        << "img_1_898.jpg";
+    QTest::newRow("only the last suffix is a HEIF one") << "/p/a.b.heif"
+                                                        << "a_905.b.jpg";
+    QTest::newRow("other suffixes stay") << "/p/x.heics"
+                                         << "x_896.heics";
     QTest::newRow("only A to Z are lowered") << "/\u00c9A.jpg"
                                              << "\u00c9a_680.jpg";
-    // The image made from a HEIC or HEIF photo is a JPEG, and is named so.
-    QTest::newRow("HEIC") << "/pics/IMG_0042.HEIC"
-                          << "img_0042_1366.jpg";
-    QTest::newRow("HEIF, more dots") << "/pics/Trip.Day.heif"
-                                     << "trip_1730.day.jpg";
-    QTest::newRow("other extensions stay") << "/pics/x.heics"
-                                           << "x_1215.heics";
 }
 
 void tst_PageText::outputFileName()

@@ -34,8 +34,21 @@ async function open(browser, viewport, url, { scripts = true, dark = false } = {
   return page;
 }
 
-// Scrolls to the end so that lazy images load, then checks each one.
+// Scrolls to the end so that lazy images load, then checks each one. On the index, each photo's
+// link is as high laid out as the browser assumes it while it skips it far from the screen (a copy
+// whose content is always skipped shows the assumption).
 async function checkImages(page, label) {
+  const odd = await page.$$eval('.rows a', (as) => as.flatMap((a, i) => {
+    const skipped = a.cloneNode(true);
+    skipped.style.contentVisibility = 'hidden';
+    skipped.style.containIntrinsicSize = 'none';
+    a.after(skipped);
+    const assumed = skipped.getBoundingClientRect().height;
+    skipped.remove();
+    const shown = a.getBoundingClientRect().height;
+    return Math.abs(shown - assumed) > 1 ? [`photo ${i + 1} is ${shown} high, ${assumed} while skipped`] : [];
+  }));
+  for (const o of odd) failures.push(label + ': ' + o);
   await page.evaluate(async () => {
     for (let y = 0; y < document.documentElement.scrollHeight; y += innerHeight / 2) {
       scrollTo(0, y);
@@ -77,6 +90,8 @@ async function lightboxState(page) {
       open: !!(box && box.open),
       hash: location.hash,
       shown: box ? box.querySelector('img').getAttribute('srcset') : '',
+      caption: box ? box.querySelector('p').textContent : '',
+      alt: box ? box.querySelector('img').alt : '',
       focus: document.activeElement ? document.activeElement.closest('li')?.id || document.activeElement.tagName : '',
     };
   });
@@ -85,13 +100,16 @@ async function lightboxState(page) {
 async function checkLightbox(browser, viewport, label, ids) {
   const page = await open(browser, viewport, indexUrl);
   const srcsets = await page.$$eval('.rows a', (as) => as.map((a) => a.getAttribute('data-srcset')));
+  // A photo's title is its caption, or its thumbnail's text where it has none.
+  const titles = await page.$$eval('.rows a', (as) => as.map((a) => (a.querySelector('span') || {}).textContent || a.querySelector('img').alt));
+  const named = (state, i) => state.alt === titles[i] && state.caption.startsWith(titles[i] + ' (' + (i + 1) + ' / ');
   await page.focus('.rows a');
   await page.keyboard.press('Enter');
   let s = await lightboxState(page);
-  check(s.open && s.hash === '#' + ids[0] && s.shown === srcsets[0], label + ': Enter opens the first photo ' + JSON.stringify(s));
+  check(s.open && s.hash === '#' + ids[0] && s.shown === srcsets[0] && named(s, 0), label + ': Enter opens the first photo ' + JSON.stringify(s));
   await page.keyboard.press('ArrowRight');
   s = await lightboxState(page);
-  check(s.hash === '#' + ids[1] && s.shown === srcsets[1], label + ': ArrowRight shows the second ' + JSON.stringify(s));
+  check(s.hash === '#' + ids[1] && s.shown === srcsets[1] && named(s, 1), label + ': ArrowRight shows the second ' + JSON.stringify(s));
   await page.keyboard.press('End');
   s = await lightboxState(page);
   check(s.hash === '#' + ids[ids.length - 1], label + ': End shows the last ' + JSON.stringify(s));
@@ -115,15 +133,18 @@ async function checkLightbox(browser, viewport, label, ids) {
   s = await lightboxState(page);
   check(s.open && s.shown === srcsets[2], label + ': a shared address opens its photo ' + JSON.stringify(s));
   if (viewport.hasTouch) {
-    const swipe = async (from, to) => {
+    // A swipe, then the photo it leads to (given a moment: touches a moment apart are no double tap).
+    const swipe = async (from, to, hash) => {
       await page.touchscreen.touchStart(from, 400);
       await page.touchscreen.touchMove(to, 405);
       await page.touchscreen.touchEnd();
+      await page.waitForFunction((h) => location.hash === h, { timeout: 2000 }, hash).catch(() => {});
+      await new Promise((r) => setTimeout(r, 400));
     };
-    await swipe(300, 80);
+    await swipe(300, 80, '#' + ids[3]);
     s = await lightboxState(page);
     check(s.hash === '#' + ids[3], label + ': swipe left shows the next ' + JSON.stringify(s));
-    await swipe(80, 300);
+    await swipe(80, 300, '#' + ids[2]);
     s = await lightboxState(page);
     check(s.hash === '#' + ids[2], label + ': swipe right shows the previous ' + JSON.stringify(s));
   }

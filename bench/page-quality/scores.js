@@ -1,6 +1,7 @@
-// Prints the scores, the layout shift and the first screen (bytes, requests) of Lighthouse reports.
+// Prints the scores, the layout shift and what the page loaded (bytes, requests) of Lighthouse
+// reports. Lighthouse's load includes the lazy images Chromium fetches well below the screen.
 //
-//   node first-screen.js LABEL REPORT.json...
+//   node scores.js LABEL REPORT.json...
 'use strict';
 const fs = require('fs');
 const [label, ...reports] = process.argv.slice(2);
@@ -13,7 +14,7 @@ for (const file of reports) {
   console.log(`${label.padEnd(22)} ${form.padEnd(8)} perf ${score('performance')} a11y ${score('accessibility')} ` +
     `bp ${score('best-practices')} seo ${score('seo')}  CLS ${r.audits['cumulative-layout-shift'].numericValue.toFixed(3)}  ` +
     `LCP ${(r.audits['largest-contentful-paint'].numericValue / 1000).toFixed(2)} s  ` +
-    `first screen ${(bytes / 1024).toFixed(1)} KB in ${requests.length} requests`);
+    `loaded ${(bytes / 1024).toFixed(1)} KB in ${requests.length} requests`);
   for (const c of ['performance', 'accessibility', 'best-practices', 'seo']) {
     for (const ref of r.categories[c].auditRefs) {
       const a = r.audits[ref.id];
