@@ -256,18 +256,18 @@ void MainWindow::buildMenus()
         });
     }
     m_cameraOrientation =
-        addMenuAction(file, "mnuCameraOrientation", QStringLiteral("Turn Photos by Camera Orientation"));
+        addMenuAction(file, "mnuCameraOrientation", QStringLiteral("Turn Photos by &Camera Orientation"));
     m_cameraOrientation->setCheckable(true);
     connect(m_cameraOrientation, &QAction::triggered, this, &MainWindow::setTurnByCameraOrientation);
-    m_smoothScaling = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("Smooth Scaling"));
+    m_smoothScaling = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("S&mooth Scaling"));
     m_smoothScaling->setCheckable(true);
     connect(m_smoothScaling, &QAction::triggered, this, &MainWindow::setSmoothScaling);
     m_keepPhotoDetails =
-        addMenuAction(file, "mnuKeepPhotoDetails", QStringLiteral("Keep Photo Details in Copies"));
+        addMenuAction(file, "mnuKeepPhotoDetails", QStringLiteral("&Keep Photo Details in Copies"));
     m_keepPhotoDetails->setCheckable(true);
     connect(m_keepPhotoDetails, &QAction::triggered, this, &MainWindow::setKeepPhotoDetails);
     m_photoDescriptions =
-        addMenuAction(file, "mnuPhotoDescriptions", QStringLiteral("Titles from Photo Descriptions"));
+        addMenuAction(file, "mnuPhotoDescriptions", QStringLiteral("&Titles from Photo Descriptions"));
     m_photoDescriptions->setCheckable(true);
     connect(m_photoDescriptions, &QAction::triggered, this, &MainWindow::setTitlesFromDescriptions);
     file->addSeparator();
@@ -282,7 +282,7 @@ void MainWindow::buildMenus()
     edit->addSeparator();
     QAction* sortAlpha = addMenuAction(edit, "mnuSortAlpha", QStringLiteral("&Sort Alphabetically"));
     QAction* sortReverse = addMenuAction(edit, "SortReverse1", QStringLiteral("Sort Reverse"));
-    QAction* sortDate = addMenuAction(edit, "mnuSortDate", QStringLiteral("Sort by &Date Taken"));
+    QAction* sortDate = addMenuAction(edit, "mnuSortDate", QStringLiteral("Sort &by Date Taken"));
     edit->addSeparator();
     QAction* mnuUP = addMenuAction(edit, "mnuUP", QStringLiteral("Move Photo &Up"));
     QAction* mnuDown = addMenuAction(edit, "mnuDown", QStringLiteral("Move Photo &Down"));

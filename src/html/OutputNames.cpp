@@ -2,6 +2,7 @@
 
 #include "album/Paths.h"
 #include "album/TextCodec.h"
+#include "render/PhotoDecoder.h"
 
 namespace OutputNames {
 
@@ -13,10 +14,8 @@ QString OutputFileName(const QString& sourcePath)
     const int dot = int(name.indexOf(QLatin1Char('.')));
     name.insert(dot < 0 ? 0 : dot, sum);
     // A HEIF photo's full view is a JPEG picture: its name says so, for browsers and for people.
-    for (const QLatin1String heif : {QLatin1String(".heic"), QLatin1String(".heif")}) {
-        if (name.endsWith(heif))
-            name.replace(name.size() - heif.size(), heif.size(), QStringLiteral(".jpg"));
-    }
+    if (isHeifFileName(name))
+        name = name.chopped(5) + QStringLiteral(".jpg");
     return name;
 }
 

@@ -6,6 +6,7 @@
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
 #include "render/ExifOrientation.h"
+#include "render/PhotoDecoder.h"
 #include "render/PhotoFacts.h"
 
 #include <QCollator>
@@ -157,11 +158,7 @@ QString titleForPath(const QString& path)
 
 bool isPhotoFileName(const QString& name)
 {
-    for (const char* extension : {".jpg", ".heic", ".heif"}) {
-        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || isHeifFileName(name);
 }
 
 bool isStorablePath(const QString& path)

@@ -9,6 +9,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Makes the folder and the missing folders above it, each 0700 (QDir::mkpath would open them to
+// everyone the umask lets in, and one of ours may lie above another: the locks in the cache
+// folder); folders that are there already stay as they are.
+void makePrivatePath(const QString& path)
+{
+    const QString parent = QFileInfo(path).path();
+    if (parent != path && !QFileInfo::exists(parent))
+        makePrivatePath(parent);
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+}
+
+} // namespace
+
 namespace PrivateFolder {
 
 int open(const QString& path, bool create)
@@ -16,10 +31,8 @@ int open(const QString& path, bool create)
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return -1;
     const QByteArray encoded = QFile::encodeName(QDir::cleanPath(path));
-    if (create) {
-        QDir().mkpath(QFileInfo(path).path());
-        ::mkdir(encoded.constData(), 0700);
-    }
+    if (create)
+        makePrivatePath(QDir::cleanPath(path));
     // The checks are made on the opened folder, so the folder checked is the folder used.
     const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

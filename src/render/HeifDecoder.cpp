@@ -4,6 +4,7 @@
 #include "platform/SourceFile.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
+#include "render/HeifGridLayout.h"
 #include "render/NclxProfile.h"
 #include "render/ScaleWeights.h"
 
@@ -239,6 +240,17 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
     error = heif_context_get_primary_image_handle(p.context, &p.handle);
     if (error.code != heif_error_Ok)
         fail(messageOf(error));
+    // A grid's picture is made at the size of its own layout, which must then be the image's:
+    // every check below holds the image's size.
+    const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(p.file);
+    if (layout.kind == HeifGridLayout::Kind::Unreadable)
+        fail(QStringLiteral("damaged HEIF file (its image list cannot be read)"));
+    if (layout.kind == HeifGridLayout::Kind::Grid &&
+        layout.size !=
+            QSize(heif_image_handle_get_ispe_width(p.handle), heif_image_handle_get_ispe_height(p.handle)))
+        fail(QStringLiteral("damaged HEIF file (its grid of %1 x %2 is not the size of the image)")
+                 .arg(layout.size.width())
+                 .arg(layout.size.height()));
     p.size = QSize(heif_image_handle_get_width(p.handle), heif_image_handle_get_height(p.handle));
     if (p.size.width() <= 0 || p.size.height() <= 0)
         fail(QStringLiteral("damaged HEIF file (the image has no size)"));

@@ -19,8 +19,9 @@
 // The file's EXIF orientation is not applied: the HEIF boxes already turn the picture, and the
 // EXIF copy only repeats them.
 //
-// Limits, checked before anything is decoded: a declared size above kMaxPixels, and more memory
-// for the decoded planes than the decoders' shared allowance (DecodeMemoryBudget) can give.
+// Limits, checked before anything is decoded: a declared size above kMaxPixels, a grid whose
+// own layout (HeifGridLayout) is not the declared size, and more memory for the decoded planes
+// than the decoders' shared allowance (DecodeMemoryBudget) can give.
 // Errors throw AlbumError naming the file.
 class HeifDecoder
 {

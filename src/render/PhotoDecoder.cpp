@@ -16,6 +16,12 @@ PhotoFormat photoFormatOf(const QString& path)
     return HeifDecoder::isHeifHead(file.read(12)) ? PhotoFormat::Heif : PhotoFormat::Jpeg;
 }
 
+bool isHeifFileName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".heic"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".heif"), Qt::CaseInsensitive);
+}
+
 PhotoDecoder::PhotoDecoder(const QString& path, QColor background)
 {
     if (photoFormatOf(path) == PhotoFormat::Heif) {

@@ -23,6 +23,10 @@ enum class PhotoFormat
 // then reports why).
 PhotoFormat photoFormatOf(const QString& path);
 
+// Whether a file name is that of a HEIF photo: ".heic" or ".heif" in any letter case. Decides
+// which files a folder adds beside its JPEGs, and that such a photo's images are named ".jpg".
+bool isHeifFileName(const QString& name);
+
 // The one way the renderer and the preview read a photo: a JpegDecoder or a HeifDecoder by the
 // file's format, behind the JPEG decoder's calls. A HEIF picture is always decoded whole; the
 // scale asked of readHeader only decides the size reported as decoded.

@@ -389,6 +389,27 @@ private slots:
         window->album().setChanged(false);
     }
 
+    // Within each menu every access key is its own, so that a letter chooses one item at once.
+    void eachMenusAccessKeysAreDistinct()
+    {
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        const QList<QMenu*> menus = window->findChildren<QMenu*>();
+        QVERIFY(menus.size() >= 4);
+        for (const QMenu* menu : menus) {
+            QHash<QKeySequence, QString> taken;
+            for (const QAction* item : menu->actions()) {
+                const QKeySequence key = QKeySequence::mnemonic(item->text());
+                if (key.isEmpty())
+                    continue;
+                QVERIFY2(!taken.contains(key),
+                         qPrintable(QStringLiteral("%1: \"%2\" and \"%3\"")
+                                        .arg(menu->objectName(), taken.value(key), item->text())));
+                taken.insert(key, item->text());
+            }
+        }
+    }
+
     // Alt + a letter that two captions share does one thing: the visible page's control first,
     // then the tool bar from the left, then the menu bar.
     void sharedAltLettersFollowOneRule()

@@ -10,6 +10,7 @@
 #include "html/OutputNames.h"
 #include "render/ExifOrientation.h"
 #include "render/PhotoDetails.h"
+#include "support/HeifFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -51,6 +52,15 @@ QStringList showLines(const QString& album)
     return runCli({QStringLiteral("show"), album}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The album's photo titles, in order.
+QStringList titlesOf(const QString& album)
+{
+    QStringList titles;
+    for (const QString& line : showLines(album).mid(27))
+        titles.append(line.section(QLatin1Char('\t'), 1, 1));
+    return titles;
+}
+
 } // namespace
 
 class tst_CliApp : public QObject
@@ -60,6 +70,8 @@ class tst_CliApp : public QObject
 private slots:
     void createAppliesOptionsInOrder();
     void createAddsPhotosAndFoldersInArgumentOrder();
+    void createSortsByDateTaken();
+    void createTitlesPhotosByTheirDescriptions();
     void createRefusesReadOnlyAlbum();
     void usageErrors_data();
     void usageErrors();
@@ -183,6 +195,53 @@ void tst_CliApp::createAddsPhotosAndFoldersInArgumentOrder()
     QVERIFY(missing.err.contains(QStringLiteral("nothing.jpg")));
 }
 
+// --sort date orders the photos by the date they were taken, JPEG or HEIC, else by the file's
+// time; equal dates keep their argument order. Without it the argument order stays.
+void tst_CliApp::createSortsByDateTaken()
+{
+    TestEnvironment env;
+    const QString folder = env.makeFolder(QStringLiteral("pics"));
+    const QDateTime recent = QDateTime::currentDateTime();
+    const QString first = env.root() + QStringLiteral("first.jpg");
+    QVERIFY(writeTaggedJpeg(first, QByteArray(), "2021:06:05 12:00:00", recent));
+    QVERIFY(writeTaggedJpeg(folder + "a.jpg", QByteArray(), "2021:06:05 12:00:00", recent));
+    QVERIFY(writeTaggedJpeg(folder + "b.jpg", QByteArray(), QByteArray(),
+                            QDateTime(QDate(2020, 1, 1), QTime(9, 0))));
+    // A camera whose clock was never set: the file's time counts.
+    QVERIFY(writeTaggedJpeg(folder + "c.jpg", QByteArray(), "0000:00:00 00:00:00",
+                            QDateTime(QDate(2019, 3, 1), QTime(9, 0))));
+    QVERIFY(writeTaggedJpeg(folder + "d.jpg", QByteArray(), "2018:07:01 09:00:00", recent));
+    HeifFixture phone{quadrants(16, 16)};
+    phone.exif = exifFactsPayload(QByteArray(), "2020:06:01 18:30:00");
+    QVERIFY(writeHeif(folder + "e.heic", phone));
+
+    const QString album = env.root() + QStringLiteral("dates.korvel");
+    QCOMPARE(runCli({"create", album, first, folder}).status, 0);
+    QCOMPARE(titlesOf(album), (QStringList{"first.jpg", "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.heic"}));
+    QCOMPARE(runCli({"create", album, "--sort", "date", first, folder}).status, 0);
+    QCOMPARE(titlesOf(album), (QStringList{"d.jpg", "c.jpg", "b.jpg", "e.heic", "first.jpg", "a.jpg"}));
+}
+
+// A photo that describes itself (EXIF ImageDescription, in a JPEG or a HEIC) is titled by its
+// description, camera boilerplate aside; --no-descriptions keeps every file name.
+void tst_CliApp::createTitlesPhotosByTheirDescriptions()
+{
+    TestEnvironment env;
+    const QString folder = env.makeFolder(QStringLiteral("pics"));
+    QVERIFY(writeTaggedJpeg(folder + "IMG_1.jpg", "Harbour at dawn", QByteArray()));
+    QVERIFY(writeTaggedJpeg(folder + "IMG_2.jpg", "OLYMPUS DIGITAL CAMERA         ", "2021:06:05 12:00:00"));
+    QVERIFY(writeTaggedJpeg(folder + "IMG_3.jpg", QByteArray(), QByteArray()));
+    HeifFixture phone{quadrants(16, 16)};
+    phone.exif = exifFactsPayload("Market day", QByteArray());
+    QVERIFY(writeHeif(folder + "IMG_4.heic", phone));
+
+    const QString album = env.root() + QStringLiteral("titles.korvel");
+    QCOMPARE(runCli({"create", album, folder}).status, 0);
+    QCOMPARE(titlesOf(album), (QStringList{"Harbour at dawn", "IMG_2.jpg", "IMG_3.jpg", "Market day"}));
+    QCOMPARE(runCli({"create", album, "--no-descriptions", folder}).status, 0);
+    QCOMPARE(titlesOf(album), (QStringList{"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.heic"}));
+}
+
 void tst_CliApp::createRefusesReadOnlyAlbum()
 {
     TestEnvironment env;
@@ -209,6 +268,7 @@ void tst_CliApp::usageErrors_data()
     QTest::newRow("zero columns") << QStringList{"create", "a.korvel", "--grid", "0x3"};
     QTest::newRow("bad colour") << QStringList{"create", "a.korvel", "--background", "white"};
     QTest::newRow("bad style") << QStringList{"create", "a.korvel", "--style", "mosaic"};
+    QTest::newRow("sort by something else") << QStringList{"create", "a.korvel", "--sort", "name"};
     QTest::newRow("bad watermark font") << QStringList{"create", "a.korvel", "--watermark-font", "Arial"};
     QTest::newRow("bad jobs") << QStringList{"generate", "a.korvel", "--jobs", "0"};
     QTest::newRow("two albums") << QStringList{"show", "a.korvel", "b.korvel"};

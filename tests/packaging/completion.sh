@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The bash completion of korvels-album: the commands, each command's options (the same as the
-# program's usage text lists), the values of --style, and the album names of the program folder.
+# program's usage text lists), the values of --style, the album names of the program folder, and
+# the folders and photos that create takes.
 #   completion.sh COMPLETION_FILE KORVELS_ALBUM
 set -uo pipefail
 completion=$1
@@ -51,7 +52,14 @@ expect "My\\ Trip" "$exe" generate --open My
 expect "My\\ Trip" "$exe" generate --jobs 2 "My\\ T"
 # A value of an option and the words after the album are not album names.
 expect "" "$exe" create a --title ""
-expect "" "$exe" create "My Trip" ""
+expect "" "$exe" generate "My Trip" ""
+# After create's album: folders and the files a folder would add, in any letter case.
+mkdir -p "$work/photos/summer"
+touch "$work/photos/a.jpg" "$work/photos/b.HEIC" "$work/photos/c.heif" "$work/photos/d.png" \
+    "$work/photos/e.jpeg.txt"
+expect "$work/photos/a.jpg $work/photos/b.HEIC $work/photos/c.heif $work/photos/summer" \
+    "$exe" create "My Trip" "$work/photos/"
+expect "$work/photos/b.HEIC" "$exe" create "My Trip" "$work/photos/a.jpg" "$work/photos/b"
 expect "" "$exe" list ""
 
 # Each command's options are those its usage text lists.

@@ -96,15 +96,7 @@ private slots:
         const QString folder = env.makeFolder(QStringLiteral("dates"));
         const auto jpeg = [&](const QString& name, const QByteArray& date, const QDateTime& fileTime) {
             const QString path = folder + name;
-            QByteArray bytes;
-            if (writeTestJpeg(path, 8, 8))
-                bytes = readFileBytes(path);
-            if (!date.isEmpty())
-                bytes = withSegment(bytes, 0xE1, exifFactsPayload(QByteArray(), date));
-            QFile file(path);
-            const bool made = writeFileBytes(path, bytes) && file.open(QIODevice::ReadWrite) &&
-                              file.setFileTime(fileTime, QFileDevice::FileModificationTime);
-            return made ? path : QString();
+            return writeTaggedJpeg(path, QByteArray(), date, fileTime) ? path : QString();
         };
         const QDateTime recent = QDateTime::currentDateTime();
         const QString a = jpeg(QStringLiteral("a.jpg"), "2020:01:01 10:00:00", recent);

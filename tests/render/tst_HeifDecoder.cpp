@@ -46,6 +46,15 @@ QImage decode(const QString& path, QSize target, bool smooth, QColor background 
     return smooth ? decoder.decodeSmooth(target) : decoder.decodeSampled(target);
 }
 
+// 3 x 2 tiles of 32 x 32, each of its own colour.
+HeifGrid gridOfSix(QSize output)
+{
+    HeifGrid grid;
+    grid.output = output;
+    grid.colours = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::black, Qt::yellow};
+    return grid;
+}
+
 } // namespace
 
 class TestHeifDecoder : public QObject
@@ -212,6 +221,57 @@ private slots:
         QVERIFY(request.bytesShaping() == white.bytesShaping());
     }
 
+    // A grid of many tiles comes out whole, each tile's colour in its place, also when the grid's
+    // size crops its last column and row of tiles.
+    void assemblesAGridOfTiles_data()
+    {
+        QTest::addColumn<bool>("smooth");
+        QTest::addColumn<QSize>("output");
+        QTest::addColumn<bool>("layoutInMdat");
+        QTest::newRow("3 x 2 tiles, point sampling") << false << QSize(96, 64) << false;
+        QTest::newRow("3 x 2 tiles, smooth scaling") << true << QSize(96, 64) << false;
+        QTest::newRow("last column and row cropped, point sampling") << false << QSize(80, 40) << false;
+        QTest::newRow("last column and row cropped, smooth scaling") << true << QSize(80, 40) << false;
+        QTest::newRow("grid's layout stored with the tiles") << false << QSize(80, 40) << true;
+    }
+    void assemblesAGridOfTiles()
+    {
+        QFETCH(bool, smooth);
+        QFETCH(QSize, output);
+        QFETCH(bool, layoutInMdat);
+        HeifGrid grid = gridOfSix(output);
+        grid.layoutInMdat = layoutInMdat;
+        const QByteArray bytes = encodeHeifGrid(grid);
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(bytes.size() < 20 * 1024);
+        const QString path = m_dir.filePath(QStringLiteral("grid.heic"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        HeifDecoder decoder(path);
+        decoder.readHeader();
+        QCOMPARE(decoder.headerSize(), output);
+        const QImage image = smooth ? decoder.decodeSmooth(output) : decoder.decodeSampled(output);
+        QCOMPARE(image.size(), output);
+        for (int row = 0; row < grid.rows; ++row) {
+            for (int column = 0; column < grid.columns; ++column) {
+                // The middle of the part of the tile that is shown.
+                const int left = column * grid.tile.width();
+                const int top = row * grid.tile.height();
+                const QPoint middle((left + std::min(left + grid.tile.width(), output.width())) / 2,
+                                    (top + std::min(top + grid.tile.height(), output.height())) / 2);
+                const QColor expected = grid.colours[size_t(row * grid.columns + column)];
+                QVERIFY2(near(image.pixel(middle), expected.rgb(), 12),
+                         qPrintable(QStringLiteral("tile %1, %2: %3")
+                                        .arg(column)
+                                        .arg(row)
+                                        .arg(QColor(image.pixel(middle)).name())));
+            }
+        }
+    }
+
     // A damaged file and a declared size past the cap are errors naming the file, found before
     // any picture is decoded.
     void refusesBadFiles_data()
@@ -222,6 +282,13 @@ private slots:
         QTest::newRow("picture data spoiled") << QStringLiteral("spoil") << QString();
         QTest::newRow("declared 30000 x 30000")
             << QStringLiteral("bomb") << QStringLiteral("image too large (30000 x 30000)");
+        QTest::newRow("grid of small tiles declared 30000 x 30000")
+            << QStringLiteral("grid bomb") << QStringLiteral("image too large (30000 x 30000)");
+        // The picture of a grid is made at the size of its layout, whatever size the image
+        // declares.
+        QTest::newRow("grid of 30000 x 30000 in an image declared 96 x 64")
+            << QStringLiteral("grid larger than its image")
+            << QStringLiteral("damaged HEIF file (its grid of 30000 x 30000 is not the size of the image)");
     }
     void refusesBadFiles()
     {
@@ -235,6 +302,12 @@ private slots:
             QVERIFY(mdat > 0);
             for (qsizetype i = mdat + 12; i < bytes.size(); ++i)
                 bytes[i] = char(0xA5 ^ i);
+        } else if (damage == QLatin1String("grid bomb")) {
+            bytes = encodeHeifGrid(gridOfSix({30000, 30000}));
+        } else if (damage == QLatin1String("grid larger than its image")) {
+            HeifGrid grid = gridOfSix({30000, 30000});
+            grid.declared = QSize(96, 64);
+            bytes = encodeHeifGrid(grid);
         } else {
             const qsizetype ispe = boxAt(bytes, "ispe");
             QVERIFY(ispe > 0);

@@ -1,13 +1,15 @@
-// Pictures of the main window, the Save prompt and the Add Photo dialog, for a person to look at.
-// scripts/review-screens.sh runs it; it is not one of the tests ctest runs.
+// Pictures of the main window and its menus, the Save prompt and the Add Photo dialog, for a person to look
+// at. scripts/review-screens.sh runs it; it is not one of the tests ctest runs.
 #include "album/AlbumFile.h"
 #include "app/GuiPrompts.h"
 #include "app/MainWindow.h"
 #include "app/PhotoListPane.h"
 #include "screens/ScreenFolder.h"
+#include "support/HeifFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -54,20 +56,42 @@ private slots:
         window.album().setChanged(false);
     }
 
-    // The File menu with its per-user switches.
-    void fileMenu()
+    // The File and Edit menus, over a window whose photos a phone and two cameras made, added
+    // with Add Photo (titled by their own descriptions where they have one); then the list once
+    // Edit > Sort by Date Taken has put it in order, the phone's HEIC photo previewed.
+    void menusAndSortByDate()
     {
         TestEnvironment environment;
+        const QString photos = environment.makeFolder(QStringLiteral("photos"));
+        QVERIFY(
+            writeTaggedJpeg(photos + QStringLiteral("beach.jpg"), "Beach at noon", "2019:07:14 12:00:00"));
+        QVERIFY(writeTaggedJpeg(photos + QStringLiteral("old.jpg"), QByteArray(), QByteArray(),
+                                QDateTime(QDate(2017, 3, 1), QTime(10, 0))));
+        HeifFixture phone{quadrants(240, 320)};
+        phone.exif = exifFactsPayload("Market day", "2018:05:01 09:30:00");
+        QVERIFY(writeHeif(photos + QStringLiteral("phone.heic"), phone));
+
         ScriptedPrompts prompts;
         RecordingDesktop desktop;
         MainWindow window(prompts, desktop);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
-        QVERIFY(file);
-        file->popup(window.mapToGlobal(QPoint(0, 20)));
+        prompts.expectPickFiles({photos + QStringLiteral("beach.jpg"), photos + QStringLiteral("phone.heic"),
+                                 photos + QStringLiteral("old.jpg")});
+        window.findChild<QAction*>(QStringLiteral("mnuAddPhotos"))->trigger();
+        for (const QString& name : {QStringLiteral("File"), QStringLiteral("Edit")}) {
+            auto* menu = window.findChild<QMenu*>(QStringLiteral("mnu") + name);
+            QVERIFY(menu);
+            menu->popup(window.mapToGlobal(QPoint(0, 20)));
+            QTest::qWait(100);
+            QVERIFY(menu->grab().save(m_folder + QStringLiteral("/window-%1-menu.png").arg(name.toLower())));
+            menu->close();
+        }
+        window.findChild<QAction*>(QStringLiteral("mnuSortDate"))->trigger();
+        window.album().setCurrentRow(1);
+        window.photoListPane()->previewCurrentPhoto();
         QTest::qWait(100);
-        QVERIFY(file->grab().save(m_folder + QStringLiteral("/window-file-menu.png")));
-        file->close();
+        QVERIFY(window.grab().save(m_folder + QStringLiteral("/window-sorted-by-date.png")));
+        window.album().setChanged(false);
     }
 
     void savePromptAndAddPhotoDialog()

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 // Writes small HEIF test files with libheif's own encoder (HEVC through x265), so that every
 // case is made from pixels the test knows.
@@ -123,6 +124,198 @@ inline qsizetype boxAt(const QByteArray& bytes, const char* type)
 {
     const qsizetype at = bytes.indexOf(type);
     return at < 4 ? -1 : at - 4;
+}
+
+// A grid image as phones store their photos: `columns` x `rows` coded tiles, each of its own flat
+// colour (row by row), pasted into one picture of `output` size, which may crop the last column
+// and row of tiles. libheif's encoder writes a grid of one tile at most, so the tiles are encoded
+// one by one and the file's boxes written here: the grid item with its descriptor in `idat` (or
+// `mdat`), its `dimg` references to the tiles in order, an `ispe` for the grid and one for the
+// tiles, the tiles hidden, and `pitm` naming the grid.
+struct HeifGrid
+{
+    int columns = 3;
+    int rows = 2;
+    QSize tile{32, 32};
+    QSize output{96, 64};
+    std::vector<QColor> colours; // columns * rows, row by row
+    // The grid image's `ispe`; when empty, the output size, as it must be.
+    QSize declared;
+    // The grid's own data after the tiles' in `mdat` rather than in `idat`.
+    bool layoutInMdat = false;
+};
+
+namespace heif_fixture_detail {
+
+inline void appendBigEndian(QByteArray& out, quint64 value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+inline QByteArray box(const char* type, const QByteArray& payload)
+{
+    QByteArray out;
+    appendBigEndian(out, quint64(8 + payload.size()), 4);
+    return out + QByteArray(type, 4) + payload;
+}
+
+inline QByteArray fullBox(const char* type, int version, int flags, const QByteArray& payload)
+{
+    QByteArray head;
+    appendBigEndian(head, quint64(version), 1);
+    appendBigEndian(head, quint64(flags), 3);
+    return box(type, head + payload);
+}
+
+// The whole box of `type` found first in `bytes` (a plain search, as boxAt), or empty.
+inline QByteArray boxBytes(const QByteArray& bytes, const char* type)
+{
+    const qsizetype at = boxAt(bytes, type);
+    if (at < 0)
+        return {};
+    quint32 size = 0;
+    for (int i = 0; i < 4; ++i)
+        size = (size << 8) | uchar(bytes[at + i]);
+    return size < 8 || quint64(at) + size > quint64(bytes.size()) ? QByteArray() : bytes.mid(at, size);
+}
+
+} // namespace heif_fixture_detail
+
+// The file's bytes; empty when libheif failed to encode a tile.
+inline QByteArray encodeHeifGrid(const HeifGrid& grid)
+{
+    using namespace heif_fixture_detail;
+    const int tiles = grid.columns * grid.rows;
+    if (grid.columns < 1 || grid.rows < 1 || int(grid.colours.size()) != tiles)
+        return {};
+    // Each tile from a file of its own: the coding's configuration (`hvcC`), the colour
+    // description (`colr`) and the coded picture, which is all its `mdat` holds.
+    std::vector<QByteArray> configurations;
+    std::vector<QByteArray> pictures;
+    QByteArray colour;
+    for (const QColor& tileColour : grid.colours) {
+        QImage picture(grid.tile, QImage::Format_RGB888);
+        picture.fill(tileColour);
+        const QByteArray file = encodeHeif({picture});
+        const QByteArray configuration = boxBytes(file, "hvcC");
+        const QByteArray data = boxBytes(file, "mdat");
+        if (configuration.isEmpty() || data.size() <= 8)
+            return {};
+        configurations.push_back(configuration);
+        pictures.push_back(data.mid(8));
+        if (colour.isEmpty())
+            colour = boxBytes(file, "colr");
+    }
+
+    // Items 1..tiles are the tiles, the grid comes last. Properties, numbered from 1: each
+    // tile's hvcC, the tiles' ispe, the grid's ispe, then the colour description if any.
+    const int gridId = tiles + 1;
+    QByteArray descriptor;
+    appendBigEndian(descriptor, 0, 1); // version
+    const bool wide = grid.output.width() > 0xFFFF || grid.output.height() > 0xFFFF;
+    appendBigEndian(descriptor, wide ? 1 : 0, 1);
+    appendBigEndian(descriptor, quint64(grid.rows - 1), 1);
+    appendBigEndian(descriptor, quint64(grid.columns - 1), 1);
+    appendBigEndian(descriptor, quint64(grid.output.width()), wide ? 4 : 2);
+    appendBigEndian(descriptor, quint64(grid.output.height()), wide ? 4 : 2);
+
+    QByteArray items;
+    appendBigEndian(items, quint64(tiles + 1), 2);
+    for (int id = 1; id <= gridId; ++id) {
+        QByteArray entry;
+        appendBigEndian(entry, quint64(id), 2);
+        appendBigEndian(entry, 0, 2); // no protection
+        entry += id == gridId ? QByteArray("grid") : QByteArray("hvc1");
+        entry.append('\0');                                       // no name
+        items += fullBox("infe", 2, id == gridId ? 0 : 1, entry); // the tiles are hidden
+    }
+
+    QByteArray references;
+    appendBigEndian(references, quint64(gridId), 2);
+    appendBigEndian(references, quint64(tiles), 2);
+    for (int id = 1; id <= tiles; ++id)
+        appendBigEndian(references, quint64(id), 2);
+
+    QByteArray properties;
+    for (const QByteArray& configuration : configurations)
+        properties += configuration;
+    const auto sizeProperty = [](QSize size) {
+        QByteArray sides;
+        appendBigEndian(sides, quint64(size.width()), 4);
+        appendBigEndian(sides, quint64(size.height()), 4);
+        return fullBox("ispe", 0, 0, sides);
+    };
+    properties += sizeProperty(grid.tile) +
+                  sizeProperty(grid.declared.isEmpty() ? grid.output : grid.declared) + colour;
+    const int tileSizeIndex = tiles + 1;
+    const int colourIndex = colour.isEmpty() ? 0 : tiles + 3;
+    QByteArray associations;
+    appendBigEndian(associations, quint64(tiles + 1), 4);
+    for (int id = 1; id <= gridId; ++id) {
+        appendBigEndian(associations, quint64(id), 2);
+        std::vector<int> indexes;
+        if (id == gridId) {
+            indexes = {tiles + 2};
+        } else {
+            indexes = {0x80 | id, tileSizeIndex}; // the coding's configuration is essential
+        }
+        if (colourIndex)
+            indexes.push_back(colourIndex);
+        appendBigEndian(associations, quint64(indexes.size()), 1);
+        for (int index : indexes)
+            appendBigEndian(associations, quint64(index), 1);
+    }
+
+    QByteArray ftyp("heic");
+    appendBigEndian(ftyp, 0, 4);
+    ftyp += "mif1heic";
+    ftyp = box("ftyp", ftyp);
+
+    // The tiles' places in the file depend on the size of `meta` before them, which does not
+    // depend on those places: written once to measure, once with the places.
+    const auto meta = [&](qsizetype dataStart) {
+        QByteArray handler;
+        appendBigEndian(handler, 0, 4);
+        handler += "pict";
+        appendBigEndian(handler, 0, 12);
+        handler.append('\0');
+        QByteArray primary;
+        appendBigEndian(primary, quint64(gridId), 2);
+        // Version 1, for the grid's construction method (1: in `idat`); 4-byte offsets and
+        // lengths, no base offset.
+        QByteArray locations;
+        appendBigEndian(locations, 0x44, 1);
+        appendBigEndian(locations, 0x00, 1);
+        appendBigEndian(locations, quint64(gridId), 2);
+        qsizetype offset = dataStart;
+        for (int id = 1; id <= gridId; ++id) {
+            const bool isGrid = id == gridId;
+            const qsizetype length = isGrid ? descriptor.size() : pictures[size_t(id - 1)].size();
+            appendBigEndian(locations, quint64(id), 2);
+            const bool inIdat = isGrid && !grid.layoutInMdat;
+            appendBigEndian(locations, inIdat ? 1 : 0, 2);
+            appendBigEndian(locations, 0, 2); // this file
+            appendBigEndian(locations, 1, 2); // one extent
+            appendBigEndian(locations, inIdat ? 0 : quint64(offset), 4);
+            appendBigEndian(locations, quint64(length), 4);
+            if (!inIdat)
+                offset += length;
+        }
+        return fullBox("meta", 0, 0,
+                       fullBox("hdlr", 0, 0, handler) + fullBox("pitm", 0, 0, primary) +
+                           fullBox("iloc", 1, 0, locations) + fullBox("iinf", 0, 0, items) +
+                           fullBox("iref", 0, 0, box("dimg", references)) +
+                           box("iprp", box("ipco", properties) + fullBox("ipma", 0, 0, associations)) +
+                           (grid.layoutInMdat ? QByteArray() : box("idat", descriptor)));
+    };
+    const qsizetype dataStart = ftyp.size() + meta(0).size() + 8;
+    QByteArray data;
+    for (const QByteArray& picture : pictures)
+        data += picture;
+    if (grid.layoutInMdat)
+        data += descriptor;
+    return ftyp + meta(dataStart) + box("mdat", data);
 }
 
 // A picture of four quadrants: red, green, blue, and white at the bottom right.

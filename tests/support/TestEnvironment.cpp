@@ -139,6 +139,23 @@ QByteArray exifFactsPayload(const QByteArray& description, const QByteArray& dat
     return QByteArray("Exif\0\0", 6) + tiff;
 }
 
+bool writeTaggedJpeg(const QString& path, const QByteArray& description, const QByteArray& dateTaken,
+                     const QDateTime& fileTime)
+{
+    if (!writeTestJpeg(path, 8, 8))
+        return false;
+    if (!description.isEmpty() || !dateTaken.isEmpty()) {
+        const QByteArray tagged =
+            withSegment(readFileBytes(path), 0xE1, exifFactsPayload(description, dateTaken));
+        if (!writeFileBytes(path, tagged))
+            return false;
+    }
+    if (!fileTime.isValid())
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(fileTime, QFileDevice::FileModificationTime);
+}
+
 QByteArray xmpPayload(const QString& title, const QString& description)
 {
     auto alt = [](const char* name, const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -47,6 +48,12 @@ QByteArray exifOrientationPayload(int value, bool bigEndian);
 // An APP1 "Exif" payload (little-endian) whose IFD0 holds an ImageDescription (when not empty)
 // and points to an EXIF IFD with a DateTimeOriginal (when not empty, as "YYYY:MM:DD HH:MM:SS").
 QByteArray exifFactsPayload(const QByteArray& description, const QByteArray& dateTaken);
+
+// Writes a small JPEG that says of itself what a camera would: an EXIF ImageDescription and
+// DateTimeOriginal, each left out when empty (no EXIF at all when both are), and sets the file's
+// modification time to `fileTime` when it is valid. Returns false on failure.
+bool writeTaggedJpeg(const QString& path, const QByteArray& description, const QByteArray& dateTaken,
+                     const QDateTime& fileTime = {});
 
 // An APP1 XMP payload (namespace header, then the packet) with dc:title and dc:description as
 // x-default alternatives, each left out when empty.

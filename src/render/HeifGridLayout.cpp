@@ -1,0 +1,303 @@
+#include "render/HeifGridLayout.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The item tables of a photo are a few kilobytes, also for a grid of many tiles.
+constexpr qint64 kMaxMetaBytes = qint64(16) << 20;
+
+// Big-endian fields of a box's payload. A read past the end fails every later read and yields 0.
+class FieldReader
+{
+public:
+    FieldReader(const QByteArray& bytes, qsizetype begin, qsizetype end)
+        : m_bytes(bytes), m_at(begin), m_end(end)
+    {
+    }
+
+    quint64 read(int width)
+    {
+        if (!m_ok || width < 0 || width > 8 || m_end - m_at < width) {
+            m_ok = false;
+            return 0;
+        }
+        quint64 value = 0;
+        for (int i = 0; i < width; ++i)
+            value = value << 8 | uchar(m_bytes[m_at + i]);
+        m_at += width;
+        return value;
+    }
+
+    QByteArray type()
+    {
+        if (!m_ok || m_end - m_at < 4) {
+            m_ok = false;
+            return {};
+        }
+        m_at += 4;
+        return m_bytes.mid(m_at - 4, 4);
+    }
+
+    bool ok() const { return m_ok; }
+    qsizetype at() const { return m_at; }
+
+private:
+    const QByteArray& m_bytes;
+    qsizetype m_at;
+    qsizetype m_end;
+    bool m_ok = true;
+};
+
+struct Box
+{
+    QByteArray type;
+    qsizetype begin; // the payload, after the header
+    qsizetype end;
+};
+
+// The box whose header starts at `at` in `bytes`, its size checked against the `room` left in
+// its container (a size of 0 takes all of it); offsets are those of `bytes`.
+std::optional<Box> boxAt(const QByteArray& bytes, qsizetype at, quint64 room)
+{
+    FieldReader in(bytes, at, bytes.size());
+    quint64 size = in.read(4);
+    const QByteArray type = in.type();
+    if (size == 1)
+        size = in.read(8);
+    else if (size == 0)
+        size = room;
+    const qsizetype header = in.at() - at;
+    if (!in.ok() || size < quint64(header) || size > room)
+        return std::nullopt;
+    return Box{type, in.at(), at + qsizetype(size)};
+}
+
+// The boxes that fill bytes [begin, end), or nothing when one overruns the range.
+std::optional<std::vector<Box>> boxesIn(const QByteArray& bytes, qsizetype begin, qsizetype end)
+{
+    std::vector<Box> boxes;
+    qsizetype at = begin;
+    while (end - at >= 8) {
+        const std::optional<Box> box = boxAt(bytes, at, quint64(end - at));
+        if (!box)
+            return std::nullopt;
+        boxes.push_back(*box);
+        at = box->end;
+    }
+    return boxes;
+}
+
+const Box* find(const std::vector<Box>& boxes, const char* type)
+{
+    for (const Box& box : boxes) {
+        if (box.type == type)
+            return &box;
+    }
+    return nullptr;
+}
+
+// The payload of the file's top-level `meta` box.
+std::optional<QByteArray> readMeta(QIODevice& file)
+{
+    const qint64 fileSize = file.size();
+    qint64 at = 0;
+    while (fileSize - at >= 8) {
+        if (!file.seek(at))
+            return std::nullopt;
+        const std::optional<Box> box = boxAt(file.read(16), 0, quint64(fileSize - at));
+        if (!box)
+            return std::nullopt;
+        if (box->type == "meta") {
+            const qint64 length = box->end - box->begin;
+            if (length > kMaxMetaBytes || !file.seek(at + box->begin))
+                return std::nullopt;
+            QByteArray meta = file.read(length);
+            return meta.size() == length ? std::optional<QByteArray>(meta) : std::nullopt;
+        }
+        at += box->end;
+    }
+    return std::nullopt;
+}
+
+struct Extent
+{
+    quint64 offset;
+    quint64 length; // 0: to the end of the data
+};
+
+// Up to `wanted` bytes of an item, joined from its extents: in the file (construction method 0)
+// or in the `idat` box (1).
+std::optional<QByteArray> itemBytes(QIODevice& file, const QByteArray& meta, const Box* idat, int method,
+                                    const std::vector<Extent>& extents, qsizetype wanted)
+{
+    QByteArray bytes;
+    for (const Extent& extent : extents) {
+        if (bytes.size() >= wanted)
+            break;
+        const quint64 room = method == 0 ? quint64(file.size()) : quint64(idat->end - idat->begin);
+        if (extent.offset > room)
+            return std::nullopt;
+        const quint64 length = extent.length == 0 ? room - extent.offset : extent.length;
+        if (length > room - extent.offset)
+            return std::nullopt;
+        const qsizetype take = qsizetype(std::min<quint64>(length, quint64(wanted - bytes.size())));
+        if (method == 1) {
+            bytes += meta.mid(idat->begin + qsizetype(extent.offset), take);
+        } else {
+            if (!file.seek(qint64(extent.offset)))
+                return std::nullopt;
+            const QByteArray piece = file.read(take);
+            if (piece.size() != take)
+                return std::nullopt;
+            bytes += piece;
+        }
+    }
+    return bytes;
+}
+
+struct Item
+{
+    quint64 id;
+    QByteArray type;
+};
+
+// The primary item (`pitm`) and its type, from its entry in the item list (`iinf`).
+std::optional<Item> primaryItem(const QByteArray& meta, const std::vector<Box>& boxes)
+{
+    const Box* pitm = find(boxes, "pitm");
+    const Box* iinf = find(boxes, "iinf");
+    if (!pitm || !iinf)
+        return std::nullopt;
+    FieldReader primaryIn(meta, pitm->begin, pitm->end);
+    const quint64 primaryVersion = primaryIn.read(1);
+    primaryIn.read(3);
+    const quint64 primary = primaryIn.read(primaryVersion == 0 ? 2 : 4);
+
+    FieldReader listIn(meta, iinf->begin, iinf->end);
+    const quint64 listVersion = listIn.read(1);
+    listIn.read(3);
+    listIn.read(listVersion == 0 ? 2 : 4); // the entry count: the boxes themselves tell
+    const auto entries = boxesIn(meta, listIn.at(), iinf->end);
+    if (!primaryIn.ok() || !listIn.ok() || !entries)
+        return std::nullopt;
+    for (const Box& entry : *entries) {
+        FieldReader in(meta, entry.begin, entry.end);
+        const quint64 version = in.read(1);
+        in.read(3);
+        if (entry.type != "infe" || version < 2) // older entries name no type
+            continue;
+        const quint64 id = in.read(version == 2 ? 2 : 4);
+        in.read(2); // protection
+        const QByteArray type = in.type();
+        if (in.ok() && id == primary)
+            return Item{id, type};
+    }
+    return std::nullopt;
+}
+
+struct Location
+{
+    int method; // 0: in the file, 1: in `idat`
+    std::vector<Extent> extents;
+};
+
+// Where the item's data lies, from the item locations (`iloc`).
+std::optional<Location> locationOf(const QByteArray& meta, const Box& iloc, quint64 item)
+{
+    FieldReader in(meta, iloc.begin, iloc.end);
+    const quint64 version = in.read(1);
+    in.read(3);
+    const quint64 sizes = in.read(1);
+    const quint64 moreSizes = in.read(1);
+    const int offsetSize = int(sizes >> 4);
+    const int lengthSize = int(sizes & 15);
+    const int baseOffsetSize = int(moreSizes >> 4);
+    const bool hasMethod = version == 1 || version == 2;
+    const int indexSize = hasMethod ? int(moreSizes & 15) : 0;
+    const quint64 count = in.read(version < 2 ? 2 : 4);
+    for (quint64 i = 0; i < count && in.ok(); ++i) {
+        const quint64 id = in.read(version < 2 ? 2 : 4);
+        const int method = hasMethod ? int(in.read(2) & 15) : 0;
+        const quint64 dataReference = in.read(2);
+        const quint64 base = in.read(baseOffsetSize);
+        const quint64 extentCount = in.read(2);
+        const bool wanted = id == item;
+        Location location{method, {}};
+        if (indexSize + offsetSize + lengthSize == 0) {
+            // Extents of no bytes: each one is the whole data from the base offset.
+            if (extentCount > 0)
+                location.extents.push_back({base, 0});
+        } else {
+            for (quint64 e = 0; e < extentCount && in.ok(); ++e) {
+                in.read(indexSize);
+                const quint64 offset = in.read(offsetSize);
+                const quint64 length = in.read(lengthSize);
+                if (wanted && offset > ~quint64(0) - base)
+                    return std::nullopt;
+                if (wanted)
+                    location.extents.push_back({base + offset, length});
+            }
+        }
+        if (in.ok() && wanted) {
+            // Data in another file, or made from another item, is not read here.
+            if (dataReference != 0 || method > 1)
+                return std::nullopt;
+            return location;
+        }
+    }
+    return std::nullopt;
+}
+
+HeifGridLayout readLayout(QIODevice& file)
+{
+    HeifGridLayout unreadable;
+    const std::optional<QByteArray> meta = readMeta(file);
+    if (!meta)
+        return unreadable;
+    const auto boxes = boxesIn(*meta, 4, meta->size()); // after the version and flags
+    if (!boxes)
+        return unreadable;
+    const std::optional<Item> primary = primaryItem(*meta, *boxes);
+    if (!primary)
+        return unreadable;
+    if (primary->type != "grid")
+        return {HeifGridLayout::Kind::NotGrid, {}};
+
+    const Box* iloc = find(*boxes, "iloc");
+    const Box* idat = find(*boxes, "idat");
+    const std::optional<Location> location = iloc ? locationOf(*meta, *iloc, primary->id) : std::nullopt;
+    if (!location || (location->method == 1 && !idat))
+        return unreadable;
+
+    // The grid's data: version, flags (bit 0: 32-bit sizes), rows - 1, columns - 1, width, height.
+    const std::optional<QByteArray> data =
+        itemBytes(file, *meta, idat, location->method, location->extents, 12);
+    if (!data)
+        return unreadable;
+    FieldReader grid(*data, 0, data->size());
+    const quint64 version = grid.read(1);
+    const int sideSize = (grid.read(1) & 1) ? 4 : 2;
+    grid.read(2); // rows and columns: the HEIF library matches them with the tiles
+    const quint64 width = grid.read(sideSize);
+    const quint64 height = grid.read(sideSize);
+    if (!grid.ok() || version != 0 || width > quint64(INT_MAX) || height > quint64(INT_MAX))
+        return unreadable;
+    return {HeifGridLayout::Kind::Grid, QSize(int(width), int(height))};
+}
+
+} // namespace
+
+HeifGridLayout HeifGridLayout::ofPrimaryImage(QIODevice& file)
+{
+    const qint64 position = file.pos();
+    const HeifGridLayout layout = readLayout(file);
+    file.seek(position);
+    return layout;
+}
