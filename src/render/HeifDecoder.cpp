@@ -68,6 +68,8 @@ struct HeifDecoder::Private
     bool decoded = false;
     bool reserves = true; // the decoder reserves its memory itself
     QSize size;
+    QSize coded; // the largest picture its decoder makes: the image's own, or a grid's tile
+    bool grid = false;
     bool alpha = false;
     int bits = 8;
     std::shared_ptr<const ColourTransform> transform;
@@ -210,10 +212,13 @@ qint64 HeifDecoder::planeBytes() const
     // The decoded planes, held at once: the coded YCbCr picture (a grid's whole picture, its
     // tiles pasted in), then its interleaved RGB, both at the sample size of the picture's depth;
     // and room for the codec's own state.
+    // The coded picture is made at its coded size, and a grid's tile besides the grid's picture.
     const Private& p = *d;
     const qint64 pixels = qint64(p.size.width()) * p.size.height();
+    const qint64 codedPixels = qint64(p.coded.width()) * p.coded.height();
+    const qint64 decodedPixels = p.grid ? pixels + codedPixels : std::max(pixels, codedPixels);
     const qint64 sample = p.deep() ? 2 : 1;
-    return 16 * 1024 * 1024 + pixels * sample * (p.alpha ? 4 : 3) + pixels * p.bytesPerPixel();
+    return 16 * 1024 * 1024 + decodedPixels * sample * (p.alpha ? 4 : 3) + pixels * p.bytesPerPixel();
 }
 
 qint64 HeifDecoder::memoryNeeded(QSize target) const
@@ -244,7 +249,7 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
     // every check below holds the image's size.
     const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(p.file);
     if (layout.kind == HeifGridLayout::Kind::Unreadable)
-        fail(QStringLiteral("damaged HEIF file (its image list cannot be read)"));
+        fail(QStringLiteral("damaged HEIF file (its image list or coding setup cannot be read)"));
     if (layout.kind == HeifGridLayout::Kind::Grid &&
         layout.size !=
             QSize(heif_image_handle_get_ispe_width(p.handle), heif_image_handle_get_ispe_height(p.handle)))
@@ -256,6 +261,30 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
         fail(QStringLiteral("damaged HEIF file (the image has no size)"));
     if (qint64(p.size.width()) * p.size.height() > kMaxPixels)
         fail(QStringLiteral("image too large (%1 x %2)").arg(p.size.width()).arg(p.size.height()));
+    // The decoder makes each coded picture at the size its coding setup says, which may pass the
+    // declared size only where the coding rounds it up to whole blocks. libheif's own writer
+    // declares a turned picture's size after its turn: either way round is the same memory.
+    const auto fits = [](QSize coded, QSize declared) {
+        return coded.width() <= declared.width() + kCodedMargin &&
+               coded.height() <= declared.height() + kCodedMargin;
+    };
+    for (const HeifGridLayout::Picture& picture : layout.pictures) {
+        const QSize coded = picture.coded;
+        if (coded.isEmpty())
+            continue;
+        if (!picture.declared.isEmpty() && !fits(coded, picture.declared) &&
+            !fits(coded, picture.declared.transposed()))
+            fail(QStringLiteral("damaged HEIF file (its picture of %1 x %2 is coded at %3 x %4)")
+                     .arg(picture.declared.width())
+                     .arg(picture.declared.height())
+                     .arg(coded.width())
+                     .arg(coded.height()));
+        if (qint64(coded.width()) * coded.height() > kMaxPixels)
+            fail(QStringLiteral("image too large (%1 x %2)").arg(coded.width()).arg(coded.height()));
+        if (qint64(coded.width()) * coded.height() > qint64(p.coded.width()) * p.coded.height())
+            p.coded = coded;
+    }
+    p.grid = layout.kind == HeifGridLayout::Kind::Grid;
     p.alpha = heif_image_handle_has_alpha_channel(p.handle) != 0;
     p.bits = std::clamp(heif_image_handle_get_luma_bits_per_pixel(p.handle), 8, 16);
     p.channels = p.alpha ? 4 : 3;

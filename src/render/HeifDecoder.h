@@ -20,8 +20,10 @@
 // EXIF copy only repeats them.
 //
 // Limits, checked before anything is decoded: a declared size above kMaxPixels, a grid whose
-// own layout (HeifGridLayout) is not the declared size, and more memory for the decoded planes
-// than the decoders' shared allowance (DecodeMemoryBudget) can give.
+// own layout (HeifGridLayout) is not the declared size, an HEVC picture (or a grid's tile) coded
+// at a size larger than it declares by more than kCodedMargin, or coded above kMaxPixels, and
+// more memory for the decoded planes, counted at the coded size, than the decoders' shared
+// allowance (DecodeMemoryBudget) can give.
 // Errors throw AlbumError naming the file.
 class HeifDecoder
 {
@@ -31,6 +33,9 @@ public:
     // No side of a picture may be this long or longer: libheif's own guard, before the tiles of a
     // grid are even counted.
     static constexpr int kMaxSide = 65536;
+    // How much larger than its declared size a picture may be coded: its coding rounds each side
+    // up to whole coding blocks, of 64 pixels at most, and crops the rest away when decoded.
+    static constexpr int kCodedMargin = 64;
 
     // Whether the first bytes of a file are those of a HEIF file (an ISO media file's `ftyp`
     // box). Says nothing of whether its pictures can be decoded.

@@ -1,11 +1,14 @@
 #include "render/HeifGridLayout.h"
 
+#include "render/HevcCodedSize.h"
+
 #include <QByteArray>
 #include <QIODevice>
 
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,8 +171,9 @@ struct Item
     QByteArray type;
 };
 
-// The primary item (`pitm`) and its type, from its entry in the item list (`iinf`).
-std::optional<Item> primaryItem(const QByteArray& meta, const std::vector<Box>& boxes)
+// The primary item (`pitm`) and the items of the item list (`iinf`) that name their type.
+std::optional<std::pair<quint64, std::vector<Item>>> itemsOf(const QByteArray& meta,
+                                                             const std::vector<Box>& boxes)
 {
     const Box* pitm = find(boxes, "pitm");
     const Box* iinf = find(boxes, "iinf");
@@ -187,6 +191,7 @@ std::optional<Item> primaryItem(const QByteArray& meta, const std::vector<Box>& 
     const auto entries = boxesIn(meta, listIn.at(), iinf->end);
     if (!primaryIn.ok() || !listIn.ok() || !entries)
         return std::nullopt;
+    std::vector<Item> items;
     for (const Box& entry : *entries) {
         FieldReader in(meta, entry.begin, entry.end);
         const quint64 version = in.read(1);
@@ -196,10 +201,125 @@ std::optional<Item> primaryItem(const QByteArray& meta, const std::vector<Box>& 
         const quint64 id = in.read(version == 2 ? 2 : 4);
         in.read(2); // protection
         const QByteArray type = in.type();
-        if (in.ok() && id == primary)
-            return Item{id, type};
+        if (in.ok())
+            items.push_back({id, type});
     }
-    return std::nullopt;
+    return std::make_pair(primary, items);
+}
+
+const Item* findItem(const std::vector<Item>& items, quint64 id)
+{
+    for (const Item& item : items) {
+        if (item.id == id)
+            return &item;
+    }
+    return nullptr;
+}
+
+// The items that `from` refers to by references of `type` (`dimg`: a grid's tiles, in order),
+// from the item references (`iref`).
+std::optional<std::vector<quint64>> referencesOf(const QByteArray& meta, const Box& iref, quint64 from,
+                                                 const char* type)
+{
+    FieldReader head(meta, iref.begin, iref.end);
+    const int idSize = head.read(1) == 0 ? 2 : 4;
+    head.read(3);
+    const auto references = head.ok() ? boxesIn(meta, head.at(), iref.end) : std::nullopt;
+    if (!references)
+        return std::nullopt;
+    std::vector<quint64> to;
+    for (const Box& reference : *references) {
+        FieldReader in(meta, reference.begin, reference.end);
+        const quint64 id = in.read(idSize);
+        const quint64 count = in.read(2);
+        const bool wanted = reference.type == type && id == from;
+        for (quint64 i = 0; i < count && in.ok(); ++i) {
+            const quint64 target = in.read(idSize);
+            if (wanted)
+                to.push_back(target);
+        }
+        if (!in.ok())
+            return std::nullopt;
+    }
+    return to;
+}
+
+// The item properties (`iprp`): the property boxes (`ipco`) and which of them each item has
+// (`ipma`, numbered from 1).
+class Properties
+{
+public:
+    static std::optional<Properties> read(const QByteArray& meta, const std::vector<Box>& boxes)
+    {
+        const Box* iprp = find(boxes, "iprp");
+        const auto inside = iprp ? boxesIn(meta, iprp->begin, iprp->end) : std::nullopt;
+        const Box* ipco = inside ? find(*inside, "ipco") : nullptr;
+        const auto properties = ipco ? boxesIn(meta, ipco->begin, ipco->end) : std::nullopt;
+        if (!properties)
+            return std::nullopt;
+        Properties result;
+        result.m_boxes = *properties;
+        for (const Box& ipma : *inside) {
+            if (ipma.type != "ipma")
+                continue;
+            FieldReader in(meta, ipma.begin, ipma.end);
+            const quint64 version = in.read(1);
+            const bool wideIndexes = in.read(3) & 1;
+            const quint64 count = in.read(4);
+            for (quint64 i = 0; i < count && in.ok(); ++i) {
+                const quint64 item = in.read(version < 1 ? 2 : 4);
+                const quint64 associations = in.read(1);
+                for (quint64 a = 0; a < associations && in.ok(); ++a) {
+                    const quint64 index = in.read(wideIndexes ? 2 : 1) & (wideIndexes ? 0x7FFF : 0x7F);
+                    if (index > 0)
+                        result.m_associations.push_back({item, index});
+                }
+            }
+            if (!in.ok())
+                return std::nullopt;
+        }
+        return result;
+    }
+
+    // The first property of `type` that `item` has.
+    const Box* of(quint64 item, const char* type) const
+    {
+        for (const auto& [owner, index] : m_associations) {
+            if (owner == item && index <= m_boxes.size() && m_boxes[size_t(index - 1)].type == type)
+                return &m_boxes[size_t(index - 1)];
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<Box> m_boxes;
+    std::vector<std::pair<quint64, quint64>> m_associations;
+};
+
+// What the coded picture of `item` is declared as (`ispe`) and, for HEVC, coded at. Nothing
+// when an HEVC item's coding setup cannot be read: its decoder could not decode it either.
+std::optional<HeifGridLayout::Picture> pictureOf(const QByteArray& meta, const Properties& properties,
+                                                 const Item& item)
+{
+    HeifGridLayout::Picture picture;
+    if (const Box* ispe = properties.of(item.id, "ispe")) {
+        FieldReader in(meta, ispe->begin, ispe->end);
+        in.read(4); // version and flags
+        const quint64 width = in.read(4);
+        const quint64 height = in.read(4);
+        if (in.ok() && width <= quint64(INT_MAX) && height <= quint64(INT_MAX))
+            picture.declared = QSize(int(width), int(height));
+    }
+    if (item.type != "hvc1")
+        return picture;
+    const Box* hvcC = properties.of(item.id, "hvcC");
+    if (!hvcC)
+        return std::nullopt;
+    const auto configuration = HevcCodedSize::ofConfiguration(meta.mid(hvcC->begin, hvcC->end - hvcC->begin));
+    if (!configuration || configuration->largest.isEmpty())
+        return std::nullopt;
+    picture.coded = configuration->largest;
+    return picture;
 }
 
 struct Location
@@ -264,11 +384,17 @@ HeifGridLayout readLayout(QIODevice& file)
     const auto boxes = boxesIn(*meta, 4, meta->size()); // after the version and flags
     if (!boxes)
         return unreadable;
-    const std::optional<Item> primary = primaryItem(*meta, *boxes);
-    if (!primary)
+    const auto items = itemsOf(*meta, *boxes);
+    const Item* primary = items ? findItem(items->second, items->first) : nullptr;
+    const auto properties = Properties::read(*meta, *boxes);
+    if (!primary || !properties)
         return unreadable;
-    if (primary->type != "grid")
-        return {HeifGridLayout::Kind::NotGrid, {}};
+    if (primary->type != "grid") {
+        const std::optional<HeifGridLayout::Picture> picture = pictureOf(*meta, *properties, *primary);
+        if (!picture)
+            return unreadable;
+        return {HeifGridLayout::Kind::NotGrid, {}, {*picture}};
+    }
 
     const Box* iloc = find(*boxes, "iloc");
     const Box* idat = find(*boxes, "idat");
@@ -289,7 +415,24 @@ HeifGridLayout readLayout(QIODevice& file)
     const quint64 height = grid.read(sideSize);
     if (!grid.ok() || version != 0 || width > quint64(INT_MAX) || height > quint64(INT_MAX))
         return unreadable;
-    return {HeifGridLayout::Kind::Grid, QSize(int(width), int(height))};
+
+    // The tiles, each decoded on its own at its coded size. Phones code them all alike: each
+    // different tile is listed once.
+    const Box* iref = find(*boxes, "iref");
+    const auto tiles = iref ? referencesOf(*meta, *iref, primary->id, "dimg") : std::nullopt;
+    if (!tiles)
+        return unreadable;
+    HeifGridLayout layout{HeifGridLayout::Kind::Grid, QSize(int(width), int(height)), {}};
+    for (const quint64 id : *tiles) {
+        const Item* tile = findItem(items->second, id);
+        const std::optional<HeifGridLayout::Picture> picture =
+            tile ? pictureOf(*meta, *properties, *tile) : std::nullopt;
+        if (!picture)
+            return unreadable;
+        if (std::find(layout.pictures.begin(), layout.pictures.end(), *picture) == layout.pictures.end())
+            layout.pictures.push_back(*picture);
+    }
+    return layout;
 }
 
 } // namespace

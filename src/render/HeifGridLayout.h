@@ -2,14 +2,18 @@
 
 #include <QSize>
 
+#include <vector>
+
 class QIODevice;
 
 // What a HEIF file's primary image is made of, read by this program from the file's boxes: a
 // coded picture, or a grid of tiles and the size of the picture they are pasted into (the grid
-// item's own data). The HEIF library makes a grid's picture at that size without comparing it
-// with the image's declared size (`ispe`), which is the only size it tells before decoding, so
-// a few bytes could otherwise claim a small image and make a huge picture. HeifDecoder holds
-// the two sizes against each other.
+// item's own data); and, for each coded picture, the size it declares (`ispe`) and, for HEVC, the
+// size its coding setup makes (the sequence parameter set in `hvcC`). The HEIF library makes a
+// grid's picture at the grid's size, and its decoder a coded picture at the coded size, without
+// comparing either with the declared size, which is the only size it tells before decoding; so a
+// few bytes could otherwise claim a small image and make a huge picture. HeifDecoder holds the
+// sizes against each other.
 class HeifGridLayout
 {
 public:
@@ -17,7 +21,17 @@ public:
     {
         NotGrid,
         Grid,
-        Unreadable, // the item tables, or the grid's data, could not be read
+        Unreadable, // the item tables, the grid's data or an HEVC coding setup could not be read
+    };
+
+    struct Picture
+    {
+        QSize declared; // its `ispe`; empty when it has none
+        QSize coded;    // what its decoder makes; empty when not known (not HEVC)
+        bool operator==(const Picture& other) const
+        {
+            return declared == other.declared && coded == other.coded;
+        }
     };
 
     // Reads the file open in `file` from its start; the device's position is kept.
@@ -25,4 +39,6 @@ public:
 
     Kind kind = Kind::Unreadable;
     QSize size; // a grid's picture
+    // The primary image's own coded picture, or each different tile of a grid.
+    std::vector<Picture> pictures;
 };

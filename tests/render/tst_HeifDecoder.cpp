@@ -2,6 +2,8 @@
 #include "album/PhotoAlbum.h"
 #include "photos/PhotoList.h"
 #include "render/HeifDecoder.h"
+#include "render/HeifGridLayout.h"
+#include "render/HevcCodedSize.h"
 #include "render/PhotoDecoder.h"
 #include "render/PreviewPicture.h"
 #include "render/RenderOutputImage.h"
@@ -11,6 +13,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestProfiles.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +56,64 @@ HeifGrid gridOfSix(QSize output)
     grid.output = output;
     grid.colours = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::black, Qt::yellow};
     return grid;
+}
+
+// A sequence parameter set NAL unit as an encoder writes it, up to the picture's size and its
+// conformance window: `subLayers` sub-layers, each with a profile and level of its own, profile
+// flags all zero (so that emulation prevention bytes come in), and 4:4:4 chroma in separate
+// planes when `separatePlanes`.
+QByteArray parameterSet(int width, int height, int subLayers, bool separatePlanes)
+{
+    std::vector<bool> bits;
+    const auto put = [&bits](quint64 value, int count) {
+        for (int i = count - 1; i >= 0; --i)
+            bits.push_back((value >> i) & 1);
+    };
+    const auto golomb = [&put](quint64 value) {
+        int length = 0;
+        while (((value + 1) >> (length + 1)) != 0)
+            ++length;
+        put(0, length);
+        put(value + 1, length + 1);
+    };
+    put(0, 4);
+    put(quint64(subLayers), 3);
+    put(1, 1);
+    put(1, 8);  // Main profile
+    put(0, 80); // compatibility and constraint flags
+    put(90, 8); // level 3
+    for (int i = 0; i < subLayers; ++i)
+        put(3, 2); // a profile and a level
+    if (subLayers > 0)
+        put(0, 2 * (8 - subLayers));
+    for (int i = 0; i < subLayers; ++i)
+        put(0, 88 + 8);
+    golomb(0);
+    golomb(separatePlanes ? 3 : 1);
+    if (separatePlanes)
+        put(1, 1);
+    golomb(quint64(width));
+    golomb(quint64(height));
+    put(1, 1); // a conformance window
+    for (int i = 0; i < 4; ++i)
+        golomb(2);
+    put(1, 1); // the stop bit
+    while (bits.size() % 8)
+        bits.push_back(false);
+    QByteArray nal("\x42\x01", 2);
+    int zeros = 0;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        quint8 byte = 0;
+        for (size_t b = 0; b < 8; ++b)
+            byte = quint8(byte << 1 | bits[i + b]);
+        if (zeros >= 2 && byte <= 3) {
+            nal.append('\x03');
+            zeros = 0;
+        }
+        nal.append(char(byte));
+        zeros = byte == 0 ? zeros + 1 : 0;
+    }
+    return nal;
 }
 
 } // namespace
@@ -105,6 +166,98 @@ private slots:
         QVERIFY(near(image.pixel(28, 4), qRgb(0, 255, 0), 12));
         QVERIFY(near(image.pixel(4, 20), qRgb(0, 0, 255), 12));
         QVERIFY(near(image.pixel(28, 20), qRgb(255, 255, 255), 12));
+    }
+
+    // The size an HEVC picture is coded at is read from its sequence parameter set, however many
+    // sub-layers come before it and with the emulation prevention bytes taken out.
+    void readsTheCodedSizeOfAParameterSet_data()
+    {
+        QTest::addColumn<QByteArray>("nal");
+        QTest::addColumn<QSize>("coded");
+        QTest::newRow("one layer") << parameterSet(104, 80, 0, false) << QSize(104, 80);
+        QTest::newRow("4096 x 4096") << parameterSet(4096, 4096, 0, false) << QSize(4096, 4096);
+        QTest::newRow("two sub-layers") << parameterSet(1920, 1088, 2, false) << QSize(1920, 1088);
+        QTest::newRow("seven sub-layers, separate planes")
+            << parameterSet(65535, 1, 7, true) << QSize(65535, 1);
+        QTest::newRow("cut short") << parameterSet(4096, 4096, 2, false).left(24) << QSize();
+        QTest::newRow("no size") << parameterSet(0, 16, 0, false) << QSize();
+        QTest::newRow("a video parameter set")
+            << QByteArray("\x40\x01").append(parameterSet(64, 64, 0, false).mid(2)) << QSize();
+        QTest::newRow("empty") << QByteArray() << QSize();
+    }
+    void readsTheCodedSizeOfAParameterSet()
+    {
+        QFETCH(QByteArray, nal);
+        QFETCH(QSize, coded);
+        if (nal.size() > 24)
+            QVERIFY(nal.contains(QByteArray("\x00\x00\x03", 3)));
+        QCOMPARE(HevcCodedSize::ofParameterSet(nal).value_or(QSize()), coded);
+    }
+
+    // The file's own coding setup tells each coded picture's size beside the size it declares:
+    // libheif's x265 codes whole blocks of 8, and a picture of 64 x 64 at least, and crops them
+    // to the picture.
+    void readsTheCodedSizesOfAFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<QSize>("declared");
+        QTest::addColumn<QSize>("coded");
+        QTest::newRow("64 x 48") << encodeHeif({quadrants(64, 48)}) << false << QSize(64, 48)
+                                 << QSize(64, 64);
+        QTest::newRow("100 x 75") << encodeHeif({quadrants(100, 75)}) << false << QSize(100, 75)
+                                  << QSize(104, 80);
+        QTest::newRow("grid") << encodeHeifGrid(gridOfSix({80, 40})) << true << QSize(32, 32)
+                              << QSize(64, 64);
+        HeifGrid larger = gridOfSix({96, 64});
+        larger.coded = QSize(256, 256);
+        QTest::newRow("grid of tiles coded larger")
+            << encodeHeifGrid(larger) << true << QSize(32, 32) << QSize(256, 256);
+    }
+    void readsTheCodedSizesOfAFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, grid);
+        QFETCH(QSize, declared);
+        QFETCH(QSize, coded);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QVERIFY(buffer.seek(5));
+        const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(buffer);
+        QCOMPARE(buffer.pos(), qint64(5));
+        QCOMPARE(layout.kind, grid ? HeifGridLayout::Kind::Grid : HeifGridLayout::Kind::NotGrid);
+        QCOMPARE(layout.pictures.size(), size_t(1)); // the tiles are all alike
+        QCOMPARE(layout.pictures.front().declared, declared);
+        QCOMPARE(layout.pictures.front().coded, coded);
+    }
+
+    // A picture coded a little larger than it declares, as encoders round it up, decodes as
+    // usual; so does one turned by its file, whose size libheif declares after the turn.
+    void decodesAPictureCodedInWholeBlocks_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("100 x 75 coded as 104 x 80")
+            << QSize(100, 75) << int(heif_orientation_normal) << QSize(100, 75);
+        QTest::newRow("160 x 80 turned, declared 80 x 160")
+            << QSize(160, 80) << int(heif_orientation_rotate_90_cw) << QSize(80, 160);
+    }
+    void decodesAPictureCodedInWholeBlocks()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(int, orientation);
+        QFETCH(QSize, shown);
+        HeifFixture fixture{quadrants(stored.width(), stored.height())};
+        fixture.orientation = heif_orientation(orientation);
+        const QString path = write(QStringLiteral("rounded.heic"), fixture);
+        HeifDecoder decoder(path);
+        decoder.readHeader();
+        QCOMPARE(decoder.headerSize(), shown);
+        const QImage image = decoder.decodeSampled(shown);
+        QCOMPARE(image.size(), shown);
+        QVERIFY(near(image.pixel(shown.width() - 3, shown.height() - 3),
+                     orientation == heif_orientation_normal ? qRgb(255, 255, 255) : qRgb(0, 255, 0), 12));
     }
 
     // The file's rotation and mirror are applied once, by the decode; an EXIF orientation
@@ -289,6 +442,16 @@ private slots:
         QTest::newRow("grid of 30000 x 30000 in an image declared 96 x 64")
             << QStringLiteral("grid larger than its image")
             << QStringLiteral("damaged HEIF file (its grid of 30000 x 30000 is not the size of the image)");
+        // The decoder makes a coded picture at its coded size, whatever size the image declares.
+        QTest::newRow("declared 64 x 64, coded at 2048 x 2048")
+            << QStringLiteral("coded larger")
+            << QStringLiteral("damaged HEIF file (its picture of 64 x 64 is coded at 2048 x 2048)");
+        QTest::newRow("tiles declared 32 x 32, coded at 512 x 512")
+            << QStringLiteral("tiles coded larger")
+            << QStringLiteral("damaged HEIF file (its picture of 32 x 32 is coded at 512 x 512)");
+        QTest::newRow("coding setup spoiled")
+            << QStringLiteral("setup spoiled")
+            << QStringLiteral("damaged HEIF file (its image list or coding setup cannot be read)");
     }
     void refusesBadFiles()
     {
@@ -308,6 +471,27 @@ private slots:
             HeifGrid grid = gridOfSix({30000, 30000});
             grid.declared = QSize(96, 64);
             bytes = encodeHeifGrid(grid);
+        } else if (damage == QLatin1String("tiles coded larger")) {
+            HeifGrid grid = gridOfSix({96, 64});
+            grid.coded = QSize(512, 512);
+            bytes = encodeHeifGrid(grid);
+        } else if (damage == QLatin1String("coded larger")) {
+            QImage flat(2048, 2048, QImage::Format_RGB888);
+            flat.fill(Qt::gray);
+            bytes = encodeHeif({flat});
+            const qsizetype ispe = boxAt(bytes, "ispe");
+            QVERIFY(ispe > 0);
+            const char side[4] = {0, 0, 0, 64};
+            bytes.replace(ispe + 12, 4, side, 4);
+            bytes.replace(ispe + 16, 4, side, 4);
+        } else if (damage == QLatin1String("setup spoiled")) {
+            // The parameter set's bits all ones: no picture has a width of 0.
+            const qsizetype hvcC = boxAt(bytes, "hvcC");
+            QVERIFY(hvcC > 0);
+            const qsizetype sps = bytes.indexOf(QByteArray("\x42\x01", 2), hvcC);
+            QVERIFY(sps > 0);
+            const int length = uchar(bytes[sps - 2]) << 8 | uchar(bytes[sps - 1]);
+            bytes.replace(sps + 2, length - 2, QByteArray(length - 2, char(0xFF)));
         } else {
             const qsizetype ispe = boxAt(bytes, "ispe");
             QVERIFY(ispe > 0);

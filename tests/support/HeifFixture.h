@@ -143,6 +143,8 @@ struct HeifGrid
     QSize declared;
     // The grid's own data after the tiles' in `mdat` rather than in `idat`.
     bool layoutInMdat = false;
+    // The tiles coded at this size while their `ispe` still says `tile`; when empty, `tile`.
+    QSize coded;
 };
 
 namespace heif_fixture_detail {
@@ -195,7 +197,7 @@ inline QByteArray encodeHeifGrid(const HeifGrid& grid)
     std::vector<QByteArray> pictures;
     QByteArray colour;
     for (const QColor& tileColour : grid.colours) {
-        QImage picture(grid.tile, QImage::Format_RGB888);
+        QImage picture(grid.coded.isEmpty() ? grid.tile : grid.coded, QImage::Format_RGB888);
         picture.fill(tileColour);
         const QByteArray file = encodeHeif({picture});
         const QByteArray configuration = boxBytes(file, "hvcC");
