@@ -135,12 +135,13 @@ struct Extent
     quint64 length; // 0: to the end of the data
 };
 
-// Up to `wanted` bytes of an item, joined from its extents: in the file (construction method 0)
-// or in the `idat` box (1).
+// Up to `wanted` bytes of an item from byte `from` on, joined from its extents: in the file
+// (construction method 0) or in the `idat` box (1).
 std::optional<QByteArray> itemBytes(QIODevice& file, const QByteArray& meta, const Box* idat, int method,
-                                    const std::vector<Extent>& extents, qsizetype wanted)
+                                    const std::vector<Extent>& extents, quint64 from, qsizetype wanted)
 {
     QByteArray bytes;
+    quint64 skip = from;
     for (const Extent& extent : extents) {
         if (bytes.size() >= wanted)
             break;
@@ -150,11 +151,17 @@ std::optional<QByteArray> itemBytes(QIODevice& file, const QByteArray& meta, con
         const quint64 length = extent.length == 0 ? room - extent.offset : extent.length;
         if (length > room - extent.offset)
             return std::nullopt;
-        const qsizetype take = qsizetype(std::min<quint64>(length, quint64(wanted - bytes.size())));
+        if (skip >= length) {
+            skip -= length;
+            continue;
+        }
+        const quint64 start = extent.offset + skip;
+        const qsizetype take = qsizetype(std::min<quint64>(length - skip, quint64(wanted - bytes.size())));
+        skip = 0;
         if (method == 1) {
-            bytes += meta.mid(idat->begin + qsizetype(extent.offset), take);
+            bytes += meta.mid(idat->begin + qsizetype(start), take);
         } else {
-            if (!file.seek(qint64(extent.offset)))
+            if (!file.seek(qint64(start)))
                 return std::nullopt;
             const QByteArray piece = file.read(take);
             if (piece.size() != take)
@@ -163,6 +170,59 @@ std::optional<QByteArray> itemBytes(QIODevice& file, const QByteArray& meta, con
         }
     }
     return bytes;
+}
+
+struct Location
+{
+    int method; // 0: in the file, 1: in `idat`
+    std::vector<Extent> extents;
+};
+
+// Where the item's data lies, from the item locations (`iloc`).
+std::optional<Location> locationOf(const QByteArray& meta, const Box& iloc, quint64 item)
+{
+    FieldReader in(meta, iloc.begin, iloc.end);
+    const quint64 version = in.read(1);
+    in.read(3);
+    const quint64 sizes = in.read(1);
+    const quint64 moreSizes = in.read(1);
+    const int offsetSize = int(sizes >> 4);
+    const int lengthSize = int(sizes & 15);
+    const int baseOffsetSize = int(moreSizes >> 4);
+    const bool hasMethod = version == 1 || version == 2;
+    const int indexSize = hasMethod ? int(moreSizes & 15) : 0;
+    const quint64 count = in.read(version < 2 ? 2 : 4);
+    for (quint64 i = 0; i < count && in.ok(); ++i) {
+        const quint64 id = in.read(version < 2 ? 2 : 4);
+        const int method = hasMethod ? int(in.read(2) & 15) : 0;
+        const quint64 dataReference = in.read(2);
+        const quint64 base = in.read(baseOffsetSize);
+        const quint64 extentCount = in.read(2);
+        const bool wanted = id == item;
+        Location location{method, {}};
+        if (indexSize + offsetSize + lengthSize == 0) {
+            // Extents of no bytes: each one is the whole data from the base offset.
+            if (extentCount > 0)
+                location.extents.push_back({base, 0});
+        } else {
+            for (quint64 e = 0; e < extentCount && in.ok(); ++e) {
+                in.read(indexSize);
+                const quint64 offset = in.read(offsetSize);
+                const quint64 length = in.read(lengthSize);
+                if (wanted && offset > ~quint64(0) - base)
+                    return std::nullopt;
+                if (wanted)
+                    location.extents.push_back({base + offset, length});
+            }
+        }
+        if (in.ok() && wanted) {
+            // Data in another file, or made from another item, is not read here.
+            if (dataReference != 0 || method > 1)
+                return std::nullopt;
+            return location;
+        }
+    }
+    return std::nullopt;
 }
 
 struct Item
@@ -296,14 +356,69 @@ private:
     std::vector<std::pair<quint64, quint64>> m_associations;
 };
 
-// What the coded picture of `item` is declared as (`ispe`) and, for HEVC, coded at. Nothing
-// when an HEVC item's coding setup cannot be read: its decoder could not decode it either.
-std::optional<HeifGridLayout::Picture> pictureOf(const QByteArray& meta, const Properties& properties,
-                                                 const Item& item)
+// The largest picture that the sequence parameter sets inside an HEVC item's coded data make
+// (empty when it holds none). The HEIF library hands its decoder the data as it is, NAL units
+// behind 4-byte lengths, and a parameter set there replaces the coding setup's.
+std::optional<QSize> inBandCodedSize(QIODevice& file, const QByteArray& meta, const Box* idat,
+                                     const Location& location)
+{
+    // The data is walked a window at a time: a picture is a few slices, but nothing stops a
+    // file from holding many small units.
+    constexpr qsizetype kWindow = 64 * 1024;
+    // A parameter set's size comes within its first few hundred bytes.
+    constexpr qsizetype kParameterSetBytes = 512;
+    QByteArray window;
+    quint64 windowStart = 0;
+    const auto bytesAt = [&](quint64 offset, qsizetype count) -> std::optional<QByteArray> {
+        if (offset < windowStart || offset - windowStart + quint64(count) > quint64(window.size())) {
+            const auto read = itemBytes(file, meta, idat, location.method, location.extents, offset,
+                                        std::max(count, kWindow));
+            if (!read)
+                return std::nullopt;
+            window = *read;
+            windowStart = offset;
+        }
+        return window.mid(qsizetype(offset - windowStart), count);
+    };
+    QSize largest;
+    for (quint64 at = 0;;) {
+        const std::optional<QByteArray> head = bytesAt(at, 6); // the length and the unit's header
+        if (!head)
+            return std::nullopt;
+        if (head->size() < 6) // the end, or too little left for a unit
+            break;
+        FieldReader in(*head, 0, head->size());
+        const quint64 length = in.read(4);
+        if (length >= 2 && ((in.read(1) >> 1) & 0x3F) == 33) {
+            const auto unit = bytesAt(at + 4, qsizetype(std::min<quint64>(length, kParameterSetBytes)));
+            const auto size = unit ? HevcCodedSize::ofParameterSet(*unit) : std::nullopt;
+            if (!size)
+                return std::nullopt;
+            largest = largest.expandedTo(*size);
+        }
+        at += 4 + length;
+    }
+    return largest;
+}
+
+// What a picture item's boxes say of it.
+struct Tables
+{
+    QIODevice& file;
+    const QByteArray& meta;
+    const Properties& properties;
+    const Box* iloc;
+    const Box* idat;
+};
+
+// What the coded picture of `item` is declared as (`ispe`) and, for HEVC, coded at, by its
+// coding setup or by parameter sets in its data. Nothing when an HEVC item's coding setup or
+// data cannot be read: its decoder could not decode it either.
+std::optional<HeifGridLayout::Picture> pictureOf(const Tables& tables, const Item& item)
 {
     HeifGridLayout::Picture picture;
-    if (const Box* ispe = properties.of(item.id, "ispe")) {
-        FieldReader in(meta, ispe->begin, ispe->end);
+    if (const Box* ispe = tables.properties.of(item.id, "ispe")) {
+        FieldReader in(tables.meta, ispe->begin, ispe->end);
         in.read(4); // version and flags
         const quint64 width = in.read(4);
         const quint64 height = in.read(4);
@@ -312,67 +427,21 @@ std::optional<HeifGridLayout::Picture> pictureOf(const QByteArray& meta, const P
     }
     if (item.type != "hvc1")
         return picture;
-    const Box* hvcC = properties.of(item.id, "hvcC");
-    if (!hvcC)
+    const Box* hvcC = tables.properties.of(item.id, "hvcC");
+    if (!hvcC || !tables.iloc)
         return std::nullopt;
-    const auto configuration = HevcCodedSize::ofConfiguration(meta.mid(hvcC->begin, hvcC->end - hvcC->begin));
+    const auto configuration =
+        HevcCodedSize::ofConfiguration(tables.meta.mid(hvcC->begin, hvcC->end - hvcC->begin));
     if (!configuration || configuration->largest.isEmpty())
         return std::nullopt;
-    picture.coded = configuration->largest;
+    const std::optional<Location> location = locationOf(tables.meta, *tables.iloc, item.id);
+    if (!location || (location->method == 1 && !tables.idat))
+        return std::nullopt;
+    const std::optional<QSize> inBand = inBandCodedSize(tables.file, tables.meta, tables.idat, *location);
+    if (!inBand)
+        return std::nullopt;
+    picture.coded = configuration->largest.expandedTo(*inBand);
     return picture;
-}
-
-struct Location
-{
-    int method; // 0: in the file, 1: in `idat`
-    std::vector<Extent> extents;
-};
-
-// Where the item's data lies, from the item locations (`iloc`).
-std::optional<Location> locationOf(const QByteArray& meta, const Box& iloc, quint64 item)
-{
-    FieldReader in(meta, iloc.begin, iloc.end);
-    const quint64 version = in.read(1);
-    in.read(3);
-    const quint64 sizes = in.read(1);
-    const quint64 moreSizes = in.read(1);
-    const int offsetSize = int(sizes >> 4);
-    const int lengthSize = int(sizes & 15);
-    const int baseOffsetSize = int(moreSizes >> 4);
-    const bool hasMethod = version == 1 || version == 2;
-    const int indexSize = hasMethod ? int(moreSizes & 15) : 0;
-    const quint64 count = in.read(version < 2 ? 2 : 4);
-    for (quint64 i = 0; i < count && in.ok(); ++i) {
-        const quint64 id = in.read(version < 2 ? 2 : 4);
-        const int method = hasMethod ? int(in.read(2) & 15) : 0;
-        const quint64 dataReference = in.read(2);
-        const quint64 base = in.read(baseOffsetSize);
-        const quint64 extentCount = in.read(2);
-        const bool wanted = id == item;
-        Location location{method, {}};
-        if (indexSize + offsetSize + lengthSize == 0) {
-            // Extents of no bytes: each one is the whole data from the base offset.
-            if (extentCount > 0)
-                location.extents.push_back({base, 0});
-        } else {
-            for (quint64 e = 0; e < extentCount && in.ok(); ++e) {
-                in.read(indexSize);
-                const quint64 offset = in.read(offsetSize);
-                const quint64 length = in.read(lengthSize);
-                if (wanted && offset > ~quint64(0) - base)
-                    return std::nullopt;
-                if (wanted)
-                    location.extents.push_back({base + offset, length});
-            }
-        }
-        if (in.ok() && wanted) {
-            // Data in another file, or made from another item, is not read here.
-            if (dataReference != 0 || method > 1)
-                return std::nullopt;
-            return location;
-        }
-    }
-    return std::nullopt;
 }
 
 HeifGridLayout readLayout(QIODevice& file)
@@ -389,22 +458,23 @@ HeifGridLayout readLayout(QIODevice& file)
     const auto properties = Properties::read(*meta, *boxes);
     if (!primary || !properties)
         return unreadable;
+    const Box* iloc = find(*boxes, "iloc");
+    const Box* idat = find(*boxes, "idat");
+    const Tables tables{file, *meta, *properties, iloc, idat};
     if (primary->type != "grid") {
-        const std::optional<HeifGridLayout::Picture> picture = pictureOf(*meta, *properties, *primary);
+        const std::optional<HeifGridLayout::Picture> picture = pictureOf(tables, *primary);
         if (!picture)
             return unreadable;
         return {HeifGridLayout::Kind::NotGrid, {}, {*picture}};
     }
 
-    const Box* iloc = find(*boxes, "iloc");
-    const Box* idat = find(*boxes, "idat");
     const std::optional<Location> location = iloc ? locationOf(*meta, *iloc, primary->id) : std::nullopt;
     if (!location || (location->method == 1 && !idat))
         return unreadable;
 
     // The grid's data: version, flags (bit 0: 32-bit sizes), rows - 1, columns - 1, width, height.
     const std::optional<QByteArray> data =
-        itemBytes(file, *meta, idat, location->method, location->extents, 12);
+        itemBytes(file, *meta, idat, location->method, location->extents, 0, 12);
     if (!data)
         return unreadable;
     FieldReader grid(*data, 0, data->size());
@@ -425,8 +495,7 @@ HeifGridLayout readLayout(QIODevice& file)
     HeifGridLayout layout{HeifGridLayout::Kind::Grid, QSize(int(width), int(height)), {}};
     for (const quint64 id : *tiles) {
         const Item* tile = findItem(items->second, id);
-        const std::optional<HeifGridLayout::Picture> picture =
-            tile ? pictureOf(*meta, *properties, *tile) : std::nullopt;
+        const std::optional<HeifGridLayout::Picture> picture = tile ? pictureOf(tables, *tile) : std::nullopt;
         if (!picture)
             return unreadable;
         if (std::find(layout.pictures.begin(), layout.pictures.end(), *picture) == layout.pictures.end())

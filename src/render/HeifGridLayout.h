@@ -9,7 +9,8 @@ class QIODevice;
 // What a HEIF file's primary image is made of, read by this program from the file's boxes: a
 // coded picture, or a grid of tiles and the size of the picture they are pasted into (the grid
 // item's own data); and, for each coded picture, the size it declares (`ispe`) and, for HEVC, the
-// size its coding setup makes (the sequence parameter set in `hvcC`). The HEIF library makes a
+// size its decoder makes (the largest of the sequence parameter sets in `hvcC` and in the coded
+// data). The HEIF library makes a
 // grid's picture at the grid's size, and its decoder a coded picture at the coded size, without
 // comparing either with the declared size, which is the only size it tells before decoding; so a
 // few bytes could otherwise claim a small image and make a huge picture. HeifDecoder holds the

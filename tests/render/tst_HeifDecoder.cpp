@@ -449,6 +449,9 @@ private slots:
         QTest::newRow("tiles declared 32 x 32, coded at 512 x 512")
             << QStringLiteral("tiles coded larger")
             << QStringLiteral("damaged HEIF file (its picture of 32 x 32 is coded at 512 x 512)");
+        QTest::newRow("declared 64 x 48, a parameter set in its data for 1024 x 1024")
+            << QStringLiteral("set in the data")
+            << QStringLiteral("damaged HEIF file (its picture of 64 x 48 is coded at 1024 x 1024)");
         QTest::newRow("coding setup spoiled")
             << QStringLiteral("setup spoiled")
             << QStringLiteral("damaged HEIF file (its image list or coding setup cannot be read)");
@@ -484,6 +487,31 @@ private slots:
             const char side[4] = {0, 0, 0, 64};
             bytes.replace(ispe + 12, 4, side, 4);
             bytes.replace(ispe + 16, 4, side, 4);
+        } else if (damage == QLatin1String("set in the data")) {
+            // The unit goes first in the picture's data, the one extent of the only item, which
+            // fills `mdat`; the extent's length is the last field of `iloc`.
+            const auto bigEndian = [&bytes](qsizetype at) {
+                quint32 value = 0;
+                for (int i = 0; i < 4; ++i)
+                    value = value << 8 | uchar(bytes[at + i]);
+                return value;
+            };
+            const auto setBigEndian = [&bytes](qsizetype at, quint32 value) {
+                for (int i = 0; i < 4; ++i)
+                    bytes[at + i] = char(value >> (24 - 8 * i));
+            };
+            const QByteArray set = parameterSet(1024, 1024, 0, false);
+            QByteArray unit(4, '\0');
+            unit[3] = char(set.size());
+            unit += set;
+            const qsizetype iloc = boxAt(bytes, "iloc");
+            const qsizetype mdat = boxAt(bytes, "mdat");
+            QVERIFY(iloc > 0 && mdat > iloc);
+            const qsizetype extentLength = iloc + bigEndian(iloc) - 4;
+            QCOMPARE(bigEndian(extentLength), bigEndian(mdat) - 8);
+            setBigEndian(extentLength, bigEndian(extentLength) + quint32(unit.size()));
+            setBigEndian(mdat, bigEndian(mdat) + quint32(unit.size()));
+            bytes.insert(mdat + 8, unit);
         } else if (damage == QLatin1String("setup spoiled")) {
             // The parameter set's bits all ones: no picture has a width of 0.
             const qsizetype hvcC = boxAt(bytes, "hvcC");
