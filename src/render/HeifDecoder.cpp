@@ -68,7 +68,7 @@ struct HeifDecoder::Private
     bool decoded = false;
     bool reserves = true; // the decoder reserves its memory itself
     QSize size;
-    QSize coded; // the largest picture its decoder makes: the image's own, or a grid's tile
+    QSize coded; // the largest picture its decoder makes: the image's own, or one it is made from
     bool grid = false;
     bool alpha = false;
     int bits = 8;

@@ -461,11 +461,30 @@ HeifGridLayout readLayout(QIODevice& file)
     const Box* iloc = find(*boxes, "iloc");
     const Box* idat = find(*boxes, "idat");
     const Tables tables{file, *meta, *properties, iloc, idat};
-    if (primary->type != "grid") {
-        const std::optional<HeifGridLayout::Picture> picture = pictureOf(tables, *primary);
+    // The pictures the primary image is made from (a grid's tiles, or what another derived
+    // image such as `iden` turns), each decoded whole at its coded size.
+    const Box* iref = find(*boxes, "iref");
+    const auto sources = iref ? referencesOf(*meta, *iref, primary->id, "dimg") : std::vector<quint64>{};
+    if (!sources)
+        return unreadable;
+    HeifGridLayout layout{HeifGridLayout::Kind::NotGrid, {}, {}};
+    const auto addPicture = [&](const Item* item) {
+        const std::optional<HeifGridLayout::Picture> picture = item ? pictureOf(tables, *item) : std::nullopt;
         if (!picture)
+            return false;
+        // Phones code the tiles of a grid all alike: each different one is listed once.
+        if (std::find(layout.pictures.begin(), layout.pictures.end(), *picture) == layout.pictures.end())
+            layout.pictures.push_back(*picture);
+        return true;
+    };
+    if (primary->type != "grid") {
+        if (!addPicture(primary))
             return unreadable;
-        return {HeifGridLayout::Kind::NotGrid, {}, {*picture}};
+        for (const quint64 id : *sources) {
+            if (!addPicture(findItem(items->second, id)))
+                return unreadable;
+        }
+        return layout;
     }
 
     const std::optional<Location> location = iloc ? locationOf(*meta, *iloc, primary->id) : std::nullopt;
@@ -486,20 +505,11 @@ HeifGridLayout readLayout(QIODevice& file)
     if (!grid.ok() || version != 0 || width > quint64(INT_MAX) || height > quint64(INT_MAX))
         return unreadable;
 
-    // The tiles, each decoded on its own at its coded size. Phones code them all alike: each
-    // different tile is listed once.
-    const Box* iref = find(*boxes, "iref");
-    const auto tiles = iref ? referencesOf(*meta, *iref, primary->id, "dimg") : std::nullopt;
-    if (!tiles)
-        return unreadable;
-    HeifGridLayout layout{HeifGridLayout::Kind::Grid, QSize(int(width), int(height)), {}};
-    for (const quint64 id : *tiles) {
-        const Item* tile = findItem(items->second, id);
-        const std::optional<HeifGridLayout::Picture> picture = tile ? pictureOf(tables, *tile) : std::nullopt;
-        if (!picture)
+    layout.kind = HeifGridLayout::Kind::Grid;
+    layout.size = QSize(int(width), int(height));
+    for (const quint64 id : *sources) {
+        if (!addPicture(findItem(items->second, id)))
             return unreadable;
-        if (std::find(layout.pictures.begin(), layout.pictures.end(), *picture) == layout.pictures.end())
-            layout.pictures.push_back(*picture);
     }
     return layout;
 }

@@ -40,6 +40,7 @@ public:
 
     Kind kind = Kind::Unreadable;
     QSize size; // a grid's picture
-    // The primary image's own coded picture, or each different tile of a grid.
+    // The primary image's own coded picture and each different picture it is made from (the
+    // tiles of a grid, or the picture an `iden` shows).
     std::vector<Picture> pictures;
 };

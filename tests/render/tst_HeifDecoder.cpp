@@ -449,6 +449,9 @@ private slots:
         QTest::newRow("tiles declared 32 x 32, coded at 512 x 512")
             << QStringLiteral("tiles coded larger")
             << QStringLiteral("damaged HEIF file (its picture of 32 x 32 is coded at 512 x 512)");
+        QTest::newRow("an image made from a tile declared 32 x 32, coded at 512 x 512")
+            << QStringLiteral("derived from a tile coded larger")
+            << QStringLiteral("damaged HEIF file (its picture of 32 x 32 is coded at 512 x 512)");
         QTest::newRow("declared 64 x 48, a parameter set in its data for 1024 x 1024")
             << QStringLiteral("set in the data")
             << QStringLiteral("damaged HEIF file (its picture of 64 x 48 is coded at 1024 x 1024)");
@@ -478,6 +481,17 @@ private slots:
             HeifGrid grid = gridOfSix({96, 64});
             grid.coded = QSize(512, 512);
             bytes = encodeHeifGrid(grid);
+        } else if (damage == QLatin1String("derived from a tile coded larger")) {
+            // A grid of one tile whose grid item is made an `iden`: the tile as it is.
+            HeifGrid grid = gridOfSix({32, 32});
+            grid.columns = 1;
+            grid.rows = 1;
+            grid.colours.resize(1);
+            grid.coded = QSize(512, 512);
+            bytes = encodeHeifGrid(grid);
+            const qsizetype type = bytes.indexOf("grid");
+            QVERIFY(type > 0);
+            bytes.replace(type, 4, "iden", 4);
         } else if (damage == QLatin1String("coded larger")) {
             QImage flat(2048, 2048, QImage::Format_RGB888);
             flat.fill(Qt::gray);
