@@ -20,10 +20,10 @@
 // EXIF copy only repeats them.
 //
 // Limits, checked before anything is decoded: a declared size above kMaxPixels, a grid whose
-// own layout (HeifGridLayout) is not the declared size, an HEVC picture (or a grid's tile) coded
-// at a size larger than it declares by more than kCodedMargin, or coded above kMaxPixels, and
-// more memory for the decoded planes, counted at the coded size, than the decoders' shared
-// allowance (DecodeMemoryBudget) can give.
+// own layout (HeifGridLayout) is not the declared size, an HEVC picture (the image's own, or a
+// tile or other picture it is made from) coded at a size larger than it declares by more than
+// kCodedMargin, or coded above kMaxPixels, and more memory for the decoded planes, counted at
+// the coded size, than the decoders' shared allowance (DecodeMemoryBudget) can give.
 // Errors throw AlbumError naming the file.
 class HeifDecoder
 {
