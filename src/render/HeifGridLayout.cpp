@@ -430,9 +430,9 @@ std::optional<HeifGridLayout::Picture> pictureOf(const Tables& tables, const Ite
     const Box* hvcC = tables.properties.of(item.id, "hvcC");
     if (!hvcC || !tables.iloc)
         return std::nullopt;
-    const auto configuration =
+    const std::optional<QSize> configured =
         HevcCodedSize::ofConfiguration(tables.meta.mid(hvcC->begin, hvcC->end - hvcC->begin));
-    if (!configuration || configuration->largest.isEmpty())
+    if (!configured)
         return std::nullopt;
     const std::optional<Location> location = locationOf(tables.meta, *tables.iloc, item.id);
     if (!location || (location->method == 1 && !tables.idat))
@@ -440,7 +440,10 @@ std::optional<HeifGridLayout::Picture> pictureOf(const Tables& tables, const Ite
     const std::optional<QSize> inBand = inBandCodedSize(tables.file, tables.meta, tables.idat, *location);
     if (!inBand)
         return std::nullopt;
-    picture.coded = configuration->largest.expandedTo(*inBand);
+    picture.coded = configured->expandedTo(*inBand);
+    // Without a parameter set anywhere there is no picture to decode.
+    if (picture.coded.isEmpty())
+        return std::nullopt;
     return picture;
 }
 

@@ -111,14 +111,13 @@ std::optional<QSize> HevcCodedSize::ofParameterSet(const QByteArray& nalUnit)
     return QSize(int(width), int(height));
 }
 
-std::optional<HevcCodedSize::Configuration> HevcCodedSize::ofConfiguration(const QByteArray& record)
+std::optional<QSize> HevcCodedSize::ofConfiguration(const QByteArray& record)
 {
     // Fixed fields of 22 bytes: the profile, the chroma and depth, the frame rate, the length of
     // the NAL unit lengths; then the arrays of parameter set NAL units.
-    if (record.size() < 23 || quint8(record[0]) != 1)
+    if (record.size() < 23)
         return std::nullopt;
-    Configuration configuration;
-    configuration.lengthSize = (quint8(record[21]) & 3) + 1;
+    QSize largest;
     const int arrays = quint8(record[22]);
     qsizetype at = 23;
     const auto read16 = [&record](qsizetype offset) {
@@ -127,7 +126,7 @@ std::optional<HevcCodedSize::Configuration> HevcCodedSize::ofConfiguration(const
     for (int a = 0; a < arrays; ++a) {
         if (record.size() - at < 3)
             return std::nullopt;
-        const int type = quint8(record[at]) & 0x3F;
+        // The array's own type is not looked at: the decoder goes by each unit's header.
         const int units = read16(at + 1);
         at += 3;
         for (int u = 0; u < units; ++u) {
@@ -137,14 +136,14 @@ std::optional<HevcCodedSize::Configuration> HevcCodedSize::ofConfiguration(const
             at += 2;
             if (record.size() - at < length)
                 return std::nullopt;
-            if (type == kSequenceParameterSet) {
+            if (length >= 2 && ((quint8(record[at]) >> 1) & 0x3F) == kSequenceParameterSet) {
                 const std::optional<QSize> size = ofParameterSet(record.mid(at, length));
                 if (!size)
                     return std::nullopt;
-                configuration.largest = configuration.largest.expandedTo(*size);
+                largest = largest.expandedTo(*size);
             }
             at += length;
         }
     }
-    return configuration;
+    return largest;
 }

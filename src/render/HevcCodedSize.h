@@ -15,17 +15,9 @@ namespace HevcCodedSize {
 // bytes still in); nothing when it cannot be read or is not a sequence parameter set.
 std::optional<QSize> ofParameterSet(const QByteArray& nalUnit);
 
-// The result of reading an `hvcC` payload: the largest coded size of the sequence parameter
-// sets it holds (empty when it holds none), and the byte length of the NAL unit lengths in the
-// coded data.
-struct Configuration
-{
-    QSize largest;
-    int lengthSize = 4;
-};
-
-// From the payload of an `hvcC` box (the decoder configuration record); nothing when the record
-// or one of its sequence parameter sets cannot be read.
-std::optional<Configuration> ofConfiguration(const QByteArray& record);
+// The largest coded size of the sequence parameter sets in the payload of an `hvcC` box (the
+// decoder configuration record), empty when it holds none; nothing when the record or one of
+// its sequence parameter sets cannot be read.
+std::optional<QSize> ofConfiguration(const QByteArray& record);
 
 } // namespace HevcCodedSize
