@@ -68,8 +68,8 @@ struct HeifDecoder::Private
     bool decoded = false;
     bool reserves = true; // the decoder reserves its memory itself
     QSize size;
-    QSize coded; // the largest picture its decoder makes: the image's own, or one it is made from
-    bool grid = false;
+    QSize coded;       // the largest picture its decoder makes: the image's own, or one it is made from
+    bool grid = false; // a grid or an overlay: its picture is pasted from others
     bool alpha = false;
     int bits = 8;
     std::shared_ptr<const ColourTransform> transform;
@@ -245,15 +245,17 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
     error = heif_context_get_primary_image_handle(p.context, &p.handle);
     if (error.code != heif_error_Ok)
         fail(messageOf(error));
-    // A grid's picture is made at the size of its own layout, which must then be the image's:
-    // every check below holds the image's size.
+    // A grid's picture, or an overlay's canvas, is made at the size of its own layout, which
+    // must then be the image's: every check below holds the image's size.
     const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(p.file);
     if (layout.kind == HeifGridLayout::Kind::Unreadable)
         fail(QStringLiteral("damaged HEIF file (its image list or coding setup cannot be read)"));
-    if (layout.kind == HeifGridLayout::Kind::Grid &&
-        layout.size !=
-            QSize(heif_image_handle_get_ispe_width(p.handle), heif_image_handle_get_ispe_height(p.handle)))
-        fail(QStringLiteral("damaged HEIF file (its grid of %1 x %2 is not the size of the image)")
+    p.grid = layout.kind == HeifGridLayout::Kind::Grid || layout.kind == HeifGridLayout::Kind::Overlay;
+    if (p.grid && layout.size != QSize(heif_image_handle_get_ispe_width(p.handle),
+                                       heif_image_handle_get_ispe_height(p.handle)))
+        fail(QStringLiteral("damaged HEIF file (its %1 of %2 x %3 is not the size of the image)")
+                 .arg(layout.kind == HeifGridLayout::Kind::Grid ? QStringLiteral("grid")
+                                                                : QStringLiteral("overlay"))
                  .arg(layout.size.width())
                  .arg(layout.size.height()));
     p.size = QSize(heif_image_handle_get_width(p.handle), heif_image_handle_get_height(p.handle));
@@ -284,7 +286,6 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
         if (qint64(coded.width()) * coded.height() > qint64(p.coded.width()) * p.coded.height())
             p.coded = coded;
     }
-    p.grid = layout.kind == HeifGridLayout::Kind::Grid;
     p.alpha = heif_image_handle_has_alpha_channel(p.handle) != 0;
     p.bits = std::clamp(heif_image_handle_get_luma_bits_per_pixel(p.handle), 8, 16);
     p.channels = p.alpha ? 4 : 3;

@@ -480,7 +480,8 @@ HeifGridLayout readLayout(QIODevice& file)
             layout.pictures.push_back(*picture);
         return true;
     };
-    if (primary->type != "grid") {
+    const bool overlay = primary->type == "iovl";
+    if (primary->type != "grid" && !overlay) {
         if (!addPicture(primary))
             return unreadable;
         for (const quint64 id : *sources) {
@@ -495,20 +496,23 @@ HeifGridLayout readLayout(QIODevice& file)
         return unreadable;
 
     // The grid's data: version, flags (bit 0: 32-bit sizes), rows - 1, columns - 1, width, height.
+    // An overlay's: version, flags (the same), the colour of the canvas (4 x 2 bytes), its width
+    // and height.
     const std::optional<QByteArray> data =
-        itemBytes(file, *meta, idat, location->method, location->extents, 0, 12);
+        itemBytes(file, *meta, idat, location->method, location->extents, 0, 18);
     if (!data)
         return unreadable;
-    FieldReader grid(*data, 0, data->size());
-    const quint64 version = grid.read(1);
-    const int sideSize = (grid.read(1) & 1) ? 4 : 2;
-    grid.read(2); // rows and columns: the HEIF library matches them with the tiles
-    const quint64 width = grid.read(sideSize);
-    const quint64 height = grid.read(sideSize);
-    if (!grid.ok() || version != 0 || width > quint64(INT_MAX) || height > quint64(INT_MAX))
+    FieldReader fields(*data, 0, data->size());
+    const quint64 version = fields.read(1);
+    const int sideSize = (fields.read(1) & 1) ? 4 : 2;
+    // A grid's rows and columns: the HEIF library matches them with the tiles.
+    fields.read(overlay ? 8 : 2);
+    const quint64 width = fields.read(sideSize);
+    const quint64 height = fields.read(sideSize);
+    if (!fields.ok() || version != 0 || width > quint64(INT_MAX) || height > quint64(INT_MAX))
         return unreadable;
 
-    layout.kind = HeifGridLayout::Kind::Grid;
+    layout.kind = overlay ? HeifGridLayout::Kind::Overlay : HeifGridLayout::Kind::Grid;
     layout.size = QSize(int(width), int(height));
     for (const quint64 id : *sources) {
         if (!addPicture(findItem(items->second, id)))

@@ -22,6 +22,7 @@ public:
     {
         NotGrid,
         Grid,
+        Overlay,    // pictures laid on a canvas of `size`, which the HEIF library makes as for a grid
         Unreadable, // the item tables, the grid's data or an HEVC coding setup could not be read
     };
 
@@ -39,7 +40,7 @@ public:
     static HeifGridLayout ofPrimaryImage(QIODevice& file);
 
     Kind kind = Kind::Unreadable;
-    QSize size; // a grid's picture
+    QSize size; // a grid's picture, or an overlay's canvas
     // The primary image's own coded picture and each different picture it is made from (the
     // tiles of a grid, or the picture an `iden` shows).
     std::vector<Picture> pictures;
