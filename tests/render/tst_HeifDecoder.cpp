@@ -381,19 +381,30 @@ private slots:
         QTest::addColumn<bool>("smooth");
         QTest::addColumn<QSize>("output");
         QTest::addColumn<bool>("layoutInMdat");
-        QTest::newRow("3 x 2 tiles, point sampling") << false << QSize(96, 64) << false;
-        QTest::newRow("3 x 2 tiles, smooth scaling") << true << QSize(96, 64) << false;
-        QTest::newRow("last column and row cropped, point sampling") << false << QSize(80, 40) << false;
-        QTest::newRow("last column and row cropped, smooth scaling") << true << QSize(80, 40) << false;
-        QTest::newRow("grid's layout stored with the tiles") << false << QSize(80, 40) << true;
+        QTest::addColumn<bool>("overlay");
+        QTest::newRow("3 x 2 tiles, point sampling") << false << QSize(96, 64) << false << false;
+        QTest::newRow("3 x 2 tiles, smooth scaling") << true << QSize(96, 64) << false << false;
+        QTest::newRow("last column and row cropped, point sampling")
+            << false << QSize(80, 40) << false << false;
+        QTest::newRow("last column and row cropped, smooth scaling")
+            << true << QSize(80, 40) << false << false;
+        QTest::newRow("grid's layout stored with the tiles") << false << QSize(80, 40) << true << false;
+        QTest::newRow("tiles laid on an overlay's canvas") << false << QSize(80, 40) << false << true;
     }
     void assemblesAGridOfTiles()
     {
         QFETCH(bool, smooth);
         QFETCH(QSize, output);
         QFETCH(bool, layoutInMdat);
+        QFETCH(bool, overlay);
         HeifGrid grid = gridOfSix(output);
         grid.layoutInMdat = layoutInMdat;
+        grid.overlay = overlay;
+        if (overlay) {
+            // libheif lays five pictures on one canvas at most.
+            grid.columns = 2;
+            grid.colours.resize(4);
+        }
         const QByteArray bytes = encodeHeifGrid(grid);
         QVERIFY(!bytes.isEmpty());
         QVERIFY(bytes.size() < 20 * 1024);
@@ -449,6 +460,10 @@ private slots:
         QTest::newRow("tiles declared 32 x 32, coded at 512 x 512")
             << QStringLiteral("tiles coded larger")
             << QStringLiteral("damaged HEIF file (its picture of 32 x 32 is coded at 512 x 512)");
+        QTest::newRow("overlay of 30000 x 30000 in an image declared 64 x 64")
+            << QStringLiteral("overlay larger than its image")
+            << QStringLiteral(
+                   "damaged HEIF file (its overlay of 30000 x 30000 is not the size of the image)");
         QTest::newRow("an image made from a tile declared 32 x 32, coded at 512 x 512")
             << QStringLiteral("derived from a tile coded larger")
             << QStringLiteral("damaged HEIF file (its picture of 32 x 32 is coded at 512 x 512)");
@@ -476,6 +491,13 @@ private slots:
         } else if (damage == QLatin1String("grid larger than its image")) {
             HeifGrid grid = gridOfSix({30000, 30000});
             grid.declared = QSize(96, 64);
+            bytes = encodeHeifGrid(grid);
+        } else if (damage == QLatin1String("overlay larger than its image")) {
+            HeifGrid grid = gridOfSix({30000, 30000});
+            grid.declared = QSize(64, 64);
+            grid.overlay = true;
+            grid.columns = 2;
+            grid.colours.resize(4);
             bytes = encodeHeifGrid(grid);
         } else if (damage == QLatin1String("tiles coded larger")) {
             HeifGrid grid = gridOfSix({96, 64});

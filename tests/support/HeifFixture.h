@@ -145,6 +145,9 @@ struct HeifGrid
     bool layoutInMdat = false;
     // The tiles coded at this size while their `ispe` still says `tile`; when empty, `tile`.
     QSize coded;
+    // The tiles laid at their places on an overlay's canvas of `output` size (an `iovl` item,
+    // white where no tile covers it) rather than pasted into a grid.
+    bool overlay = false;
 };
 
 namespace heif_fixture_detail {
@@ -217,10 +220,19 @@ inline QByteArray encodeHeifGrid(const HeifGrid& grid)
     appendBigEndian(descriptor, 0, 1); // version
     const bool wide = grid.output.width() > 0xFFFF || grid.output.height() > 0xFFFF;
     appendBigEndian(descriptor, wide ? 1 : 0, 1);
-    appendBigEndian(descriptor, quint64(grid.rows - 1), 1);
-    appendBigEndian(descriptor, quint64(grid.columns - 1), 1);
+    if (grid.overlay) {
+        for (int channel = 0; channel < 4; ++channel)
+            appendBigEndian(descriptor, 0xFFFF, 2);
+    } else {
+        appendBigEndian(descriptor, quint64(grid.rows - 1), 1);
+        appendBigEndian(descriptor, quint64(grid.columns - 1), 1);
+    }
     appendBigEndian(descriptor, quint64(grid.output.width()), wide ? 4 : 2);
     appendBigEndian(descriptor, quint64(grid.output.height()), wide ? 4 : 2);
+    for (int tile = 0; grid.overlay && tile < tiles; ++tile) {
+        appendBigEndian(descriptor, quint64((tile % grid.columns) * grid.tile.width()), wide ? 4 : 2);
+        appendBigEndian(descriptor, quint64((tile / grid.columns) * grid.tile.height()), wide ? 4 : 2);
+    }
 
     QByteArray items;
     appendBigEndian(items, quint64(tiles + 1), 2);
@@ -228,7 +240,7 @@ inline QByteArray encodeHeifGrid(const HeifGrid& grid)
         QByteArray entry;
         appendBigEndian(entry, quint64(id), 2);
         appendBigEndian(entry, 0, 2); // no protection
-        entry += id == gridId ? QByteArray("grid") : QByteArray("hvc1");
+        entry += id == gridId ? QByteArray(grid.overlay ? "iovl" : "grid") : QByteArray("hvc1");
         entry.append('\0');                                       // no name
         items += fullBox("infe", 2, id == gridId ? 0 : 1, entry); // the tiles are hidden
     }
