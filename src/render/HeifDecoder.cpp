@@ -209,10 +209,10 @@ void HeifDecoder::setBackground(QColor background)
 
 qint64 HeifDecoder::planeBytes() const
 {
-    // The decoded planes, held at once: the coded YCbCr picture (a grid's whole picture, its
-    // tiles pasted in), then its interleaved RGB, both at the sample size of the picture's depth;
-    // and room for the codec's own state.
-    // The coded picture is made at its coded size, and a grid's tile besides the grid's picture.
+    // The decoded planes, held at once: the YCbCr picture at its coded size (or a grid's whole
+    // picture, its tiles pasted in, beside the largest tile at its coded size), then its
+    // interleaved RGB, both at the sample size of the picture's depth; and room for the codec's
+    // own state.
     const Private& p = *d;
     const qint64 pixels = qint64(p.size.width()) * p.size.height();
     const qint64 codedPixels = qint64(p.coded.width()) * p.coded.height();
@@ -267,8 +267,8 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
     // declared size only where the coding rounds it up to whole blocks. libheif's own writer
     // declares a turned picture's size after its turn: either way round is the same memory.
     const auto fits = [](QSize coded, QSize declared) {
-        return coded.width() <= declared.width() + kCodedMargin &&
-               coded.height() <= declared.height() + kCodedMargin;
+        return coded.width() <= qint64(declared.width()) + kCodedMargin &&
+               coded.height() <= qint64(declared.height()) + kCodedMargin;
     };
     for (const HeifGridLayout::Picture& picture : layout.pictures) {
         const QSize coded = picture.coded;
