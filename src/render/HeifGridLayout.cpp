@@ -267,6 +267,16 @@ std::optional<std::pair<quint64, std::vector<Item>>> itemsOf(const QByteArray& m
     return std::make_pair(primary, items);
 }
 
+// The kinds of item the HEIF library takes for pictures: coded ones and those made from others.
+bool isPictureType(const QByteArray& type)
+{
+    for (const char* picture : {"hvc1", "av01", "grid", "iden", "iovl"}) {
+        if (type == picture)
+            return true;
+    }
+    return false;
+}
+
 const Item* findItem(const std::vector<Item>& items, quint64 id)
 {
     for (const Item& item : items) {
@@ -481,13 +491,19 @@ HeifGridLayout readLayout(QIODevice& file)
         return true;
     };
     const bool overlay = primary->type == "iovl";
-    if (primary->type != "grid" && !overlay) {
-        if (!addPicture(primary))
-            return unreadable;
+    // What an image is made from must be a picture of a kind the HEIF library reads as one: it
+    // aborts on anything else.
+    const auto addSources = [&]() {
         for (const quint64 id : *sources) {
-            if (!addPicture(findItem(items->second, id)))
-                return unreadable;
+            const Item* source = findItem(items->second, id);
+            if (!source || !isPictureType(source->type) || !addPicture(source))
+                return false;
         }
+        return true;
+    };
+    if (primary->type != "grid" && !overlay) {
+        if (!addPicture(primary) || !addSources())
+            return unreadable;
         return layout;
     }
 
@@ -514,10 +530,8 @@ HeifGridLayout readLayout(QIODevice& file)
 
     layout.kind = overlay ? HeifGridLayout::Kind::Overlay : HeifGridLayout::Kind::Grid;
     layout.size = QSize(int(width), int(height));
-    for (const quint64 id : *sources) {
-        if (!addPicture(findItem(items->second, id)))
-            return unreadable;
-    }
+    if (!addSources())
+        return unreadable;
     return layout;
 }
 

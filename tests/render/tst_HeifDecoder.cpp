@@ -464,6 +464,10 @@ private slots:
             << QStringLiteral("overlay larger than its image")
             << QStringLiteral(
                    "damaged HEIF file (its overlay of 30000 x 30000 is not the size of the image)");
+        // libheif aborts the process on an overlay's picture that is none.
+        QTest::newRow("overlay with a picture of an unknown kind")
+            << QStringLiteral("tile of an unknown kind")
+            << QStringLiteral("damaged HEIF file (its image list or coding setup cannot be read)");
         QTest::newRow("an image made from a tile declared 32 x 32, coded at 512 x 512")
             << QStringLiteral("derived from a tile coded larger")
             << QStringLiteral("damaged HEIF file (its picture of 32 x 32 is coded at 512 x 512)");
@@ -499,6 +503,15 @@ private slots:
             grid.columns = 2;
             grid.colours.resize(4);
             bytes = encodeHeifGrid(grid);
+        } else if (damage == QLatin1String("tile of an unknown kind")) {
+            HeifGrid grid = gridOfSix({64, 64});
+            grid.overlay = true;
+            grid.columns = 2;
+            grid.colours.resize(4);
+            bytes = encodeHeifGrid(grid);
+            const qsizetype type = bytes.indexOf("hvc1"); // the first tile's entry
+            QVERIFY(type > 0 && type < boxAt(bytes, "iref"));
+            bytes.replace(type, 4, "hvcX", 4);
         } else if (damage == QLatin1String("tiles coded larger")) {
             HeifGrid grid = gridOfSix({96, 64});
             grid.coded = QSize(512, 512);
