@@ -22,8 +22,10 @@ public:
     {
         NotGrid,
         Grid,
-        Overlay,    // pictures laid on a canvas of `size`, which the HEIF library makes as for a grid
-        Unreadable, // the item tables, the grid's data or an HEVC coding setup could not be read
+        Overlay, // pictures laid on a canvas of `size`, which the HEIF library makes as for a grid
+        // The item tables, a grid's or overlay's data, or an HEVC coding setup could not be
+        // read, or the image is made from an item that is no picture.
+        Unreadable,
     };
 
     struct Picture
