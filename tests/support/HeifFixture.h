@@ -152,8 +152,10 @@ struct HeifGrid
 
 namespace heif_fixture_detail {
 
+// `value` in `bytes` bytes (1 to 8), the most significant first.
 inline void appendBigEndian(QByteArray& out, quint64 value, int bytes)
 {
+    Q_ASSERT(bytes >= 1 && bytes <= 8);
     for (int i = bytes - 1; i >= 0; --i)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
@@ -292,8 +294,8 @@ inline QByteArray encodeHeifGrid(const HeifGrid& grid)
         QByteArray handler;
         appendBigEndian(handler, 0, 4);
         handler += "pict";
-        appendBigEndian(handler, 0, 12);
-        handler.append('\0');
+        handler.append(QByteArray(12, '\0')); // reserved
+        handler.append('\0');                 // an empty name
         QByteArray primary;
         appendBigEndian(primary, quint64(gridId), 2);
         // Version 1, for the grid's construction method (1: in `idat`); 4-byte offsets and
