@@ -65,9 +65,10 @@ HeifGrid gridOfSix(QSize output)
 QByteArray parameterSet(int width, int height, int subLayers, bool separatePlanes)
 {
     std::vector<bool> bits;
+    // `value` in `count` bits, the most significant first; bits past the 64th are zeros.
     const auto put = [&bits](quint64 value, int count) {
         for (int i = count - 1; i >= 0; --i)
-            bits.push_back((value >> i) & 1);
+            bits.push_back(i < 64 && ((value >> i) & 1));
     };
     const auto golomb = [&put](quint64 value) {
         int length = 0;
