@@ -21,7 +21,6 @@ constexpr std::uint16_t kExifIfdTag = 0x8769;
 constexpr std::uint16_t kDateTimeOriginalTag = 0x9003;
 constexpr std::uint16_t kTypeAscii = 2;
 constexpr std::uint16_t kTypeLong = 4;
-constexpr std::size_t kIfdEntryBytes = 12;
 
 // Text of unknown encoding: UTF-8 when it reads as such (what phones and current software
 // write), else Latin-1. Control characters become spaces, runs of spaces one, ends trimmed.
@@ -42,48 +41,16 @@ QString cleanText(const QByteArray& bytes)
     return text.simplified();
 }
 
-// One IFD entry of the tags read here.
-struct Entry
-{
-    std::uint16_t type = 0;
-    std::uint32_t count = 0;
-    std::size_t valueAt = 0; // where the value lies: in the entry itself when 4 bytes or less
-};
-
-// The entry of `tag` in the IFD at `ifd`, if it is there.
-bool findEntry(const TiffReader& tiff, std::uint32_t ifd, std::uint16_t tag, Entry& found)
-{
-    std::uint16_t count = 0;
-    if (!tiff.u16(ifd, count))
-        return false;
-    const std::size_t first = std::size_t(ifd) + 2;
-    const std::size_t room = first <= tiff.size() ? (tiff.size() - first) / kIfdEntryBytes : 0;
-    const std::size_t entries = std::min<std::size_t>(count, room);
-    for (std::size_t i = 0; i < entries; ++i) {
-        const std::size_t entry = first + i * kIfdEntryBytes;
-        std::uint16_t entryTag = 0;
-        if (!tiff.u16(entry, entryTag) || entryTag != tag)
-            continue;
-        if (!tiff.u16(entry + 2, found.type) || !tiff.u32(entry + 4, found.count))
-            return false;
-        found.valueAt = entry + 8;
-        if (found.type == kTypeAscii && found.count > 4) {
-            std::uint32_t offset = 0;
-            if (!tiff.u32(entry + 8, offset))
-                return false;
-            found.valueAt = offset;
-        }
-        return true;
-    }
-    return false;
-}
-
 QByteArray asciiValue(const TiffReader& tiff, std::uint32_t ifd, std::uint16_t tag)
 {
-    Entry entry;
-    if (!findEntry(tiff, ifd, tag, entry) || entry.type != kTypeAscii || entry.count == 0)
+    TiffReader::Entry entry;
+    if (!tiff.findEntry(ifd, tag, entry) || entry.type != kTypeAscii || entry.count == 0)
         return {};
-    const unsigned char* bytes = tiff.bytes(entry.valueAt, entry.count);
+    // Text of more than four bytes lies where the entry's field points.
+    std::uint32_t at = std::uint32_t(entry.field);
+    if (entry.count > 4 && !tiff.u32(entry.field, at))
+        return {};
+    const unsigned char* bytes = tiff.bytes(at, entry.count);
     return bytes ? QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(entry.count)) : QByteArray();
 }
 
@@ -148,27 +115,19 @@ QString firstDescription(std::initializer_list<QString> candidates)
 PhotoFacts fromExif(const unsigned char* data, std::size_t size)
 {
     PhotoFacts facts;
-    if (!data || size < 8)
+    const std::optional<TiffReader> tiff = TiffReader::ofBlock(data, size);
+    if (!tiff)
         return facts;
-    bool bigEndian = false;
-    if (data[0] == 'M' && data[1] == 'M')
-        bigEndian = true;
-    else if (!(data[0] == 'I' && data[1] == 'I'))
-        return facts;
-    const TiffReader tiff(data, size, bigEndian);
-    std::uint16_t magic = 0;
-    std::uint32_t ifd0 = 0;
-    if (!tiff.u16(2, magic) || magic != 42 || !tiff.u32(4, ifd0))
-        return facts;
-    facts.description = cleanText(asciiValue(tiff, ifd0, kImageDescriptionTag));
+    const std::uint32_t ifd0 = tiff->firstIfd();
+    facts.description = cleanText(asciiValue(*tiff, ifd0, kImageDescriptionTag));
     if (isCameraBoilerplate(facts.description))
         facts.description.clear();
     // The date lies one IFD further: the EXIF IFD that IFD0 points to, and no other.
-    Entry exifIfd;
+    TiffReader::Entry exifIfd;
     std::uint32_t exifAt = 0;
-    if (findEntry(tiff, ifd0, kExifIfdTag, exifIfd) && exifIfd.type == kTypeLong &&
-        tiff.u32(exifIfd.valueAt, exifAt) && exifAt != ifd0)
-        facts.taken = exifDate(asciiValue(tiff, exifAt, kDateTimeOriginalTag));
+    if (tiff->findEntry(ifd0, kExifIfdTag, exifIfd) && exifIfd.type == kTypeLong &&
+        tiff->u32(exifIfd.field, exifAt) && exifAt != ifd0)
+        facts.taken = exifDate(asciiValue(*tiff, exifAt, kDateTimeOriginalTag));
     return facts;
 }
 
