@@ -515,20 +515,23 @@ void MainWindow::applyPictureSwitches(bool turnByCameraOrientation, bool smoothS
     m_album.setRunOptions(options);
 }
 
+void MainWindow::saveSwitch(const QString& name, bool on)
+{
+    ErrorBox::runCommand(m_prompts, [name, on] {
+        WriteSetting(kProgramKey, name, on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
 void MainWindow::setTurnByCameraOrientation(bool checked)
 {
     m_photoList->setTurnByCameraOrientation(checked);
-    ErrorBox::runCommand(m_prompts, [checked] {
-        WriteSetting(kProgramKey, kCameraOrientation, checked ? QStringLiteral("1") : QStringLiteral("0"));
-    });
+    saveSwitch(kCameraOrientation, checked);
 }
 
 void MainWindow::setTitlesFromDescriptions(bool checked)
 {
     m_photoList->setTitlesFromDescriptions(checked);
-    ErrorBox::runCommand(m_prompts, [checked] {
-        WriteSetting(kProgramKey, kPhotoDescriptions, checked ? QStringLiteral("1") : QStringLiteral("0"));
-    });
+    saveSwitch(kPhotoDescriptions, checked);
 }
 
 void MainWindow::setSmoothScaling(bool checked)
@@ -536,9 +539,7 @@ void MainWindow::setSmoothScaling(bool checked)
     RunOptions options = m_album.runOptions();
     options.SmoothScaling = checked;
     m_album.setRunOptions(options);
-    ErrorBox::runCommand(m_prompts, [checked] {
-        WriteSetting(kProgramKey, kSmoothScaling, checked ? QStringLiteral("1") : QStringLiteral("0"));
-    });
+    saveSwitch(kSmoothScaling, checked);
     // The preview scales as the run will.
     m_preview->refresh();
 }
@@ -548,9 +549,7 @@ void MainWindow::setKeepPhotoDetails(bool checked)
     RunOptions options = m_album.runOptions();
     options.KeepPhotoDetails = checked;
     m_album.setRunOptions(options);
-    ErrorBox::runCommand(m_prompts, [checked] {
-        WriteSetting(kProgramKey, kKeepPhotoDetails, checked ? QStringLiteral("1") : QStringLiteral("0"));
-    });
+    saveSwitch(kKeepPhotoDetails, checked);
 }
 
 void MainWindow::followPage(int index)

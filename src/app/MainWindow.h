@@ -88,6 +88,8 @@ private:
     void followPage(int index);
     // The per-user switches of the File menu, as read at start.
     void applyPictureSwitches(bool turnByCameraOrientation, bool smoothScaling);
+    // Keeps a switch of the File menu for the user; a failure to write it is shown.
+    void saveSwitch(const QString& name, bool on);
     void setTurnByCameraOrientation(bool checked);
     void setTitlesFromDescriptions(bool checked);
     void setSmoothScaling(bool checked);
