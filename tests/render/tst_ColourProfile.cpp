@@ -5,6 +5,7 @@
 #include "render/RenderOutputImage.h"
 #include "render/RenderTestSupport.h"
 #include "support/TestEnvironment.h"
+#include "support/TestProfiles.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -21,16 +22,6 @@
 
 namespace {
 
-QByteArray savedProfile(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray bytes(qsizetype(size), '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
 // An RGB matrix profile from its white point, primaries and tone curve.
 QByteArray rgbProfile(cmsCIExyY white, cmsCIExyYTRIPLE primaries, cmsToneCurve* curve)
 {
@@ -38,18 +29,6 @@ QByteArray rgbProfile(cmsCIExyY white, cmsCIExyYTRIPLE primaries, cmsToneCurve* 
     const QByteArray bytes = savedProfile(cmsCreateRGBProfile(&white, &primaries, curves));
     cmsFreeToneCurve(curve);
     return bytes;
-}
-
-cmsToneCurve* srgbCurve()
-{
-    const cmsFloat64Number parameters[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    return cmsBuildParametricToneCurve(nullptr, 4, parameters);
-}
-
-QByteArray displayP3Profile()
-{
-    return rgbProfile({0.3127, 0.3290, 1.0}, {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}},
-                      srgbCurve());
 }
 
 QByteArray proPhotoProfile()

@@ -4,6 +4,17 @@
 
 #include <lcms2.h>
 
+// The bytes of an ICC file of `profile`, which is closed.
+inline QByteArray savedProfile(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(qsizetype(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
 // The Display P3 profile phones tag their photos with (P3 primaries, D65, the sRGB curve), as
 // the bytes of an ICC file. Header-only: the tests that use it link LittleCMS themselves.
 inline QByteArray displayP3Profile()
@@ -15,10 +26,5 @@ inline QByteArray displayP3Profile()
     cmsToneCurve* curves[3] = {curve, curve, curve};
     cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(curve);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray bytes(qsizetype(size), '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
+    return savedProfile(profile);
 }
