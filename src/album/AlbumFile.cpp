@@ -220,10 +220,10 @@ bool saveAlbum(PhotoAlbum& album, Prompts& prompts)
     // to a temporary file beside it, which replaces the old file only once it is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AlbumError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+        throw AlbumError::aboutPath(path, QStringLiteral("Cannot create %1: %2"), file.errorString());
     const QByteArray bytes = albumFileBytes(album);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw AlbumError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw AlbumError::aboutPath(path, QStringLiteral("Cannot write %1: %2"), file.errorString());
     album.setChanged(false);
     return true;
 }
@@ -251,13 +251,12 @@ void loadAlbum(PhotoAlbum& album)
         }
         // Album files travel; one far larger than any album could be is not read into memory.
         if (file.size() > kMaxFileBytes)
-            throw AlbumError(
-                QStringLiteral("Cannot open %1: the file is larger than %2 MB and cannot be an album file.")
-                    .arg(path)
-                    .arg(kMaxFileBytes >> 20));
+            throw AlbumError::aboutPath(
+                path, QStringLiteral("Cannot open %1: the file is larger than %2 MB and cannot be an album file."),
+                QString::number(kMaxFileBytes >> 20));
         const QByteArray content = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw AlbumError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+            throw AlbumError::aboutPath(path, QStringLiteral("Cannot read %1: %2"), file.errorString());
 
         qsizetype start = 0;
         while (start < content.size()) {

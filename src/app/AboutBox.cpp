@@ -3,6 +3,7 @@
 #include "album/ProgramHelp.h"
 #include "app/AppInfo.h"
 #include "html/PageFragments.h"
+#include "settings_ui/CaptionBlue.h"
 
 #include <QBoxLayout>
 #include <QIcon>
@@ -71,7 +72,7 @@ AboutBox::AboutBox(Desktop& desktop, Prompts& prompts, QWidget* owner)
     link->setTextFormat(Qt::RichText);
     const QString address = webAddress().toHtmlEscaped();
     // Blue, and light enough to be read under a dark desktop scheme.
-    const QColor linkColor = AppInfo::captionBlue(palette());
+    const QColor linkColor = captionBlue(palette());
     link->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%1</a>")
                       .arg(address, linkColor.name()));
     QPalette linkPalette = link->palette();

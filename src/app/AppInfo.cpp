@@ -29,10 +29,4 @@ QString ProgramVersionText()
     return version.isEmpty() ? QStringLiteral("Version Info Not Available") : version;
 }
 
-QColor captionBlue(const QPalette& palette)
-{
-    const bool darkWindow = palette.color(QPalette::Window).lightness() < 128;
-    return darkWindow ? QColor(0x80, 0xB0, 0xFF) : QColor(Qt::blue);
-}
-
 } // namespace AppInfo

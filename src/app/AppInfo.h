@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QColor>
-#include <QPalette>
 #include <QString>
 
-// Facts about the program itself and the colours it shares between its windows.
+// Facts about the program itself.
 namespace AppInfo {
 
 inline const QString kApplicationTitle = QStringLiteral("Korvels html");
@@ -15,9 +13,5 @@ void setUpApplication();
 
 // The version compiled into the program ("1.0.3.10"), or "Version Info Not Available".
 QString ProgramVersionText();
-
-// The blue of headings and links: pure blue on a light window, a light blue on a dark one, where
-// pure blue could hardly be read.
-QColor captionBlue(const QPalette& palette);
 
 } // namespace AppInfo

@@ -2,7 +2,7 @@
 
 #include "album/AlbumError.h"
 #include "album/HtmlColor.h"
-#include "app/AnyLengthText.h"
+#include "settings_ui/AnyLengthText.h"
 #include "app/AppInfo.h"
 #include "render/PreviewPicture.h"
 

@@ -1,6 +1,6 @@
 #include "app/PhotoTitleDelegate.h"
 
-#include "app/AnyLengthText.h"
+#include "settings_ui/AnyLengthText.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -289,13 +289,13 @@ RunEnding GenerationRun::run()
     QStringList extraFiles = OutputFolder::ListFolderFiles(*plan.handle);
 
     // What the folder's files were made from, and which of them the program made. It is written
-    // back however the run ends, with every file put in place by then; records of folders that
-    // are gone are removed then. A full render makes every image, but still knows which files
+    // back however the run ends, with every file put in place by then; records no run has used
+    // for long are removed then. A full render makes every image, but still knows which files
     // are the program's own.
     RenderRecord record = RenderRecord::load(plan.handle);
     const auto saveRecord = qScopeGuard([&record] {
         record.save();
-        RenderRecord::removeRecordsOfMissingFolders();
+        RenderRecord::removeUnusedRecords();
     });
     const auto writePage = [&plan, &record](const PageText& page, const QString& name) {
         record.noteWritten(name, {}, page.writeTo(plan.handle, name));

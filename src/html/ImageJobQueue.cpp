@@ -3,6 +3,7 @@
 #include "album/AlbumError.h"
 #include "platform/MessageText.h"
 #include "album/Paths.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FolderHandle.h"
 #include "platform/OutputTempFile.h"
 #include "platform/SourceFile.h"
@@ -14,6 +15,7 @@
 #include "render/PhotoDetails.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
@@ -21,18 +23,16 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 struct ImageJobQueue::Job
 {
-    ~Job()
-    {
-        if (keptFullView >= 0)
-            ::close(keptFullView);
-    }
-
     Work work;
+    // The photo, opened once when the job starts: its key, its size and every image made from it
+    // are read from this one open file, whatever happens to its name meanwhile. When it could not
+    // be opened, `photoError` says why, and the job fails with it once it needs the photo.
+    QString photoPath;
+    FileDescriptor photo;
+    QString photoError;
     std::shared_ptr<const FolderHandle> folder;
     int place = 0; // in photo order, from 0
     // Made, written and closed by the worker before `finished` is set, put in place by the run's
@@ -49,7 +49,7 @@ struct ImageJobQueue::Job
     QByteArray thumbKey;
     bool thumbFromKeptFullView = false;
     // The kept full view, opened and checked against the record, that the thumbnail is read from.
-    int keptFullView = -1;
+    FileDescriptor keptFullView;
     // The extra images' temporary files and keys, one for each of work.extras.
     std::vector<std::unique_ptr<OutputTempFile>> extraFiles;
     QList<QByteArray> extraKeys;
@@ -77,6 +77,13 @@ qint64 sourcePixels(const QString& path)
     }
 }
 
+// The one photo a job's images are made from: the full view's source, or the thumbnail's when no
+// full view is asked for.
+QString photoOf(const ImageJobQueue::Work& work)
+{
+    return work.full.source.isEmpty() ? work.thumb.source : work.full.source;
+}
+
 bool isReady(const std::future<void>& done)
 {
     return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -89,7 +96,8 @@ QString describeFailure(const std::exception& error)
 
 // A copied full view is published as it is, so it must be what the album says it is: a regular
 // file that reads as a JPEG. Anything else (a text file listed as a photo) is an error. Unless the
-// details are kept, the copy leaves out the photo's EXIF, XMP, IPTC and comments.
+// details are kept, the copy keeps only what a browser needs to show the picture. `source` reads
+// the photo the job opened: the file checked is the file copied.
 void copyPhoto(const QString& source, QFile& destination, bool& written, bool keepDetails)
 {
     JpegDecoder(source).readHeader(8, JpegDecoder::Idct::FastInteger);
@@ -102,9 +110,8 @@ void copyPhoto(const QString& source, QFile& destination, bool& written, bool ke
         const DecodeMemoryBudget::Reservation memory =
             DecodeMemoryBudget::reserve(2 * std::max<qint64>(1, in.size()));
         if (memory.bytes() == 0)
-            throw AlbumError(QStringLiteral("%1: too large to copy (%2 MB)")
-                                 .arg(MessageText::escaped(source))
-                                 .arg(in.size() >> 20));
+            throw AlbumError::aboutPath(source, QStringLiteral("%1: too large to copy (%2 MB)"),
+                                        QString::number(in.size() >> 20));
         const QByteArray copy = PhotoDetails::withoutDetails(in.readAll());
         written = in.error() == QFileDevice::NoError && destination.write(copy) == copy.size() &&
                   destination.flush();
@@ -171,6 +178,9 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
     try {
         if (abandoned(work.fullPath))
             return;
+        // A photo that could not be opened is never looked for again by its name.
+        if (!job.photo.valid() && readsPhoto(job))
+            throw AlbumError(job.photoError);
         if (work.makeFull && work.fullView == FullView::Copied) {
             job.full = std::make_unique<OutputTempFile>(job.folder);
             copyPhoto(work.full.source, job.full->file(), job.fullWritten, work.keepPhotoDetails);
@@ -181,10 +191,9 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
         }
         // The full view this job wrote, or the kept one it opened and checked: what the thumbnail
         // and the extras are read from, never through the name in the folder.
-        const QString fullView = job.full ? job.full->path()
-                                 : job.keptFullView >= 0
-                                     ? QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView)
-                                     : QString();
+        const QString fullView = job.full                 ? job.full->path()
+                                 : job.keptFullView.valid() ? job.keptFullView.readPath()
+                                                            : QString();
         if (work.derivedTogether && !fullView.isEmpty() && (work.makeThumb || !work.extras.isEmpty())) {
             if (abandoned(work.makeThumb ? work.thumbPath : work.extras.first().path))
                 return;
@@ -210,9 +219,9 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
                 RenderRequest fromTemporary = work.thumb;
                 fromTemporary.source = job.full->path();
                 renderer(fromTemporary, job.thumb->file());
-            } else if (job.keptFullView >= 0) {
+            } else if (job.keptFullView.valid()) {
                 RenderRequest fromKept = work.thumb;
-                fromKept.source = QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView);
+                fromKept.source = job.keptFullView.readPath();
                 renderer(fromKept, job.thumb->file());
             } else {
                 renderer(work.thumb, job.thumb->file());
@@ -242,16 +251,19 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
     }
     if (job.failed) {
         // Messages name the paths escaped (MessageText), and the file-system's own messages raw.
+        // A read path ends in a number: the path of descriptor 1 must not match that of 12.
         const auto rename = [&job](const QString& temporary, const QString& path) {
-            job.error.replace(temporary, MessageText::escaped(path));
-            job.error.replace(MessageText::escaped(temporary), MessageText::escaped(path));
+            const QRegularExpression name(QRegularExpression::escape(temporary) + QStringLiteral("(?![0-9])"));
+            job.error.replace(name, MessageText::escaped(path));
         };
         if (job.full)
             rename(job.full->path(), work.fullPath);
         if (job.thumb)
             rename(job.thumb->path(), work.thumbPath);
-        if (job.keptFullView >= 0)
-            rename(QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView), work.fullPath);
+        if (job.keptFullView.valid())
+            rename(job.keptFullView.readPath(), work.fullPath);
+        if (job.photo.valid())
+            rename(job.photo.readPath(), job.photoPath);
         for (std::size_t i = 0; i < job.extraFiles.size(); ++i)
             rename(job.extraFiles[i]->path(), work.extras.at(qsizetype(i)).path);
     }
@@ -295,14 +307,12 @@ void ImageJobQueue::applyRecord(Job& job)
     // Keys are taken before anything is left out: a thumbnail made from the full view has the
     // full view's key among its inputs, whether that full view is made now or kept.
     const bool thumbFromFullView = work.thumbFromFullView();
-    const QByteArray source = RenderKey::source(work.full.source);
+    const QByteArray source = RenderKey::source(job.photo);
     job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source, !work.keepPhotoDetails)
                                                     : RenderKey::rendered(source, work.full);
     const auto fromFullView = work.derivedTogether ? RenderKey::derived : RenderKey::rendered;
     job.thumbKey = thumbFromFullView ? fromFullView(job.fullKey, work.thumb)
-                   : work.thumb.source == work.full.source
-                       ? RenderKey::rendered(source, work.thumb)
-                       : RenderKey::rendered(RenderKey::source(work.thumb.source), work.thumb);
+                   : RenderKey::rendered(source, work.thumb);
     for (const Work::Extra& extra : std::as_const(work.extras))
         job.extraKeys.append(fromFullView(job.fullKey, extra.request));
     if (!m_leaveUpToDate)
@@ -339,16 +349,44 @@ void ImageJobQueue::applyRecord(Job& job)
     // without following a link and checked on the open file, so what is read is what was
     // checked. A file changed in between is made again.
     const QString fullName = Paths::fileNamePart(work.fullPath);
-    job.keptFullView = ::openat(m_folder->fd(), QFile::encodeName(fullName).constData(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (job.keptFullView < 0 || !m_record->isUpToDate(fullName, job.fullKey, job.keptFullView)) {
-        if (job.keptFullView >= 0)
-            ::close(job.keptFullView);
-        job.keptFullView = -1;
+    job.keptFullView = m_folder->openRegular(fullName);
+    if (!job.keptFullView.valid() || !m_record->isUpToDate(fullName, job.fullKey, job.keptFullView)) {
+        job.keptFullView = FileDescriptor();
         job.thumbFromKeptFullView = false;
         work.makeFull = true;
         --m_upToDateCount;
     }
+}
+
+void ImageJobQueue::openPhoto(Job& job)
+{
+    Work& work = job.work;
+    job.photoPath = photoOf(work);
+    try {
+        job.photo = SourceFile::open(job.photoPath);
+    } catch (const AlbumError& error) {
+        job.photoError = error.message();
+        return;
+    }
+    // From here on the photo is read through the open file, never by its name.
+    const QString opened = job.photo.readPath();
+    for (RenderRequest* request : {&work.full, &work.thumb}) {
+        if (request->source == job.photoPath)
+            request->source = opened;
+    }
+    for (Work::Extra& extra : work.extras) {
+        if (extra.request.source == job.photoPath)
+            extra.request.source = opened;
+    }
+}
+
+bool ImageJobQueue::readsPhoto(const Job& job)
+{
+    const Work& work = job.work;
+    const auto reads = [&job](const RenderRequest& request) { return request.source == job.photoPath; };
+    return (work.makeFull && reads(work.full)) || (work.makeThumb && reads(work.thumb)) ||
+           std::any_of(work.extras.cbegin(), work.extras.cend(),
+                       [&reads](const Work::Extra& extra) { return reads(extra.request); });
 }
 
 void ImageJobQueue::noteWritten(const QString& path, const QByteArray& key, const FileStamp& stamp)
@@ -371,6 +409,8 @@ void ImageJobQueue::start(Work work)
     const auto hasWork = [&job] {
         return job->work.makeFull || job->work.makeThumb || !job->work.extras.isEmpty();
     };
+    if (hasWork())
+        openPhoto(*job);
     if (m_record && hasWork())
         applyRecord(*job);
     if (!hasWork()) {
@@ -382,8 +422,7 @@ void ImageJobQueue::start(Work work)
     m_running.append(job);
     if (m_largestFirst) {
         job->waiting = true;
-        const Work& made = job->work;
-        job->pixels = sourcePixels(made.full.source.isEmpty() ? made.thumb.source : made.full.source);
+        job->pixels = job->photo.valid() ? sourcePixels(job->photo.readPath()) : std::numeric_limits<qint64>::max();
         return;
     }
     launch(job);

@@ -138,6 +138,10 @@ private:
     // out of its work those the record shows as already in the folder.
     void applyRecord(Job& job);
     void noteWritten(const QString& path, const QByteArray& key, const FileStamp& stamp);
+    // Opens the job's photo once, and points its requests at the open file.
+    static void openPhoto(Job& job);
+    // True when the job makes an image from its photo itself (not from a full view).
+    static bool readsPhoto(const Job& job);
     int busyCount() const;
 
     // No photo has failed.

@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
 
 namespace OutputFolder {
 
@@ -74,17 +73,6 @@ bool isAlbumFile(const QString& name)
     return name.endsWith(Paths::kAlbumExtension, Qt::CaseInsensitive);
 }
 
-// True when `other` names the open folder itself (links followed).
-bool isSameFolder(const QString& other, const FolderHandle& folder)
-{
-    struct stat status
-    {
-    };
-    return !other.isEmpty() && ::stat(QFile::encodeName(other).constData(), &status) == 0 &&
-           S_ISDIR(status.st_mode) && quint64(status.st_dev) == folder.device() &&
-           quint64(status.st_ino) == folder.inode();
-}
-
 } // namespace
 
 QString missingFolderQuestion(const QString& folder)
@@ -100,7 +88,7 @@ bool EnsureOutputFolder(const QString& folder, Prompts& prompts)
     if (prompts.ask(missingFolderQuestion(folder), Buttons::OkCancel) != Answer::Ok)
         return false;
     if (!QDir().mkpath(folder))
-        throw AlbumError(QStringLiteral("Cannot create ") + folder);
+        throw AlbumError::aboutPath(folder, QStringLiteral("Cannot create %1"));
     return true;
 }
 
@@ -152,7 +140,7 @@ QString cleanUpRefusal(const QString& folder)
 
 QString cleanUpRefusal(const FolderHandle& handle)
 {
-    const auto isFolder = [&handle](const QString& other) { return isSameFolder(other, handle); };
+    const auto isFolder = [&handle](const QString& other) { return handle.isFolderAt(other); };
     if (isFolder(QStringLiteral("/")))
         return QStringLiteral("the output folder is the root of the file system");
     if (isFolder(QDir::homePath()))

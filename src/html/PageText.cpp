@@ -43,15 +43,6 @@ QByteArray PageText::bytes() const
     return bytes;
 }
 
-void PageText::writeTo(const QString& path) const
-{
-    QString error;
-    const auto folder = FolderHandle::open(Paths::folderPart(path), &error);
-    if (!folder)
-        throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
-    writeTo(folder, Paths::fileNamePart(path));
-}
-
 FileStamp PageText::writeTo(const std::shared_ptr<const FolderHandle>& folder, const QString& name) const
 {
     return writeBytes(folder, name, bytes());
@@ -67,11 +58,10 @@ FileStamp PageText::writeBytes(const std::shared_ptr<const FolderHandle>& folder
     try {
         file.emplace(folder);
     } catch (const AlbumError& error) {
-        throw AlbumError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.message()));
+        throw AlbumError::aboutPath(path, QStringLiteral("Cannot create file \"%1\". %2"), error.message());
     }
     if (file->file().write(content) != content.size())
-        throw AlbumError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->file().errorString()));
+        throw AlbumError::aboutPath(path, QStringLiteral("Cannot create file \"%1\". %2"), file->file().errorString());
     file->commitAs(path);
     return file->stamp();
 }

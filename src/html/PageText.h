@@ -32,11 +32,9 @@ public:
     // The file's bytes.
     QByteArray bytes() const;
 
-    // Writes the page to `path`, replacing an existing file (or symbolic link) only once the new
-    // one is complete.
-    // Throws AlbumError naming the file when it cannot be written.
-    void writeTo(const QString& path) const;
-    // The same as `name` in the open folder. Returns the stamp of the file written.
+    // Writes the page as `name` in the open folder, replacing an existing file (or symbolic link)
+    // only once the new one is complete. Returns the stamp of the file written. Throws AlbumError
+    // naming the file when it cannot be written.
     FileStamp writeTo(const std::shared_ptr<const FolderHandle>& folder, const QString& name) const;
     // The same for any file of the site, given as its bytes.
     static FileStamp writeBytes(const std::shared_ptr<const FolderHandle>& folder, const QString& name,

@@ -1,5 +1,6 @@
 #include "html/RenderKey.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
 #include "render/RenderOutputImage.h"
 #include "render/ResolvedFont.h"
@@ -53,10 +54,10 @@ private:
 
 namespace RenderKey {
 
-QByteArray source(const QString& path)
+QByteArray source(const FileDescriptor& photo)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    const FileStamp stamp = FileStamp::of(canonical, FileStamp::Links::Refuse);
+    const QString canonical = photo.currentPath();
+    const FileStamp stamp = photo.stamp();
     if (canonical.isEmpty() || !stamp.isValid())
         return {};
     KeyFields fields("source");

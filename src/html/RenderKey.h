@@ -5,14 +5,17 @@
 #include <QByteArray>
 #include <QString>
 
+class FileDescriptor;
+
 // Render keys: a SHA-256 over everything that decides the bytes of one output image, so that
 // two equal keys promise equal bytes. An empty key stands for inputs that cannot be known (a
 // source that is not there); it equals nothing, so such an image is always made.
 namespace RenderKey {
 
-// The identity of a source photo: its canonical path and its file stamp (size, times, inode).
-// Another file put in its place, or the same file written again, gives another identity.
-QByteArray source(const QString& path);
+// The identity of a source photo, open as `photo`: where it lies (its canonical path) and its
+// file stamp (size, times, inode). Another file put in its place, or the same file written
+// again, gives another identity; a photo that is not open has none (an empty key).
+QByteArray source(const FileDescriptor& photo);
 
 // The key of the image RenderOutputImage makes from `request`, whose source is named by
 // `input`: the source's identity or, for a thumbnail made from the full view, the full view's

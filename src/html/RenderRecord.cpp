@@ -6,16 +6,10 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -53,60 +47,14 @@ QString recordName(const QString& canonical)
     return QString::fromLatin1(name) + QStringLiteral(".record");
 }
 
-// An open folder, closed with its owner.
-struct OpenCache
-{
-    explicit OpenCache(bool create) : fd(PrivateFolder::open(PrivateFolder::cacheFolder(), create)) {}
-    ~OpenCache()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    OpenCache(const OpenCache&) = delete;
-    OpenCache& operator=(const OpenCache&) = delete;
-    int fd;
-};
-
-// At most `limit` bytes of the record file `name` of the cache folder, or nothing when it is not
-// a regular file of at most `limit` bytes (with `whole`) or cannot be read. A symbolic link at
-// the record's name is not followed.
-QByteArray readRecordFile(int cacheFd, const QString& name, qint64 limit, bool whole)
-{
-    const int fd = ::openat(cacheFd, QFile::encodeName(name).constData(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (whole && status.st_size > limit)) {
-        ::close(fd);
-        return {};
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    // Read one byte past the limit: a file that grew since the check is refused as well.
-    const QByteArray bytes = file.read(limit + 1);
-    return whole && bytes.size() > limit ? QByteArray() : bytes;
-}
-
 } // namespace
 
-RenderRecord::RenderRecord(std::shared_ptr<const FolderHandle> folder) : m_folder(std::move(folder))
+RenderRecord::RenderRecord(std::shared_ptr<const FolderHandle> folder)
+    : m_folder(std::move(folder)),
+      m_cache(std::make_shared<const PrivateFolder::Handle>(PrivateFolder::cacheFolder(), true))
 {
     if (m_folder)
         m_canonical = m_folder->currentPath();
-}
-
-RenderRecord::RenderRecord(const QString& folder)
-    : RenderRecord([&folder] {
-          QString error;
-          return FolderHandle::open(folder, &error);
-      }())
-{
 }
 
 QString RenderRecord::recordPath(const QString& folder)
@@ -118,12 +66,6 @@ QString RenderRecord::recordPath(const QString& folder)
     return cache + QLatin1Char('/') + recordName(canonical);
 }
 
-RenderRecord RenderRecord::load(const QString& folder)
-{
-    QString error;
-    return load(FolderHandle::open(folder, &error));
-}
-
 RenderRecord RenderRecord::load(std::shared_ptr<const FolderHandle> folder)
 {
     RenderRecord record(std::move(folder));
@@ -131,10 +73,8 @@ RenderRecord RenderRecord::load(std::shared_ptr<const FolderHandle> folder)
         return record;
     // Only a cache folder of the user's own is trusted: a record anyone else could have put
     // there (a checksum is easily made again) would decide what is kept and what is trashed.
-    const OpenCache cache(false);
-    if (cache.fd < 0)
-        return record;
-    const QByteArray bytes = readRecordFile(cache.fd, recordName(record.m_canonical), kMaxBytes, true);
+    const QByteArray bytes =
+        record.m_cache->read(recordName(record.m_canonical), kMaxBytes, PrivateFolder::Handle::Part::Whole);
     if (bytes.size() < kChecksumBytes)
         return record;
     // A record cut short or changed anywhere fails its checksum and is not used.
@@ -186,11 +126,10 @@ bool RenderRecord::isUpToDate(const QString& name, const QByteArray& key) const
            found->stamp == m_folder->stamp(name);
 }
 
-bool RenderRecord::isUpToDate(const QString& name, const QByteArray& key, int fd) const
+bool RenderRecord::isUpToDate(const QString& name, const QByteArray& key, const FileDescriptor& file) const
 {
     const auto found = m_entries.constFind(name);
-    return !key.isEmpty() && found != m_entries.constEnd() && found->key == key &&
-           found->stamp == FileStamp::ofOpen(fd);
+    return !key.isEmpty() && found != m_entries.constEnd() && found->key == key && found->stamp == file.stamp();
 }
 
 bool RenderRecord::isMade(const QString& name) const
@@ -212,11 +151,10 @@ bool RenderRecord::save() const
 {
     if (!m_folder || m_canonical.isEmpty())
         return false;
-    const OpenCache cache(true);
-    if (cache.fd < 0)
+    const PrivateFolder::Handle& cache = *m_cache;
+    if (!cache.isOpen())
         return false;
     const QString name = recordName(m_canonical);
-    const QString path = PrivateFolder::cacheFolder() + QLatin1Char('/') + name;
 
     // Entries of files that are gone or were changed since describe nothing any more: the
     // record stays as large as the folder's files, not as all the names it ever held.
@@ -240,49 +178,28 @@ bool RenderRecord::save() const
     }
     content += QCryptographicHash::hash(content, QCryptographicHash::Sha256);
 
-    // A link or anything else at the record's name is removed rather than written through.
-    const QByteArray encoded = QFile::encodeName(name);
-    struct stat status
-    {
-    };
-    if (::fstatat(cache.fd, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !S_ISREG(status.st_mode) && ::unlinkat(cache.fd, encoded.constData(), 0) != 0)
-        return false;
+    // Written relative to the cache folder checked when it was opened: a folder swapped for a
+    // link meanwhile is not written through.
     if (content.size() > kMaxBytes) {
-        ::unlinkat(cache.fd, encoded.constData(), 0);
+        cache.remove(name);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        return false;
-    return file.commit();
+    return cache.write(name, content);
 }
 
-void RenderRecord::removeRecordsOfMissingFolders()
+void RenderRecord::removeUnusedRecords()
 {
-    const OpenCache cache(false);
-    if (cache.fd < 0)
-        return;
+    const PrivateFolder::Handle cache = PrivateFolder::Handle::cache(false);
+    // Every run saves its folder's record, so a record's modification time is when its folder
+    // was last used. A folder that is absent now (an unplugged disk, an unmounted share) keeps
+    // its record until then: the files it holds are still the program's own when it is back.
+    const qint64 oldest = (QDateTime::currentMSecsSinceEpoch() - qint64(kUnusedDays) * 24 * 3600 * 1000) *
+                          1000000;
     const QStringList names =
-        FolderListing::listFiles(cache.fd, FolderListing::NameOrder::FileSystem, [](const QString& name) {
-            return name.endsWith(QLatin1String(".record"));
-        }).names;
+        cache.names([](const QString& name) { return name.endsWith(QLatin1String(".record")); });
     for (const QString& name : names) {
-        // The folder's path is near the start; the rest of the record is not needed.
-        const QByteArray head = readRecordFile(cache.fd, name, 64 * 1024, false);
-        QDataStream in(head);
-        prepareStream(in);
-        const Header header = readHeader(in);
-        const QString& canonical = header.canonical;
-        if (in.status() != QDataStream::Ok || header.magic != kMagic ||
-            !canonical.startsWith(QLatin1Char('/')))
-            continue;
-        // Only a folder that is certainly gone: one that cannot be looked at now (no permission,
-        // a disk that does not answer) keeps its record.
-        struct stat status
-        {
-        };
-        if (::lstat(QFile::encodeName(canonical).constData(), &status) != 0 && errno == ENOENT)
-            ::unlinkat(cache.fd, QFile::encodeName(name).constData(), 0);
+        const FileStamp stamp = cache.stamp(name);
+        if (stamp.isValid() && stamp.modifiedNs < oldest)
+            cache.remove(name);
     }
 }

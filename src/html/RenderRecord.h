@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileStamp.h"
+#include "platform/PrivateFolder.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class FileDescriptor;
 class FolderHandle;
 
 // What each file in an output folder was made from, kept between runs so that a run can leave
@@ -27,18 +29,15 @@ class RenderRecord
 public:
     // An empty record of the open folder, to be filled by a run that does not trust the stored one.
     explicit RenderRecord(std::shared_ptr<const FolderHandle> folder);
-    // The same of the folder at `folder` (a full path ending in '/'), opened for the record.
-    explicit RenderRecord(const QString& folder);
 
     // The stored record of the folder, or an empty one when there is none that can be used.
     static RenderRecord load(std::shared_ptr<const FolderHandle> folder);
-    static RenderRecord load(const QString& folder);
 
     // True when the file `name` of the folder holds what `key` describes: the record lists it
     // with this key, and the file's stamp is the one noted when it was written.
     bool isUpToDate(const QString& name, const QByteArray& key) const;
-    // The same for the file open as `fd`, read rather than looked up by its name.
-    bool isUpToDate(const QString& name, const QByteArray& key, int fd) const;
+    // The same for the open file `file`, read rather than looked up by its name.
+    bool isUpToDate(const QString& name, const QByteArray& key, const FileDescriptor& file) const;
     // True when a run of this user wrote the file `name` into this folder and it has not changed
     // since.
     bool isMade(const QString& name) const;
@@ -53,9 +52,11 @@ public:
     // Where the record of `folder` is kept; empty when the folder cannot be resolved or there is
     // no cache location.
     static QString recordPath(const QString& folder);
-    // Removes the records of folders that no longer exist, so that throwaway output folders
-    // leave nothing behind in the cache.
-    static void removeRecordsOfMissingFolders();
+    // Removes the records that no run has used for kUnusedDays, so that throwaway output folders
+    // leave nothing behind in the cache for long. The record of a folder that is absent now is
+    // kept until then: a disk unplugged for a while holds the program's files when it is back.
+    static void removeUnusedRecords();
+    static constexpr int kUnusedDays = 180;
 
     // A record file larger than this is refused unread.
     static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
@@ -71,6 +72,9 @@ private:
     };
 
     std::shared_ptr<const FolderHandle> m_folder; // null when the folder could not be opened
+    // The private cache folder, opened and checked once: the record is read from it and written
+    // into it, whatever its path leads to meanwhile.
+    std::shared_ptr<const PrivateFolder::Handle> m_cache;
     QString m_canonical;                          // where the folder lies: the record's identity
     QHash<QString, Entry> m_entries;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
 #include "platform/FolderListing.h"
 
@@ -22,13 +23,16 @@ public:
     FolderHandle(const FolderHandle&) = delete;
     FolderHandle& operator=(const FolderHandle&) = delete;
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     // The path it was opened by, ending in '/': for messages and for the user's own view only.
     const QString& path() const { return m_path; }
     quint64 device() const { return m_device; }
     quint64 inode() const { return m_inode; }
     // Where the opened folder lies now, as the kernel names it; empty when it is not reachable.
     QString currentPath() const;
+
+    // True when `other` names this very folder (links followed).
+    bool isFolderAt(const QString& other) const;
 
     // The stamp of the regular file `name`, a symbolic link not followed (a link is no file).
     FileStamp stamp(const QString& name) const;
@@ -37,13 +41,17 @@ public:
     // The folder's files, as FolderListing::listFiles lists a folder.
     FolderListing::Listing listFiles(FolderListing::NameOrder order,
                                      const std::function<bool(const QString& name)>& accept = {}) const;
+    // The regular file `name`, opened for reading without following a link and without waiting on
+    // a pipe; an invalid descriptor when there is no such regular file. What is checked on it (its
+    // stamp) is what is read from it.
+    FileDescriptor openRegular(const QString& name) const;
     // Removes the file (or link) `name`; true when it is gone.
     bool remove(const QString& name) const;
 
 private:
     FolderHandle() = default;
 
-    int m_fd = -1;
+    FileDescriptor m_fd;
     QString m_path;
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -1,5 +1,6 @@
 #include "platform/FreedesktopTrash.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FolderHandle.h"
 
 #include <QDateTime>
@@ -27,55 +28,31 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-// An open folder, closed with its owner.
-class Fd
-{
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
 // The folder `name` of the open folder `parent`, made (0700) when missing, opened without
 // following a link, and used only when it is the user's own and no one else can write in it.
-Fd ownFolder(int parent, const QByteArray& name)
+FileDescriptor ownFolder(int parent, const QByteArray& name)
 {
     ::mkdirat(parent, name.constData(), 0700);
-    Fd folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status
     {
     };
     if (!folder.valid() || ::fstat(folder.get(), &status) != 0 || status.st_uid != ::geteuid() ||
         (status.st_mode & 022) != 0)
-        return Fd();
+        return FileDescriptor();
     return folder;
 }
 
 // A trash folder opened with its files/ and info/ folders, each checked as it was opened.
 struct Trash
 {
-    Fd files;
-    Fd info;
+    FileDescriptor files;
+    FileDescriptor info;
     QString filesPath;
     bool valid() const { return files.valid() && info.valid(); }
 };
 
-Trash openTrash(Fd trash, const QString& path)
+Trash openTrash(FileDescriptor trash, const QString& path)
 {
     Trash opened;
     if (!trash.valid())
@@ -103,7 +80,7 @@ Trash openHomeTrash()
         return {};
     const QString parent = QFileInfo(trash).path();
     QDir().mkpath(parent);
-    const Fd above(::open(encoded(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor above(::open(encoded(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!above.valid())
         return {};
     return openTrash(ownFolder(above.get(), encoded(QFileInfo(trash).fileName())), trash);
@@ -113,7 +90,7 @@ Trash openHomeTrash()
 // .Trash (a real folder with the sticky bit), else $top/.Trash-$uid of this user.
 Trash openTopTrash(const QString& top, quint64 device)
 {
-    const Fd topFd(::open(encoded(top).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor topFd(::open(encoded(top).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status
     {
     };
@@ -121,7 +98,7 @@ Trash openTopTrash(const QString& top, quint64 device)
         return {};
     const QByteArray uid = QByteArray::number(::geteuid());
     const QString base = top == QLatin1String("/") ? QString() : top;
-    const Fd shared(::openat(topFd.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor shared(::openat(topFd.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (shared.valid() && ::fstat(shared.get(), &status) == 0 && (status.st_mode & S_ISVTX)) {
         Trash trash = openTrash(ownFolder(shared.get(), uid),
                                 base + QStringLiteral("/.Trash/") + QString::fromLatin1(uid));

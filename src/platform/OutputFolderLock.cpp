@@ -6,6 +6,7 @@
 #include "platform/PrivateFolder.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,8 +27,8 @@ OutputFolderLock::OutputFolderLock(const QString& folder)
 void OutputFolderLock::lock(quint64 device, quint64 inode)
 {
     const QString runtime = PrivateFolder::runtimeFolder();
-    m_folderFd = PrivateFolder::open(runtime, true);
-    if (m_folderFd < 0)
+    m_folder = PrivateFolder::open(runtime, true);
+    if (!m_folder.valid())
         throw AlbumError(QStringLiteral("Cannot lock the output folder: %1 is not a private folder of yours.")
                              .arg(runtime.isEmpty() ? QStringLiteral("the runtime folder")
                                                     : MessageText::escaped(runtime)));
@@ -35,36 +36,29 @@ void OutputFolderLock::lock(quint64 device, quint64 inode)
     // The lock file is removed when the run ends, so a run may lock a file that its holder has
     // just removed: the lock counts only when the file locked is still the one at the name.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd =
-            ::openat(m_folderFd, m_name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
+        FileDescriptor fd(
+            ::openat(m_folder.get(), m_name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid())
             throw AlbumError(QStringLiteral("Cannot lock the output folder: %1").arg(qt_error_string(errno)));
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             return; // held by another run
-        }
         struct stat locked
         {
         };
         struct stat named
         {
         };
-        if (::fstat(fd, &locked) == 0 &&
-            ::fstatat(m_folderFd, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (::fstat(fd.get(), &locked) == 0 &&
+            ::fstatat(m_folder.get(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-            m_fd = fd;
+            m_locked = std::move(fd);
             return;
         }
-        ::close(fd);
     }
 }
 
 OutputFolderLock::~OutputFolderLock()
 {
-    if (m_fd >= 0) {
-        ::unlinkat(m_folderFd, m_name.constData(), 0);
-        ::close(m_fd);
-    }
-    if (m_folderFd >= 0)
-        ::close(m_folderFd);
+    if (m_locked.valid())
+        ::unlinkat(m_folder.get(), m_name.constData(), 0);
 }

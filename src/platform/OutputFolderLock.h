@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QString>
 
 class FolderHandle;
@@ -23,14 +25,14 @@ public:
     OutputFolderLock& operator=(const OutputFolderLock&) = delete;
 
     // False when another run holds the folder.
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_locked.valid(); }
 
     inline static const QString kInUseMessage = QStringLiteral("The output folder is in use by another run.");
 
 private:
     void lock(quint64 device, quint64 inode);
 
-    int m_folderFd = -1; // the private runtime folder
-    QByteArray m_name;   // the lock file's name in it
-    int m_fd = -1;       // the locked file, while held
+    FileDescriptor m_folder; // the private runtime folder
+    QByteArray m_name;       // the lock file's name in it
+    FileDescriptor m_locked; // the locked file, while held
 };

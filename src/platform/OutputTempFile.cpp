@@ -48,22 +48,6 @@ QRegularExpression temporaryNamePattern()
 
 } // namespace
 
-namespace {
-
-std::shared_ptr<const FolderHandle> openFolder(const QString& folder)
-{
-    QString reason;
-    auto handle = FolderHandle::open(folder.isEmpty() ? QStringLiteral(".") : folder, &reason);
-    if (!handle)
-        throw AlbumError(
-            QStringLiteral("Cannot create a file in %1: %2").arg(MessageText::escaped(folder), reason));
-    return handle;
-}
-
-} // namespace
-
-OutputTempFile::OutputTempFile(const QString& folder) : OutputTempFile(openFolder(folder)) {}
-
 OutputTempFile::OutputTempFile(std::shared_ptr<const FolderHandle> folder) : m_folder(std::move(folder))
 {
     Registry& state = registry();
@@ -100,8 +84,7 @@ OutputTempFile::OutputTempFile(std::shared_ptr<const FolderHandle> folder) : m_f
     }
     const QString reason = state.closed ? QStringLiteral("The run was ended.") : qt_error_string(error);
     m_readPath.clear();
-    throw AlbumError(
-        QStringLiteral("Cannot create a file in %1: %2").arg(MessageText::escaped(m_folder->path()), reason));
+    throw AlbumError::aboutPath(m_folder->path(), QStringLiteral("Cannot create a file in %1: %2"), reason);
 }
 
 OutputTempFile::~OutputTempFile()
@@ -125,8 +108,7 @@ FileStamp OutputTempFile::stamp() const
 void OutputTempFile::commitAs(const QString& path)
 {
     const auto failed = [&path](const QString& reason) {
-        return AlbumError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(MessageText::escaped(path), reason));
+        return AlbumError::aboutPath(path, QStringLiteral("Cannot create file \"%1\". %2"), reason);
     };
     if (m_file.isOpen()) {
         if (!m_file.flush())
@@ -151,15 +133,6 @@ bool OutputTempFile::isTemporaryName(const QString& name)
 {
     static const QRegularExpression pattern = temporaryNamePattern();
     return pattern.match(name).hasMatch();
-}
-
-void OutputTempFile::removeLeftovers(const QString& folder)
-{
-    try {
-        removeLeftovers(*FolderHandle::open(folder));
-    } catch (const AlbumError&) {
-        // A folder that cannot be opened holds no leftovers to remove.
-    }
 }
 
 void OutputTempFile::removeLeftovers(const FolderHandle& folder)

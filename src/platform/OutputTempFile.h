@@ -23,8 +23,6 @@ class OutputTempFile
 public:
     // Creates the file in the open folder. Throws AlbumError naming the folder when it cannot.
     explicit OutputTempFile(std::shared_ptr<const FolderHandle> folder);
-    // The same in the folder at `folder`, opened for this one file.
-    explicit OutputTempFile(const QString& folder);
     ~OutputTempFile();
     OutputTempFile(const OutputTempFile&) = delete;
     OutputTempFile& operator=(const OutputTempFile&) = delete;
@@ -45,7 +43,6 @@ public:
     static bool isTemporaryName(const QString& name);
     // Removes the temporary files in the folder whose process no longer runs.
     static void removeLeftovers(const FolderHandle& folder);
-    static void removeLeftovers(const QString& folder);
     // Removes every temporary file of this process at once and refuses new ones: for a process
     // that is about to end on a signal. Safe to call from any thread.
     static void removeAllAndClose();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QString>
 
 class QFile;
@@ -10,9 +12,12 @@ class QFile;
 // or not) is opened.
 namespace SourceFile {
 
-// Opens `path` read-only into `file` (which takes the descriptor and closes it; it has no file
-// name then). The open never waits on a pipe or device. Throws AlbumError naming the file when it cannot be
-// opened or is not a regular file.
+// Opens `path` read-only. The open never waits on a pipe or device, and the type is checked on
+// the open file, so the file checked is the file read. Throws AlbumError naming the file when it
+// cannot be opened or is not a regular file.
+FileDescriptor open(const QString& path);
+
+// The same, into `file` (which takes the descriptor and closes it; it has no file name then).
 void openForReading(QFile& file, const QString& path);
 
 } // namespace SourceFile

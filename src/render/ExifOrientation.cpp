@@ -1,10 +1,11 @@
 #include "render/ExifOrientation.h"
 
+#include "album/AlbumError.h"
+#include "platform/SourceFile.h"
 #include "render/JpegSegments.h"
 #include "render/TiffReader.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,12 +59,14 @@ int fromJpegHead(const unsigned char* data, std::size_t size)
 
 int readFromFile(const QString& path)
 {
-    // A named pipe or a device under a photo's name must not be read: it may never end.
-    if (!QFileInfo(path).isFile())
+    // Opened once and checked on the open file: a named pipe or a device under a photo's name is
+    // never read (it may never end), nor waited on.
+    QFile file;
+    try {
+        SourceFile::openForReading(file, path);
+    } catch (const AlbumError&) {
         return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
+    }
     const QByteArray head = file.read(qint64(kMaxHeadBytes));
     return fromJpegHead(reinterpret_cast<const unsigned char*>(head.constData()), std::size_t(head.size()));
 }

@@ -199,7 +199,7 @@ HeifDecoder::~HeifDecoder()
 void HeifDecoder::fail(const QString& message)
 {
     d->destroy();
-    throw AlbumError(QStringLiteral("%1: %2").arg(d->path, message));
+    throw AlbumError::aboutPath(d->path, QStringLiteral("%1: %2"), message);
 }
 
 void HeifDecoder::setBackground(QColor background)

@@ -407,7 +407,7 @@ JpegDecoder::~JpegDecoder()
 void JpegDecoder::fail(const QString& message)
 {
     d->destroy();
-    throw AlbumError(QStringLiteral("%1: %2").arg(MessageText::escaped(d->path), message));
+    throw AlbumError::aboutPath(d->path, QStringLiteral("%1: %2"), message);
 }
 
 void JpegDecoder::readHeader(int scaleDenominator, Idct idct, Memory memory)

@@ -12,23 +12,42 @@ constexpr unsigned char kMarker = 0xFF;
 constexpr unsigned char kStartOfImage = 0xD8;
 constexpr unsigned char kEndOfImage = 0xD9;
 constexpr unsigned char kStartOfScan = 0xDA;
+constexpr unsigned char kApp0 = 0xE0;
 constexpr unsigned char kApp1 = 0xE1;
-constexpr unsigned char kApp13 = 0xED;
-constexpr unsigned char kComment = 0xFE;
+constexpr unsigned char kApp2 = 0xE2;
+constexpr unsigned char kApp14 = 0xEE;
+
+// The JFIF header's fields up to its thumbnail's size: identifier, version, density unit and
+// densities.
+constexpr qsizetype kJfifFieldBytes = 12;
 
 unsigned char byteAt(const QByteArray& bytes, qsizetype at)
 {
     return static_cast<unsigned char>(bytes.at(at));
 }
 
-// Markers that stand alone, without a length: the restart markers and TEM.
-bool standsAlone(unsigned char marker)
+bool isRestart(unsigned char marker)
 {
-    return (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01;
+    return marker >= 0xD0 && marker <= 0xD7;
 }
 
-// Where the entropy-coded data that starts at `at` ends: at the next marker other than a stuffed
-// zero or a restart marker, fill bytes before it included, or at the end of the bytes.
+// The segments that say how the picture is coded, all of which a decoder needs: frame headers
+// (every SOFn but JPG, C8), Huffman and arithmetic tables, quantisation tables, the restart
+// interval and the number of lines.
+bool isCoding(unsigned char marker)
+{
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    return frame || marker == 0xC4 || marker == 0xCC || marker == 0xDB || marker == 0xDD || marker == 0xDC;
+}
+
+// The markers a decoder passes over without a length: restart markers out of place and TEM.
+bool standsAlone(unsigned char marker)
+{
+    return isRestart(marker) || marker == 0x01;
+}
+
+// Where the entropy-coded data that starts at `at` ends: at the fill bytes before the next
+// marker other than a stuffed zero or a restart marker, or at the end of the bytes.
 qsizetype endOfScanData(const QByteArray& bytes, qsizetype at)
 {
     const qsizetype size = bytes.size();
@@ -43,7 +62,7 @@ qsizetype endOfScanData(const QByteArray& bytes, qsizetype at)
         if (last + 1 >= size)
             return size;
         const unsigned char next = byteAt(bytes, last + 1);
-        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+        if (next == 0x00 || isRestart(next)) {
             at = last + 2;
             continue;
         }
@@ -60,6 +79,11 @@ void appendSegment(QByteArray& out, unsigned char marker, const QByteArray& payl
     out.append(char(length >> 8));
     out.append(char(length & 0xFF));
     out.append(payload);
+}
+
+bool startsWith(const QByteArray& payload, const char* identifier, qsizetype size)
+{
+    return payload.startsWith(QByteArray::fromRawData(identifier, size));
 }
 
 } // namespace
@@ -86,72 +110,69 @@ QByteArray withoutDetails(const QByteArray& jpeg)
     QByteArray out;
     out.reserve(size);
     out.append(jpeg.constData(), 2);
+    bool jfifSeen = false;
     bool exifSeen = false;
-    // Whether the bytes kept last are a scan's entropy-coded data: what follows a segment left out
-    // there follows that data in the copy, and is read as more of it.
-    bool afterScan = false;
+    // The markers are found as the decoder finds them: bytes that are not a marker, fill bytes
+    // and FF 00 pairs between segments are passed over (and not copied), and a segment's length
+    // is read only behind a marker that has one.
     qsizetype at = 2;
     while (at < size) {
-        // Anything between segments that is not a marker (libjpeg passes over it) is kept.
-        if (byteAt(jpeg, at) != kMarker || at + 1 >= size) {
-            out.append(jpeg.at(at));
+        if (byteAt(jpeg, at) != kMarker) {
             ++at;
             continue;
         }
-        // Fill bytes before a marker belong to it: they go with a segment that is left out, so
-        // that no byte kept pairs with what follows into another marker.
-        qsizetype fill = at;
-        while (fill + 1 < size && byteAt(jpeg, fill + 1) == kMarker)
-            ++fill;
-        if (fill + 1 >= size) {
-            out.append(jpeg.constData() + at, size - at);
+        qsizetype last = at;
+        while (last + 1 < size && byteAt(jpeg, last + 1) == kMarker)
+            ++last;
+        if (last + 1 >= size)
+            break;
+        const unsigned char marker = byteAt(jpeg, last + 1);
+        at = last + 2;
+        if (marker == 0x00 || standsAlone(marker) || marker == kStartOfImage)
+            continue;
+        if (marker == kEndOfImage) {
+            // What follows the picture (a second picture, a video) is not part of it.
+            out.append(char(kMarker));
+            out.append(char(kEndOfImage));
             break;
         }
-        const QByteArray fills = jpeg.mid(at, fill - at);
-        at = fill;
-        const unsigned char marker = byteAt(jpeg, at + 1);
-        const bool leftOut = marker == kApp1 || marker == kApp13 || marker == kComment;
-        if (!leftOut)
-            out.append(fills);
-        else if (at + 4 > size)
-            break; // a detail segment cut short: the rest is its own
-        if (marker == kEndOfImage) {
-            out.append(jpeg.constData() + at, 2);
-            break; // what follows the picture is not part of it
-        }
-        if (standsAlone(marker) || marker == kStartOfImage || at + 4 > size) {
-            out.append(jpeg.constData() + at, std::min<qsizetype>(2, size - at));
-            at += 2;
-            afterScan = false;
-            continue;
-        }
-        const qsizetype length = qsizetype(byteAt(jpeg, at + 2)) << 8 | byteAt(jpeg, at + 3);
-        const qsizetype end = std::min(size, at + 2 + std::max<qsizetype>(length, 2));
-        if (leftOut) {
-            const QByteArray segment = jpeg.mid(at, end - at);
-            if (marker == kApp1 && !exifSeen && segment.mid(4, 6) == QByteArray("Exif\0\0", 6)) {
-                exifSeen = true;
-                const QByteArray head = jpeg.left(2) + segment;
-                const int orientation = ExifOrientation::fromJpegHead(
-                    reinterpret_cast<const unsigned char*>(head.constData()), std::size_t(head.size()));
-                if (orientation > 1)
-                    appendSegment(out, kApp1, orientationExif(orientation));
-            }
-            at = end;
-            if (afterScan) {
+        if (at + 2 > size)
+            break;
+        const qsizetype length = qsizetype(byteAt(jpeg, at)) << 8 | byteAt(jpeg, at + 1);
+        const qsizetype end = at + std::max<qsizetype>(length, 2);
+        const QByteArray payload = jpeg.mid(at + 2, std::min(end, size) - (at + 2));
+        const qsizetype segmentStart = last;
+        at = end;
+        if (isCoding(marker) || marker == kStartOfScan) {
+            // A coding segment cut short is copied as far as it goes.
+            out.append(jpeg.constData() + segmentStart, std::min(end, size) - segmentStart);
+            if (marker == kStartOfScan && at < size) {
                 const qsizetype dataEnd = endOfScanData(jpeg, at);
                 out.append(jpeg.constData() + at, dataEnd - at);
                 at = dataEnd;
             }
             continue;
         }
-        out.append(jpeg.constData() + at, end - at);
-        at = end;
-        afterScan = marker == kStartOfScan;
-        if (afterScan) {
-            const qsizetype dataEnd = endOfScanData(jpeg, at);
-            out.append(jpeg.constData() + at, dataEnd - at);
-            at = dataEnd;
+        if (end > size)
+            break; // any other segment cut short ends the copy
+        if (marker == kApp0 && !jfifSeen && startsWith(payload, "JFIF\0", 5) &&
+            payload.size() >= kJfifFieldBytes + 2) {
+            // The JFIF header, its thumbnail (which carries a picture of its own) left out.
+            jfifSeen = true;
+            appendSegment(out, kApp0, payload.left(kJfifFieldBytes) + QByteArray(2, '\0'));
+        } else if (marker == kApp1 && !exifSeen && startsWith(payload, "Exif\0\0", 6)) {
+            // Of the first EXIF block, which browsers read, only the orientation.
+            exifSeen = true;
+            const QByteArray head = jpeg.left(2) + jpeg.mid(segmentStart, end - segmentStart);
+            const int orientation = ExifOrientation::fromJpegHead(
+                reinterpret_cast<const unsigned char*>(head.constData()), std::size_t(head.size()));
+            if (orientation > 1)
+                appendSegment(out, kApp1, orientationExif(orientation));
+        } else if ((marker == kApp2 && startsWith(payload, "ICC_PROFILE\0", 12)) ||
+                   (marker == kApp14 && startsWith(payload, "Adobe", 5))) {
+            // The colour profile, whole (the browser shows colour by it), and Adobe's colour
+            // transform flag.
+            out.append(jpeg.constData() + segmentStart, end - segmentStart);
         }
     }
     return out;

@@ -24,7 +24,7 @@ constexpr int kShadowWidth = 7;
 
 [[noreturn]] void failOn(const QString& path, const QString& message)
 {
-    throw AlbumError(QStringLiteral("%1: %2").arg(MessageText::escaped(path), message));
+    throw AlbumError::aboutPath(path, QStringLiteral("%1: %2"), message);
 }
 
 void requireImage(const QImage& image, const QString& path)

@@ -1,7 +1,7 @@
 #include "settings_ui/NumericField.h"
 
 #include "album/AlbumSettings.h"
-#include "app/AnyLengthText.h"
+#include "settings_ui/AnyLengthText.h"
 #include "settings_ui/SpinButtons.h"
 #include "settings_ui/TypedKey.h"
 

@@ -3,7 +3,7 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
-#include "app/AnyLengthText.h"
+#include "settings_ui/AnyLengthText.h"
 #include "settings_ui/ShortenPathForDisplay.h"
 #include "settings_ui/TypedKey.h"
 

@@ -4,8 +4,8 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
-#include "app/AnyLengthText.h"
-#include "app/AppInfo.h"
+#include "settings_ui/AnyLengthText.h"
+#include "settings_ui/CaptionBlue.h"
 #include "settings_ui/DropDownComboBox.h"
 #include "settings_ui/NumericField.h"
 #include "settings_ui/OutputFolderField.h"
@@ -156,7 +156,7 @@ const char* const kHeadingProperty = "heading";
 void tintHeading(QWidget* widget, const QPalette& pagePalette)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, AppInfo::captionBlue(pagePalette));
+    palette.setColor(QPalette::WindowText, captionBlue(pagePalette));
     widget->setPalette(palette);
 }
 

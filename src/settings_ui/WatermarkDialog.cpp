@@ -2,7 +2,7 @@
 
 #include "album/HtmlColor.h"
 #include "album/Prompts.h"
-#include "app/AnyLengthText.h"
+#include "settings_ui/AnyLengthText.h"
 #include "settings_ui/PanelIcons.h"
 
 #include <QComboBox>

@@ -8,11 +8,13 @@
 #include "cli/CliApp.h"
 #include "html/OutputFolder.h"
 #include "html/OutputNames.h"
+#include "html/RenderRecord.h"
 #include "render/ExifOrientation.h"
 #include "render/PhotoDetails.h"
 #include "support/HeifFixture.h"
 #include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +86,7 @@ private slots:
     void cleanUpNamesWhatWentToTheTrashAndWhatItKept();
     void namesWithLineBreaksStayOnTheirLine();
     void copiedFullViewsLoseTheirDetails();
+    void recordOfAnAbsentFolderIsKept();
     void executable();
     void interruptedRunLeavesNoTemporaryFiles();
 };
@@ -498,6 +501,47 @@ void tst_CliApp::untrustedTextIsEscapedOnTheTerminal()
     QCOMPARE(r.status, 1);
     QVERIFY2(!r.err.contains(QChar(0x1b)) && r.err.contains(QStringLiteral("\\x1B[31mred.jpg")),
              qPrintable(r.err));
+}
+
+// An output folder on a disk that is unplugged for a while keeps its record through runs into
+// other folders; only a record no run has used for long goes.
+void tst_CliApp::recordOfAnAbsentFolderIsKept()
+{
+    TestEnvironment env;
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    for (int i = 1; i <= 2; ++i)
+        QVERIFY(writeTestJpeg(pics + QStringLiteral("p%1.jpg").arg(i), 8, 8));
+    const QString album = env.root() + QStringLiteral("a.korvel");
+    QCOMPARE(runCli({"create", album, pics}).status, 0);
+    const QString disk = env.makeFolder(QStringLiteral("disk"));
+    const QString other = env.root() + QStringLiteral("other/");
+    FakeRenderer fake;
+    const auto generate = [&](const QString& folder) {
+        return runCli({"generate", album, "--output-folder", folder}, fake.renderer());
+    };
+    QVERIFY(generate(disk).err.contains(QStringLiteral("0 of 4 images were up to date\n")));
+    const QString record = RenderRecord::recordPath(disk);
+    QVERIFY(QFileInfo::exists(record));
+
+    // Unplugged: the folder is gone while another folder is made.
+    QVERIFY(QDir().rename(disk, env.root() + QStringLiteral("unplugged")));
+    QCOMPARE(generate(other).status, 0);
+    QVERIFY(QFileInfo::exists(record));
+    QVERIFY(QDir().rename(env.root() + QStringLiteral("unplugged"), disk));
+    QString err = generate(disk).err;
+    QVERIFY2(err.contains(QStringLiteral("4 of 4 images were up to date\n")), qPrintable(err));
+
+    // A record unused for longer than its time goes at the end of any run; one used then stays.
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-RenderRecord::kUnusedDays - 1),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(generate(other).status, 0);
+    QVERIFY(!QFileInfo::exists(record));
+    QVERIFY(QFileInfo::exists(RenderRecord::recordPath(other)));
+    err = generate(disk).err;
+    QVERIFY2(err.contains(QStringLiteral("0 of 4 images were up to date\n")), qPrintable(err));
 }
 
 void tst_CliApp::cleanUpNamesWhatWentToTheTrashAndWhatItKept()

@@ -13,6 +13,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMutex>
 #include <QStringList>
@@ -76,23 +77,32 @@ public:
     ImageRenderer renderer()
     {
         return [this](const RenderRequest& request, QFile& destination) {
+            // The run reads a photo through the file it opened once; a call names the photo.
+            const QString source = request.fromEarlierOutput ? request.source : photoName(request.source);
             {
                 QMutexLocker lock(&m_mutex);
-                m_calls.append({request.source, destination.fileName(), request.boxWidth, request.boxHeight,
+                m_calls.append({source, destination.fileName(), request.boxWidth, request.boxHeight,
                                 request.quarterTurns, request.fromEarlierOutput, request.shadow,
                                 request.options.SmoothScaling});
             }
             if (onCall)
                 onCall(request);
-            if (failFor.contains(request.source))
+            if (failFor.contains(source))
                 throw AlbumError(QStringLiteral("Cannot open \"%1\"").arg(request.source));
             destination.write(QStringLiteral("%1 %2x%3 turns %4")
-                                  .arg(request.source)
+                                  .arg(source)
                                   .arg(request.boxWidth)
                                   .arg(request.boxHeight)
                                   .arg(request.quarterTurns)
                                   .toUtf8());
         };
+    }
+
+    // The path of the photo that `source`, a file the run opened, reads.
+    static QString photoName(const QString& source)
+    {
+        const QString target = QFileInfo(source).symLinkTarget();
+        return source.startsWith(QLatin1String("/proc/self/fd/")) && !target.isEmpty() ? target : source;
     }
 
     QList<Call> calls()

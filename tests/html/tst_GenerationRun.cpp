@@ -438,17 +438,18 @@ void tst_GenerationRun::failingPhotoCancelsWorkNotNeeded()
     };
     scene.fake.failFor << source(3);
     std::atomic<bool> failing{false};
-    scene.fake.onCall = [&](const RenderRequest& request) {
+    scene.fake.onCall = [&](const RenderRequest& made) {
         // Photo 3 fails once photo 4's full view is being made. Photo 1 finishes after that,
         // while photo 2 is still being made: a free worker then, but nothing left worth
         // starting. Photo 2 waits a while for photo 5, which must not come.
-        if (request.source == source(3)) {
+        const QString photo = FakeRenderer::photoName(made.source);
+        if (photo == source(3)) {
             waitUntil([&] { return called(4); }, 5000);
             failing = true;
-        } else if (request.source == source(1) || request.source == source(4)) {
+        } else if (photo == source(1) || photo == source(4)) {
             waitUntil([&] { return failing.load(); }, 5000);
             QThread::msleep(200);
-        } else if (request.source == source(2)) {
+        } else if (photo == source(2)) {
             waitUntil([&] { return failing.load(); }, 5000);
             waitUntil([&] { return called(5); }, 500);
         }

@@ -2,9 +2,14 @@
 
 #include "album/AlbumError.h"
 #include "html/OutputNames.h"
+#include "html/OutputFolder.h"
 #include "html/PageText.h"
+#include "render/HeifDecoder.h"
+#include "support/ScriptedPrompts.h"
+#include "platform/FolderHandle.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace OutputNames;
@@ -18,6 +23,8 @@ private slots:
     void charactersOutsideTheCodePage_data();
     void charactersOutsideTheCodePage();
     void writeReplacesAndReportsFailure();
+    void namesInErrorsAreEscaped_data();
+    void namesInErrorsAreEscaped();
     void outputFileName_data();
     void outputFileName();
     void linkSafe_data();
@@ -60,15 +67,63 @@ void tst_PageText::writeReplacesAndReportsFailure()
     TestEnvironment env;
     const QString path = env.root() + QStringLiteral("index.htm");
     QVERIFY(writeFileBytes(path, "an older, longer page"));
-    PageText(QStringLiteral("new")).writeTo(path);
+    PageText(QStringLiteral("new")).writeTo(FolderHandle::open(env.root()), QStringLiteral("index.htm"));
     QCOMPARE(readFileBytes(path), QByteArray("new\r\n"));
 
-    const QString missing = env.root() + QStringLiteral("no/such/folder/index.htm");
+    // A folder removed after it was opened takes no page.
+    const QString gone = env.makeFolder(QStringLiteral("gone"));
+    const auto folder = FolderHandle::open(gone);
+    QVERIFY(QDir(gone).removeRecursively());
+    const QString missing = gone + QStringLiteral("index.htm");
     try {
-        PageText(QStringLiteral("x")).writeTo(missing);
-        QFAIL("writing into a missing folder succeeded");
+        PageText(QStringLiteral("x")).writeTo(folder, QStringLiteral("index.htm"));
+        QFAIL("writing into a removed folder succeeded");
     } catch (const AlbumError& error) {
         QVERIFY2(error.message().contains(missing), qPrintable(error.message()));
+    }
+}
+
+void tst_PageText::namesInErrorsAreEscaped_data()
+{
+    QTest::addColumn<QString>("fails");
+    QTest::newRow("a page into a removed folder") << "page";
+    QTest::newRow("an output folder that cannot be made") << "folder";
+    QTest::newRow("a HEIF file that does not read") << "heif";
+}
+
+// A name with a line break, as anyone may give a file in a shared folder, reaches a message
+// escaped, so that no line of the message is the name's own; the error keeps the path as it is.
+void tst_PageText::namesInErrorsAreEscaped()
+{
+    QFETCH(QString, fails);
+    TestEnvironment env;
+    const QString folder = env.makeFolder(QStringLiteral("odd\nname"));
+    QString path;
+    try {
+        if (fails == QLatin1String("page")) {
+            const auto handle = FolderHandle::open(folder);
+            QVERIFY(QDir(folder).removeRecursively());
+            path = folder + QStringLiteral("index.htm");
+            PageText(QStringLiteral("x")).writeTo(handle, QStringLiteral("index.htm"));
+        } else if (fails == QLatin1String("folder")) {
+            QVERIFY(writeFileBytes(folder + QStringLiteral("file"), "a file, not a folder"));
+            path = folder + QStringLiteral("file/site\nmore/");
+            // Whatever it asks, the folder is to be made.
+            struct Agreeing : ScriptedPrompts
+            {
+                Answer ask(const QString&, Buttons) override { return Answer::Ok; }
+            } prompts;
+            OutputFolder::EnsureOutputFolder(path, prompts);
+        } else {
+            path = folder + QStringLiteral("photo.heic");
+            QVERIFY(writeFileBytes(path, QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0heicmif1", 24)));
+            HeifDecoder(path).readHeader();
+        }
+        QFAIL("no error");
+    } catch (const AlbumError& error) {
+        QVERIFY2(!error.message().contains(QLatin1Char('\n')), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("odd\\x0Aname")), qPrintable(error.message()));
+        QCOMPARE(error.path(), path);
     }
 }
 

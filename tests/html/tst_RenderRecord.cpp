@@ -2,6 +2,9 @@
 
 #include "html/RenderKey.h"
 #include "html/RenderRecord.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FolderHandle.h"
+#include "platform/SourceFile.h"
 #include "render/RenderOutputImage.h"
 #include "support/TestEnvironment.h"
 
@@ -31,6 +34,13 @@ void waitForClockTick()
     QTest::qSleep(30);
 }
 
+// The output folder at `path`, opened as a run opens it; null when it cannot be.
+std::shared_ptr<const FolderHandle> opened(const QString& path)
+{
+    QString error;
+    return FolderHandle::open(path, &error);
+}
+
 // An output folder with two images whose record has been saved.
 struct RecordedFolder
 {
@@ -39,7 +49,7 @@ struct RecordedFolder
         folder = env.makeFolder(QStringLiteral("web"));
         writeFileBytes(folder + QStringLiteral("a.jpg"), "first image");
         writeFileBytes(folder + QStringLiteral("tn_a.jpg"), "thumbnail");
-        RenderRecord record(folder);
+        RenderRecord record(opened(folder));
         record.noteWritten(QStringLiteral("a.jpg"), kKeyA);
         record.noteWritten(QStringLiteral("tn_a.jpg"), kKeyB);
         saved = record.save();
@@ -48,7 +58,7 @@ struct RecordedFolder
 
     bool upToDate(const QString& name = QStringLiteral("a.jpg"), const QByteArray& key = kKeyA) const
     {
-        return RenderRecord::load(folder).isUpToDate(name, key);
+        return RenderRecord::load(opened(folder)).isUpToDate(name, key);
     }
     QString recordPath() const { return RenderRecord::recordPath(folder); }
 
@@ -133,7 +143,7 @@ void tst_RenderRecord::roundTrip()
              qPrintable(scene.recordPath()));
     QVERIFY(!scene.recordPath().startsWith(scene.folder));
 
-    const RenderRecord loaded = RenderRecord::load(scene.folder);
+    const RenderRecord loaded = RenderRecord::load(opened(scene.folder));
     QVERIFY(loaded.isUpToDate(QStringLiteral("a.jpg"), kKeyA));
     QVERIFY(loaded.isUpToDate(QStringLiteral("tn_a.jpg"), kKeyB));
     QVERIFY(!loaded.isUpToDate(QStringLiteral("a.jpg"), kKeyB));
@@ -142,11 +152,11 @@ void tst_RenderRecord::roundTrip()
 
     // The same folder named another way (a trailing step, a link) shares the record.
     QVERIFY(QFile::link(scene.folder, scene.env.root() + QStringLiteral("alias")));
-    QVERIFY(RenderRecord::load(scene.env.root() + QStringLiteral("alias/"))
+    QVERIFY(RenderRecord::load(opened(scene.env.root() + QStringLiteral("alias/")))
                 .isUpToDate(QStringLiteral("a.jpg"), kKeyA));
 
     // A save keeps only entries whose files are still as written: a deleted image leaves.
-    RenderRecord record = RenderRecord::load(scene.folder);
+    RenderRecord record = RenderRecord::load(opened(scene.folder));
     QVERIFY(QFile::remove(scene.folder + QStringLiteral("tn_a.jpg")));
     QVERIFY(record.save());
     QVERIFY(writeFileBytes(scene.folder + QStringLiteral("tn_a.jpg"), "thumbnail"));
@@ -256,7 +266,7 @@ void tst_RenderRecord::unusableRecordMeansFullRender()
         // names files of the same names.
         const QString other = scene.env.makeFolder(QStringLiteral("other"));
         QVERIFY(QFile::copy(scene.folder + QStringLiteral("a.jpg"), other + QStringLiteral("a.jpg")));
-        RenderRecord record(other);
+        RenderRecord record(opened(other));
         record.noteWritten(QStringLiteral("a.jpg"), kKeyA);
         QVERIFY(record.save());
         QVERIFY(QFile::remove(path));
@@ -274,7 +284,7 @@ void tst_RenderRecord::unusableRecordMeansFullRender()
     QVERIFY(!scene.upToDate(QStringLiteral("tn_a.jpg"), kKeyB));
 
     // The next save writes a good record in place of whatever was there, never through a link.
-    RenderRecord record(scene.folder);
+    RenderRecord record(opened(scene.folder));
     record.noteWritten(QStringLiteral("a.jpg"), kKeyA);
     QVERIFY(record.save());
     QVERIFY(!QFileInfo(path).isSymLink());
@@ -290,18 +300,18 @@ void tst_RenderRecord::foldersKeepSeparateRecords()
     const QString two = env.makeFolder(QStringLiteral("two"));
     QVERIFY(writeFileBytes(one + QStringLiteral("p.jpg"), "one"));
     QVERIFY(writeFileBytes(two + QStringLiteral("p.jpg"), "two"));
-    RenderRecord first(one);
+    RenderRecord first(opened(one));
     first.noteWritten(QStringLiteral("p.jpg"), kKeyA);
     QVERIFY(first.save());
-    RenderRecord second(two);
+    RenderRecord second(opened(two));
     second.noteWritten(QStringLiteral("p.jpg"), kKeyB);
     QVERIFY(second.save());
 
     QVERIFY(RenderRecord::recordPath(one) != RenderRecord::recordPath(two));
-    QVERIFY(RenderRecord::load(one).isUpToDate(QStringLiteral("p.jpg"), kKeyA));
-    QVERIFY(!RenderRecord::load(one).isUpToDate(QStringLiteral("p.jpg"), kKeyB));
-    QVERIFY(RenderRecord::load(two).isUpToDate(QStringLiteral("p.jpg"), kKeyB));
-    QVERIFY(!RenderRecord::load(two).isUpToDate(QStringLiteral("p.jpg"), kKeyA));
+    QVERIFY(RenderRecord::load(opened(one)).isUpToDate(QStringLiteral("p.jpg"), kKeyA));
+    QVERIFY(!RenderRecord::load(opened(one)).isUpToDate(QStringLiteral("p.jpg"), kKeyB));
+    QVERIFY(RenderRecord::load(opened(two)).isUpToDate(QStringLiteral("p.jpg"), kKeyB));
+    QVERIFY(!RenderRecord::load(opened(two)).isUpToDate(QStringLiteral("p.jpg"), kKeyA));
 }
 
 void tst_RenderRecord::cacheFolderIsPrivateAndLinksAreRefused()
@@ -316,7 +326,7 @@ void tst_RenderRecord::cacheFolderIsPrivateAndLinksAreRefused()
     const QString moved = scene.env.root() + QStringLiteral("moved-cache");
     QVERIFY(QDir().rename(cache, moved));
     QVERIFY(QFile::link(moved, cache));
-    RenderRecord record(scene.folder);
+    RenderRecord record(opened(scene.folder));
     record.noteWritten(QStringLiteral("a.jpg"), kKeyA);
     QVERIFY(!record.save());
 }
@@ -327,22 +337,22 @@ void tst_RenderRecord::sourceIdentity()
     const QString folder = env.makeFolder(QStringLiteral("photos"));
     const QString photo = folder + QStringLiteral("p.jpg");
     QVERIFY(writeFileBytes(photo, "photo bytes"));
-    const QByteArray identity = RenderKey::source(photo);
+    const auto identityOf = [](const QString& path) { return RenderKey::source(SourceFile::open(path)); };
+    const QByteArray identity = identityOf(photo);
     QCOMPARE(identity.size(), 32);
-    QCOMPARE(RenderKey::source(photo), identity);
+    QCOMPARE(identityOf(photo), identity);
     // One file reached through a link or another spelling is one source.
     QVERIFY(QFile::link(photo, folder + QStringLiteral("link.jpg")));
-    QCOMPARE(RenderKey::source(folder + QStringLiteral("link.jpg")), identity);
-    QCOMPARE(RenderKey::source(folder + QStringLiteral("../photos/p.jpg")), identity);
-    QVERIFY(RenderKey::source(folder + QStringLiteral("missing.jpg")).isEmpty());
-    QVERIFY(RenderKey::source(folder).isEmpty());
+    QCOMPARE(identityOf(folder + QStringLiteral("link.jpg")), identity);
+    QCOMPARE(identityOf(folder + QStringLiteral("../photos/p.jpg")), identity);
+    QVERIFY(RenderKey::source(FileDescriptor()).isEmpty());
 
     // Another file of the same bytes put in its place is another source.
     waitForClockTick();
     const QString other = folder + QStringLiteral("other.jpg");
     QVERIFY(writeFileBytes(other, "photo bytes"));
     QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(photo).constData()), 0);
-    QVERIFY(RenderKey::source(photo) != identity);
+    QVERIFY(identityOf(photo) != identity);
 }
 
 void tst_RenderRecord::everyInputChangesTheKey()

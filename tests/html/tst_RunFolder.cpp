@@ -69,7 +69,8 @@ private slots:
     void cleanUpTrashesOnlyWhatTheProgramMade();
     void recordIsReadOnlyFromAPrivateCache_data();
     void recordIsReadOnlyFromAPrivateCache();
-    void recordsOfFoldersThatAreGoneAreRemoved();
+    void copiedPhotoIsTheFileChecked();
+    void recordIsWrittenIntoTheCheckedCacheFolder();
 };
 
 void tst_RunFolder::folderSwappedForALinkChangesNothing()
@@ -279,19 +280,85 @@ void tst_RunFolder::recordIsReadOnlyFromAPrivateCache()
     QCOMPARE(int(scene.fake.calls().size()) - before, trusted ? 0 : 2);
 }
 
-void tst_RunFolder::recordsOfFoldersThatAreGoneAreRemoved()
+void tst_RunFolder::copiedPhotoIsTheFileChecked()
 {
+    // The photo lies in a folder another user controls; he swaps it for a link to the user's
+    // private key and back, over and over, while the run copies it.
     RunScene scene(1);
-    const QString throwaway = scene.env.makeFolder(QStringLiteral("throwaway"));
-    scene.album.editSettings([&](AlbumSettings& s) { s.OutputFolder = throwaway; });
-    QCOMPARE(scene.run(), RunEnding::Completed);
-    const QString record = RenderRecord::recordPath(throwaway);
-    QVERIFY(QFileInfo::exists(record));
-    QVERIFY(QDir(throwaway).removeRecursively());
+    RunOptions options = scene.album.runOptions();
+    options.FullViewScaling = false;
+    options.Policy = OverwritePolicy::Overwrite;
+    scene.album.setRunOptions(options);
+    SignallingHost host;
+    const QString secret = scene.env.root() + QStringLiteral("id_rsa");
+    QVERIFY(writeFileBytes(secret, "PRIVATE KEY"));
+    const QString photo = scene.album.photo(0).SourcePath;
+    const QString aside = photo + QStringLiteral(".real");
+    const QString link = photo + QStringLiteral(".link");
+    QVERIFY(QFile::link(secret, link));
+    const QString full = scene.output + scene.fullName(1);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        QFile::remove(full);
+        host.working = false;
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            while (!host.working && !done)
+                std::this_thread::yield();
+            while (!done) {
+                ::rename(encoded(photo).constData(), encoded(aside).constData());
+                ::rename(encoded(link).constData(), encoded(photo).constData());
+                std::this_thread::yield();
+                ::rename(encoded(photo).constData(), encoded(link).constData());
+                ::rename(encoded(aside).constData(), encoded(photo).constData());
+            }
+        });
+        try {
+            GenerationRun(scene.album, host, {1, scene.fake.renderer()}).run();
+        } catch (const AlbumError&) {
+            // The key was there when the photo was opened: it is no JPEG, and nothing is copied.
+        }
+        done = true;
+        swapper.join();
+        const QByteArray copied = readFileBytes(full);
+        QVERIFY2(!copied.contains("PRIVATE"), qPrintable(QString::number(attempt)));
+    }
+}
 
-    scene.album.editSettings([&](AlbumSettings& s) { s.OutputFolder = scene.output; });
-    QCOMPARE(scene.run(), RunEnding::Completed);
-    QVERIFY(!QFileInfo::exists(record));
+void tst_RunFolder::recordIsWrittenIntoTheCheckedCacheFolder()
+{
+    // The cache lies in a folder another user can rename in; he swaps the record folder for a
+    // link to a folder of his own while the runs work, to receive the record.
+    RunScene scene(2);
+    SignallingHost host;
+    QCOMPARE(GenerationRun(scene.album, host, {2, scene.fake.renderer()}).run(), RunEnding::Completed);
+    const QString cache = scene.env.cacheFolder() + QStringLiteral("korvels-html");
+    const QString aside = cache + QStringLiteral(".real");
+    const QString link = cache + QStringLiteral(".link");
+    const QString his = scene.env.makeFolder(QStringLiteral("his"));
+    QVERIFY(QFile::setPermissions(his, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        QFile::remove(scene.output + scene.fullName(attempt % 2 + 1));
+        host.working = false;
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            while (!host.working && !done)
+                std::this_thread::yield();
+            while (!done) {
+                ::unlink(encoded(link).constData());
+                ::symlink(encoded(his).constData(), encoded(link).constData());
+                ::rename(encoded(cache).constData(), encoded(aside).constData());
+                ::rename(encoded(link).constData(), encoded(cache).constData());
+                std::this_thread::yield();
+                ::unlink(encoded(cache).constData());
+                ::rename(encoded(aside).constData(), encoded(cache).constData());
+            }
+        });
+        QCOMPARE(GenerationRun(scene.album, host, {2, scene.fake.renderer()}).run(), RunEnding::Completed);
+        done = true;
+        swapper.join();
+        QVERIFY2(entries(his).isEmpty(), qPrintable(entries(his).join(QLatin1Char(','))));
+    }
+    QVERIFY(QFileInfo(cache).isDir() && !QFileInfo(cache).isSymLink());
     QVERIFY(QFileInfo::exists(RenderRecord::recordPath(scene.output)));
 }
 

@@ -23,12 +23,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(environment.cacheFolder()));
         QCOMPARE(PrivateFolder::runtimeFolder(), PrivateFolder::cacheFolder() + QStringLiteral("/locks"));
 
-        const int locks = PrivateFolder::open(PrivateFolder::runtimeFolder(), true);
-        QVERIFY(locks >= 0);
-        ::close(locks);
-        const int cache = PrivateFolder::open(PrivateFolder::cacheFolder(), false);
-        QVERIFY(cache >= 0);
-        ::close(cache);
+        QVERIFY(PrivateFolder::open(PrivateFolder::runtimeFolder(), true).valid());
+        QVERIFY(PrivateFolder::open(PrivateFolder::cacheFolder(), false).valid());
         struct stat status
         {
         };

@@ -56,6 +56,7 @@ class tst_PhotoDetails : public QObject
 private slots:
     void detailsGoAndEveryOtherByteStays_data();
     void detailsGoAndEveryOtherByteStays();
+    void onlyTheKeepListStays();
     void damagedAndForeignBytes();
 };
 
@@ -106,6 +107,49 @@ void tst_PhotoDetails::detailsGoAndEveryOtherByteStays()
     QCOMPARE(decoded, original);
     // A photo without details comes out as it went in.
     QCOMPARE(PhotoDetails::withoutDetails(picture), picture);
+}
+
+// Each kind of segment cameras, phones and editors leave beside the picture, and the bytes a
+// decoder passes over between segments: none of it reaches the copy, which holds the picture's
+// own segments and scan data unchanged.
+void tst_PhotoDetails::onlyTheKeepListStays()
+{
+    const QByteArray picture = progressivePhoto(false);
+    // The writer's JFIF header (without a thumbnail) comes first; the coding segments follow.
+    QCOMPARE(picture.mid(2, 4), QByteArray("\xFF\xE0\x00\x10", 4));
+    const QByteArray jfif = picture.mid(6, 14);
+    const QByteArray coded = picture.mid(20);
+    const QByteArray icc = QByteArray("ICC_PROFILE\0\x01\x01", 14) + "desc Display P3" + QByteArray(100, 'p');
+    const QByteArray adobe = QByteArray("Adobe\0\x64\0\0\0\0\x01", 12);
+    const QByteArray thumbnailExif = exifOrientationPayload(1, true) + "secret GPS of the thumbnail";
+
+    QByteArray header;
+    // A JFIF header carrying a 2 x 1 thumbnail, then a JFXX thumbnail with EXIF of its own.
+    header += segment(0xE0, jfif.left(12) + "\x02\x01" + "secretRGBsecret");
+    header += segment(0xE0, QByteArray("JFXX\0\x10", 6) + segment(0xE1, thumbnailExif));
+    header += segment(0xE1, exifOrientationPayload(6, true) + "secret serial");
+    header += segment(0xE0, QByteArray("II\x1A\0\0\0HEAPCCDR", 14) + "secret owner C:\\photos");
+    header += segment(0xE2, icc);
+    header += segment(0xE2, QByteArray("FPXR\0", 5) + "secret contents list");
+    header += segment(0xE2, QByteArray("MPF\0", 4) + "II*\0 secret second picture");
+    header += segment(0xE3, QByteArray("META\0\0", 6) + "secret camera owner");
+    header += segment(0xE4, "secret vendor block");
+    header += "secret bytes between segments";
+    header += segment(0xE6, "GoPro secret GPS track");
+    header += segment(0xEB, QByteArray("JP\0\x01", 4) + "jumb c2pa secret creator and GPS");
+    header += segment(0xEC, QByteArray("Ducky\0", 6) + "secret");
+    header += segment(0xEC, "[picture info] secret serial number");
+    header += segment(0xEE, adobe);
+    // A stuffed zero outside the scan data is no segment: what follows it is read as a marker.
+    header += QByteArray("\xFF\x00", 2) + segment(0xFE, "secret comment behind a stuffed zero");
+    const QByteArray photo = picture.left(2) + header + coded;
+
+    const QByteArray copy = PhotoDetails::withoutDetails(photo);
+    QVERIFY2(!copy.contains("secret"), copy.toHex().constData());
+    QCOMPARE(copy, picture.left(2) + segment(0xE0, jfif) + segment(0xE1, PhotoDetails::orientationExif(6)) +
+                       segment(0xE2, icc) + segment(0xEE, adobe) + coded);
+    // Copying the copy changes nothing.
+    QCOMPARE(PhotoDetails::withoutDetails(copy), copy);
 }
 
 void tst_PhotoDetails::damagedAndForeignBytes()
