@@ -23,7 +23,8 @@ bool onKeepList(unsigned char marker, const QByteArray& payload)
     case 0xDC: // number of lines
         return true;
     case 0xE0:
-        return payload.size() == 14 && startsWith(payload, "JFIF\0", 5) && payload.endsWith(QByteArray(2, '\0'));
+        return payload.size() == 14 && startsWith(payload, "JFIF\0", 5) &&
+               payload.endsWith(QByteArray(2, '\0'));
     case 0xE1:
         // Only the orientation's value (at 25) may differ from the orientation-only block.
         return payload.size() == PhotoDetails::orientationExif(1).size() &&

@@ -252,7 +252,8 @@ void loadAlbum(PhotoAlbum& album)
         // Album files travel; one far larger than any album could be is not read into memory.
         if (file.size() > kMaxFileBytes)
             throw AlbumError::aboutPath(
-                path, QStringLiteral("Cannot open %1: the file is larger than %2 MB and cannot be an album file."),
+                path,
+                QStringLiteral("Cannot open %1: the file is larger than %2 MB and cannot be an album file."),
                 QString::number(kMaxFileBytes >> 20));
         const QByteArray content = file.readAll();
         if (file.error() != QFileDevice::NoError)

@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-
 struct ImageJobQueue::Job
 {
     Work work;
@@ -191,7 +190,7 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
         }
         // The full view this job wrote, or the kept one it opened and checked: what the thumbnail
         // and the extras are read from, never through the name in the folder.
-        const QString fullView = job.full                 ? job.full->path()
+        const QString fullView = job.full                   ? job.full->path()
                                  : job.keptFullView.valid() ? job.keptFullView.readPath()
                                                             : QString();
         if (work.derivedTogether && !fullView.isEmpty() && (work.makeThumb || !work.extras.isEmpty())) {
@@ -253,7 +252,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
         // Messages name the paths escaped (MessageText), and the file-system's own messages raw.
         // A read path ends in a number: the path of descriptor 1 must not match that of 12.
         const auto rename = [&job](const QString& temporary, const QString& path) {
-            const QRegularExpression name(QRegularExpression::escape(temporary) + QStringLiteral("(?![0-9])"));
+            const QRegularExpression name(QRegularExpression::escape(temporary) +
+                                          QStringLiteral("(?![0-9])"));
             job.error.replace(name, MessageText::escaped(path));
         };
         if (job.full)
@@ -311,8 +311,8 @@ void ImageJobQueue::applyRecord(Job& job)
     job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source, !work.keepPhotoDetails)
                                                     : RenderKey::rendered(source, work.full);
     const auto fromFullView = work.derivedTogether ? RenderKey::derived : RenderKey::rendered;
-    job.thumbKey = thumbFromFullView ? fromFullView(job.fullKey, work.thumb)
-                   : RenderKey::rendered(source, work.thumb);
+    job.thumbKey =
+        thumbFromFullView ? fromFullView(job.fullKey, work.thumb) : RenderKey::rendered(source, work.thumb);
     for (const Work::Extra& extra : std::as_const(work.extras))
         job.extraKeys.append(fromFullView(job.fullKey, extra.request));
     if (!m_leaveUpToDate)
@@ -422,7 +422,8 @@ void ImageJobQueue::start(Work work)
     m_running.append(job);
     if (m_largestFirst) {
         job->waiting = true;
-        job->pixels = job->photo.valid() ? sourcePixels(job->photo.readPath()) : std::numeric_limits<qint64>::max();
+        job->pixels =
+            job->photo.valid() ? sourcePixels(job->photo.readPath()) : std::numeric_limits<qint64>::max();
         return;
     }
     launch(job);

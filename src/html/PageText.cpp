@@ -61,7 +61,8 @@ FileStamp PageText::writeBytes(const std::shared_ptr<const FolderHandle>& folder
         throw AlbumError::aboutPath(path, QStringLiteral("Cannot create file \"%1\". %2"), error.message());
     }
     if (file->file().write(content) != content.size())
-        throw AlbumError::aboutPath(path, QStringLiteral("Cannot create file \"%1\". %2"), file->file().errorString());
+        throw AlbumError::aboutPath(path, QStringLiteral("Cannot create file \"%1\". %2"),
+                                    file->file().errorString());
     file->commitAs(path);
     return file->stamp();
 }

@@ -129,7 +129,8 @@ bool RenderRecord::isUpToDate(const QString& name, const QByteArray& key) const
 bool RenderRecord::isUpToDate(const QString& name, const QByteArray& key, const FileDescriptor& file) const
 {
     const auto found = m_entries.constFind(name);
-    return !key.isEmpty() && found != m_entries.constEnd() && found->key == key && found->stamp == file.stamp();
+    return !key.isEmpty() && found != m_entries.constEnd() && found->key == key &&
+           found->stamp == file.stamp();
 }
 
 bool RenderRecord::isMade(const QString& name) const
@@ -193,8 +194,8 @@ void RenderRecord::removeUnusedRecords()
     // Every run saves its folder's record, so a record's modification time is when its folder
     // was last used. A folder that is absent now (an unplugged disk, an unmounted share) keeps
     // its record until then: the files it holds are still the program's own when it is back.
-    const qint64 oldest = (QDateTime::currentMSecsSinceEpoch() - qint64(kUnusedDays) * 24 * 3600 * 1000) *
-                          1000000;
+    const qint64 oldest =
+        (QDateTime::currentMSecsSinceEpoch() - qint64(kUnusedDays) * 24 * 3600 * 1000) * 1000000;
     const QStringList names =
         cache.names([](const QString& name) { return name.endsWith(QLatin1String(".record")); });
     for (const QString& name : names) {

@@ -75,6 +75,6 @@ private:
     // The private cache folder, opened and checked once: the record is read from it and written
     // into it, whatever its path leads to meanwhile.
     std::shared_ptr<const PrivateFolder::Handle> m_cache;
-    QString m_canonical;                          // where the folder lies: the record's identity
+    QString m_canonical; // where the folder lies: the record's identity
     QHash<QString, Entry> m_entries;
 };

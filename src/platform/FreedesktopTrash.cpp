@@ -33,7 +33,8 @@ QByteArray encoded(const QString& path)
 FileDescriptor ownFolder(int parent, const QByteArray& name)
 {
     ::mkdirat(parent, name.constData(), 0700);
-    FileDescriptor folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor folder(
+        ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status
     {
     };
@@ -90,7 +91,8 @@ Trash openHomeTrash()
 // .Trash (a real folder with the sticky bit), else $top/.Trash-$uid of this user.
 Trash openTopTrash(const QString& top, quint64 device)
 {
-    const FileDescriptor topFd(::open(encoded(top).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor topFd(
+        ::open(encoded(top).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status
     {
     };
@@ -98,7 +100,8 @@ Trash openTopTrash(const QString& top, quint64 device)
         return {};
     const QByteArray uid = QByteArray::number(::geteuid());
     const QString base = top == QLatin1String("/") ? QString() : top;
-    const FileDescriptor shared(::openat(topFd.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor shared(
+        ::openat(topFd.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (shared.valid() && ::fstat(shared.get(), &status) == 0 && (status.st_mode & S_ISVTX)) {
         Trash trash = openTrash(ownFolder(shared.get(), uid),
                                 base + QStringLiteral("/.Trash/") + QString::fromLatin1(uid));

@@ -116,7 +116,9 @@ void tst_PageText::namesInErrorsAreEscaped()
             OutputFolder::EnsureOutputFolder(path, prompts);
         } else {
             path = folder + QStringLiteral("photo.heic");
-            QVERIFY(writeFileBytes(path, QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0heicmif1", 24)));
+            QVERIFY(writeFileBytes(path, QByteArray("\0\0\0\x18"
+                                                    "ftypheic\0\0\0\0heicmif1",
+                                                    24)));
             HeifDecoder(path).readHeader();
         }
         QFAIL("no error");

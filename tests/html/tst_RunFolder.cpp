@@ -335,7 +335,8 @@ void tst_RunFolder::recordIsWrittenIntoTheCheckedCacheFolder()
     const QString aside = cache + QStringLiteral(".real");
     const QString link = cache + QStringLiteral(".link");
     const QString his = scene.env.makeFolder(QStringLiteral("his"));
-    QVERIFY(QFile::setPermissions(his, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(
+        QFile::setPermissions(his, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     for (int attempt = 0; attempt < 200; ++attempt) {
         QFile::remove(scene.output + scene.fullName(attempt % 2 + 1));
         host.working = false;
