@@ -13,7 +13,7 @@
 
 #include "DisplayP3.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/AlbumSettings.h"
 #include "render/ColourProfile.h"
 #include "render/PreviewPicture.h"

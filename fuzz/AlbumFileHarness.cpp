@@ -1,6 +1,6 @@
 #include "FuzzHarness.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/AlbumFile.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"

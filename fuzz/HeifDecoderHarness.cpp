@@ -1,6 +1,6 @@
 #include "FuzzHarness.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "render/FitSize.h"
 #include "render/HeifDecoder.h"
 #include "render/PhotoFacts.h"

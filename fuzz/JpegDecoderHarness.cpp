@@ -1,6 +1,6 @@
 #include "FuzzHarness.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "render/FitSize.h"
 #include "render/JpegDecoder.h"
 #include "render/PreviewPicture.h"

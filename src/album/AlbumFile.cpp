@@ -1,6 +1,6 @@
 #include "album/AlbumFile.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"

@@ -1,6 +1,6 @@
 #include "album/AlbumFolder.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/AlbumFile.h"
 #include "platform/FolderListing.h"
 #include "album/Paths.h"

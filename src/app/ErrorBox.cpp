@@ -1,6 +1,6 @@
 #include "app/ErrorBox.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/Prompts.h"
 
 namespace ErrorBox {

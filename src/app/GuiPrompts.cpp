@@ -1,6 +1,6 @@
 #include "app/GuiPrompts.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/HtmlColor.h"
 #include "settings_ui/AnyLengthText.h"
 #include "app/AppInfo.h"

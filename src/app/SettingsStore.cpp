@@ -1,6 +1,6 @@
 #include "app/SettingsStore.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 
 #include <QDir>
 #include <QFile>

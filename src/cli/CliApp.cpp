@@ -1,6 +1,6 @@
 #include "cli/CliApp.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/AlbumFile.h"
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"

@@ -1,6 +1,6 @@
 #include "html/GalleryStep.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/AlbumSettings.h"
 #include "album/Paths.h"
 #include "album/PhotoEntry.h"

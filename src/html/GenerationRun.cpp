@@ -1,6 +1,6 @@
 #include "html/GenerationRun.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/Desktop.h"
 #include "platform/MessageText.h"
 #include "album/PhotoAlbum.h"

@@ -1,6 +1,6 @@
 #include "html/ImageJobQueue.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/MessageText.h"
 #include "album/Paths.h"
 #include "platform/FileDescriptor.h"

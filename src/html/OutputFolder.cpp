@@ -1,6 +1,6 @@
 #include "html/OutputFolder.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/Desktop.h"
 #include "platform/FolderListing.h"
 #include "platform/MessageText.h"

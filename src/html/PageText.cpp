@@ -1,6 +1,6 @@
 #include "html/PageText.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/TextCodec.h"
 #include "album/Paths.h"
 #include "platform/FolderHandle.h"

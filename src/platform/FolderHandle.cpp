@@ -1,7 +1,7 @@
 #include "platform/FolderHandle.h"
 
 #include "platform/MessageText.h"
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "platform/OutputFolderLock.h"
 
 #include "platform/MessageText.h"
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/FolderHandle.h"
 #include "platform/PrivateFolder.h"
 

@@ -1,7 +1,7 @@
 #include "platform/OutputTempFile.h"
 
 #include "platform/MessageText.h"
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/FileStamp.h"
 #include "platform/FolderHandle.h"
 

@@ -1,7 +1,7 @@
 #include "platform/SourceFile.h"
 
 #include "platform/MessageText.h"
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 
 #include <QFile>
 

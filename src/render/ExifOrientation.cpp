@@ -1,6 +1,6 @@
 #include "render/ExifOrientation.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/SourceFile.h"
 #include "render/JpegSegments.h"
 #include "render/TiffReader.h"

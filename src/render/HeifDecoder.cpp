@@ -1,6 +1,6 @@
 #include "render/HeifDecoder.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/SourceFile.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"

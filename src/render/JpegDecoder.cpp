@@ -1,6 +1,6 @@
 #include "render/JpegDecoder.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/SourceFile.h"
 #include "platform/MessageText.h"
 #include "render/ColourProfile.h"

@@ -1,6 +1,6 @@
 #include "render/JpegEncoder.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
 

@@ -1,6 +1,6 @@
 #include "render/RenderOutputImage.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "platform/MessageText.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"

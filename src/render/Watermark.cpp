@@ -1,6 +1,6 @@
 #include "render/Watermark.h"
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/AlbumFolder.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"

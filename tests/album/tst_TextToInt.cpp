@@ -1,7 +1,7 @@
 // Numbers typed into the settings' text fields, as the album reader, the run and the settings
 // page read them.
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/AlbumSettings.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // "&Go" in the main window: progress display, busy cursor, refused edits and Esc while a run
 // works, and the window's state after it.
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "app/GoCommand.h"
 #include "app/MainWindow.h"
 #include "app/PhotoListPane.h"

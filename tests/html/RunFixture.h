@@ -3,7 +3,7 @@
 // Helpers for tests of the generation run: a host that records what the run shows, and image
 // renderers that stand in for the real one.
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/PhotoAlbum.h"
 #include "html/GenerationHost.h"
 #include "html/GenerationRun.h"

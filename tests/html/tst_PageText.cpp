@@ -1,6 +1,6 @@
 // The bytes of a page file and the names the run gives its files.
 
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "html/OutputNames.h"
 #include "html/OutputFolder.h"
 #include "html/PageText.h"

@@ -1,4 +1,4 @@
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "render/ColourProfile.h"
 #include "render/IccProfileBounds.h"
 #include "render/PreviewPicture.h"

@@ -1,4 +1,4 @@
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "album/PhotoAlbum.h"
 #include "photos/PhotoList.h"
 #include "render/HeifDecoder.h"

@@ -1,4 +1,4 @@
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "render/JpegDecoder.h"
 #include "render/RenderTestSupport.h"
 #include "support/TestEnvironment.h"

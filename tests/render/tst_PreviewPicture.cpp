@@ -1,4 +1,4 @@
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "render/PreviewPicture.h"
 #include "render/RenderTestSupport.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "album/AlbumError.h"
+#include "platform/AlbumError.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/RenderOutputImage.h"
 #include "render/RenderTestSupport.h"
