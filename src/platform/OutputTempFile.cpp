@@ -61,12 +61,12 @@ OutputTempFile::OutputTempFile(std::shared_ptr<const FolderHandle> folder) : m_f
         // Exclusively, relative to the open folder: any existing name, a symbolic link included
         // (dangling or not), fails. Read and write, so that the file can be read back after the
         // writer closed it.
-        m_fd = ::openat(m_folder->fd(), m_name.constData(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
+        m_fd = FileDescriptor(::openat(m_folder->fd(), m_name.constData(),
+                                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (m_fd.valid()) {
             // The writer opens the process's own name of the file just made: the same file,
             // reached without looking at the folder again, and a name for messages.
-            m_readPath = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+            m_readPath = m_fd.readPath();
             m_file.setFileName(m_readPath);
             if (m_file.open(QIODevice::WriteOnly)) {
                 state.files.insert({m_folder->fd(), m_name});
@@ -74,8 +74,7 @@ OutputTempFile::OutputTempFile(std::shared_ptr<const FolderHandle> folder) : m_f
             }
             error = errno;
             ::unlinkat(m_folder->fd(), m_name.constData(), 0);
-            ::close(m_fd);
-            m_fd = -1;
+            m_fd = FileDescriptor();
             break;
         }
         error = errno;
@@ -90,8 +89,7 @@ OutputTempFile::OutputTempFile(std::shared_ptr<const FolderHandle> folder) : m_f
 OutputTempFile::~OutputTempFile()
 {
     m_file.close();
-    if (m_fd >= 0)
-        ::close(m_fd);
+    m_fd = FileDescriptor();
     if (m_committed || m_name.isEmpty())
         return;
     Registry& state = registry();
@@ -102,7 +100,7 @@ OutputTempFile::~OutputTempFile()
 
 FileStamp OutputTempFile::stamp() const
 {
-    return m_fd >= 0 ? FileStamp::ofOpen(m_fd) : FileStamp();
+    return m_fd.stamp();
 }
 
 void OutputTempFile::commitAs(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
 
 #include <QFile>
@@ -49,8 +50,8 @@ public:
 
 private:
     std::shared_ptr<const FolderHandle> m_folder;
-    QByteArray m_name; // the temporary name in the folder
-    int m_fd = -1;     // held until the file is committed or removed
+    QByteArray m_name;   // the temporary name in the folder
+    FileDescriptor m_fd; // held until the file is committed or removed
     QString m_readPath;
     QFile m_file;
     bool m_committed = false;
