@@ -44,6 +44,29 @@ public:
     std::atomic<bool> working{false};
 };
 
+// Someone who can rename in the folder above `folder`: once the run works, he swaps `folder` for
+// a link to `target` and back, over and over, until `done`.
+std::thread swapForLinkWhileWorking(const QString& folder, const QString& target, const SignallingHost& host,
+                                    const std::atomic<bool>& done)
+{
+    return std::thread([folder, target, &host, &done] {
+        const QByteArray path = encoded(folder);
+        const QByteArray aside = encoded(folder + QStringLiteral(".real"));
+        const QByteArray link = encoded(folder + QStringLiteral(".link"));
+        while (!host.working && !done)
+            std::this_thread::yield();
+        while (!done) {
+            ::unlink(link.constData());
+            ::symlink(encoded(target).constData(), link.constData());
+            ::rename(path.constData(), aside.constData());
+            ::rename(link.constData(), path.constData());
+            std::this_thread::yield();
+            ::unlink(path.constData());
+            ::rename(aside.constData(), path.constData());
+        }
+    });
+}
+
 // A renderer that copies what it reads at the request's source into the image, so that a test
 // can see which file was read.
 ImageRenderer copyingRenderer()
@@ -87,8 +110,6 @@ void tst_RunFolder::folderSwappedForALinkChangesNothing()
         QVERIFY(writeFileBytes(mine + name, "mine"));
     const QStringList mineBefore = entries(mine);
     const QString web = scene.output.chopped(1);
-    const QString aside = web + QStringLiteral(".real");
-    const QString link = web + QStringLiteral(".link");
     scene.album.editSettings([](AlbumSettings& s) { s.CleanOutputFolder = true; });
 
     // Someone who can rename folders above the output folder swaps it for a link to the user's
@@ -99,19 +120,7 @@ void tst_RunFolder::folderSwappedForALinkChangesNothing()
         scene.album.setPhotos(attempt % 2 ? photos.mid(0, 1) : photos);
         host.working = false;
         std::atomic<bool> done{false};
-        std::thread swapper([&] {
-            while (!host.working && !done)
-                std::this_thread::yield();
-            while (!done) {
-                ::unlink(encoded(link).constData());
-                ::symlink(encoded(mine).constData(), encoded(link).constData());
-                ::rename(encoded(web).constData(), encoded(aside).constData());
-                ::rename(encoded(link).constData(), encoded(web).constData());
-                std::this_thread::yield();
-                ::unlink(encoded(web).constData());
-                ::rename(encoded(aside).constData(), encoded(web).constData());
-            }
-        });
+        std::thread swapper = swapForLinkWhileWorking(web, mine, host, done);
         const RunEnding ending = GenerationRun(scene.album, host, {2, scene.fake.renderer()}).run();
         done = true;
         swapper.join();
@@ -332,8 +341,6 @@ void tst_RunFolder::recordIsWrittenIntoTheCheckedCacheFolder()
     SignallingHost host;
     QCOMPARE(GenerationRun(scene.album, host, {2, scene.fake.renderer()}).run(), RunEnding::Completed);
     const QString cache = scene.env.cacheFolder() + QStringLiteral("korvels-html");
-    const QString aside = cache + QStringLiteral(".real");
-    const QString link = cache + QStringLiteral(".link");
     const QString his = scene.env.makeFolder(QStringLiteral("his"));
     QVERIFY(
         QFile::setPermissions(his, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
@@ -341,19 +348,7 @@ void tst_RunFolder::recordIsWrittenIntoTheCheckedCacheFolder()
         QFile::remove(scene.output + scene.fullName(attempt % 2 + 1));
         host.working = false;
         std::atomic<bool> done{false};
-        std::thread swapper([&] {
-            while (!host.working && !done)
-                std::this_thread::yield();
-            while (!done) {
-                ::unlink(encoded(link).constData());
-                ::symlink(encoded(his).constData(), encoded(link).constData());
-                ::rename(encoded(cache).constData(), encoded(aside).constData());
-                ::rename(encoded(link).constData(), encoded(cache).constData());
-                std::this_thread::yield();
-                ::unlink(encoded(cache).constData());
-                ::rename(encoded(aside).constData(), encoded(cache).constData());
-            }
-        });
+        std::thread swapper = swapForLinkWhileWorking(cache, his, host, done);
         QCOMPARE(GenerationRun(scene.album, host, {2, scene.fake.renderer()}).run(), RunEnding::Completed);
         done = true;
         swapper.join();
