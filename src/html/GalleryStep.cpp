@@ -4,6 +4,7 @@
 #include "album/AlbumSettings.h"
 #include "album/Paths.h"
 #include "album/PhotoEntry.h"
+#include "album/TitleText.h"
 #include "html/OutputNames.h"
 
 #include <QLocale>
@@ -46,7 +47,8 @@ const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString
     }
     GalleryPhoto planned = GalleryImages::plan(fullViewName, size, QuarterTurnsFromText(photo.QuarterTurns),
                                                m_fullBox, m_thumbBox);
-    planned.title = photo.Title;
+    // The Gallery's pages escape every title: they show the text its character references read as.
+    planned.title = TitleText::shownText(photo.Title);
     m_photos.append(planned);
     m_pages.addPhoto(planned);
     return m_photos.last();

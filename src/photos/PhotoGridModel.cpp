@@ -1,6 +1,7 @@
 #include "photos/PhotoGridModel.h"
 
 #include "album/PhotoAlbum.h"
+#include "album/TitleText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +32,10 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const
     const PhotoEntry& entry = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        // A title shows as a visitor reads it; the editor takes it as the markup it is.
+        if (index.column() == TitleColumn)
+            return TitleText::shownText(entry.Title);
+        [[fallthrough]];
     case Qt::EditRole:
         switch (index.column()) {
         case SourcePathColumn:

@@ -123,22 +123,29 @@ private slots:
     }
 
     // With descriptions on, a photo that describes itself is titled by it; off, or without a
-    // description, by its file name.
+    // description, by its file name. Either is text: the title shows it and nothing of it is markup.
     void titlesFromDescriptions()
     {
         TestEnvironment env;
         const QString described = env.root() + QStringLiteral("IMG_0001.jpg");
-        const QString plain = env.root() + QStringLiteral("IMG_0002.jpg");
+        const QString hostile = env.root() + QStringLiteral("IMG_0002.jpg");
+        const QString plain = env.root() + QStringLiteral("Tom & <b>Jerry.jpg");
         QVERIFY(writeTestJpeg(described, 8, 8) && writeTestJpeg(plain, 8, 8));
         QVERIFY(writeFileBytes(described, withSegment(readFileBytes(described), 0xE1,
                                                       xmpPayload(QStringLiteral("Lighthouse"), QString()))));
+        QVERIFY(writeTaggedJpeg(hostile, "\"+alert()+\"<img onerror=alert()>", QByteArray()));
         for (const TitleSource source : {TitleSource::Description, TitleSource::FileName}) {
             PhotoAlbum album;
             ScriptedPrompts prompts;
-            QCOMPARE(addPhotoFiles(album, {described, plain}, prompts, CameraOrientation::Apply, source), 2);
+            QCOMPARE(
+                addPhotoFiles(album, {described, hostile, plain}, prompts, CameraOrientation::Apply, source),
+                3);
+            const bool descriptions = source == TitleSource::Description;
             QCOMPARE(titles(album),
-                     (QStringList{source == TitleSource::Description ? "Lighthouse" : "IMG_0001.jpg",
-                                  "IMG_0002.jpg"}));
+                     (QStringList{descriptions ? "Lighthouse" : "IMG_0001.jpg",
+                                  descriptions ? "&quot;+alert()+&quot;&lt;img onerror=alert()&gt;"
+                                               : "IMG_0002.jpg",
+                                  "Tom &amp; &lt;b&gt;Jerry.jpg"}));
         }
     }
 
@@ -367,6 +374,11 @@ private slots:
         sortByTitle(album, SortOrder::Descending);
         QCOMPARE(titles(album), (QStringList{"B", "b", "a"}));
         QCOMPARE(album.currentRow(), 0);
+
+        // Titles sort as the list shows them: "&#90;" is a Z, not a punctuation mark.
+        fill(album, {photo("/1", "&#90;oo"), photo("/2", "Yard")}, 0);
+        sortByTitle(album, SortOrder::Ascending);
+        QCOMPARE(titles(album), (QStringList{"Yard", "&#90;oo"}));
     }
 
     void sortKeepsTheOrderOfEqualTitles()
