@@ -10,6 +10,7 @@
 #include "html/OutputFolder.h"
 #include "platform/OutputFolderLock.h"
 #include "html/OutputNames.h"
+#include "photos/PhotoList.h"
 #include "platform/OutputTempFile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/PreviewPicture.h"
@@ -109,6 +110,10 @@ private slots:
     void slidesLargerThanTheMemoryBudgetAreRefused();
     void albumFilesAreReadWithinBounds();
     void decodersShareOneMemoryBudget();
+
+    // Text and names from photos.
+    void photoTextIsDataOnEveryPage_data();
+    void photoTextIsDataOnEveryPage();
 };
 
 void tst_UntrustedOutput::plantedLinksAreReplacedNeverFollowed_data()
@@ -523,6 +528,51 @@ void tst_UntrustedOutput::decodersShareOneMemoryBudget()
     QVERIFY(secondHeld);
     delete second;
     QCOMPARE(DecodeMemoryBudget::heldBytes(), 0);
+}
+
+void tst_UntrustedOutput::photoTextIsDataOnEveryPage_data()
+{
+    QTest::addColumn<int>("style");
+    for (const AlbumStyle style : {AlbumStyle::ContactSheet, AlbumStyle::Frame, AlbumStyle::PhotoStack,
+                                   AlbumStyle::SlideShow, AlbumStyle::Gallery})
+        QTest::addRow("style %d", int(style)) << int(style);
+}
+
+// A description that is script where it is inserted as markup or into a script string, and a
+// file name that reads as an address with a scheme, both from photos added as Add Photo adds
+// them.
+void tst_UntrustedOutput::photoTextIsDataOnEveryPage()
+{
+    QFETCH(int, style);
+    Site site(0);
+    const QString described = site.sources + QStringLiteral("described.jpg");
+    const QString scheme = site.sources + QStringLiteral("javascript:alert(1),x.jpg");
+    QVERIFY(writeTaggedJpeg(described, "\"+alert()+\"<img onerror=alert()>", QByteArray()));
+    QVERIFY(writeTestJpeg(scheme, 40, 30));
+    PhotoAlbum& album = site.album;
+    album.setPhotos({PhotoEntry{}});
+    QCOMPARE(PhotoList::addPhotoFiles(album, {scheme, described}, site.host.scripted,
+                                      PhotoList::CameraOrientation::Ignore,
+                                      PhotoList::TitleSource::Description),
+             2);
+    album.editSettings([&](AlbumSettings& s) { s.chooseStyle(AlbumStyle(style)); });
+    QCOMPARE(site.run(), RunEnding::Completed);
+
+    QByteArray pages;
+    for (const QString& name : site.files()) {
+        if (name.endsWith(QLatin1String(".htm")))
+            pages += readFileBytes(site.output + name);
+    }
+    const QString text = QString::fromUtf8(pages);
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(!text.contains(QLatin1String("<img onerror"), Qt::CaseInsensitive), qPrintable(text));
+    static const QRegularExpression schemeLink(QStringLiteral("(href|src|srcset)\\s*=\\s*\"javascript:"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!text.contains(schemeLink), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("./javascript:alert(1),x_")) ||
+            text.contains(QLatin1String("./tn_javascript:alert(1),x_")));
+    if (AlbumStyle(style) == AlbumStyle::SlideShow)
+        QVERIFY(text.contains(QLatin1String("talk[1] = \"\\\"+alert()+\\\"\\x3Cimg onerror=alert()>\";")));
 }
 
 QTEST_MAIN(tst_UntrustedOutput)
