@@ -29,13 +29,15 @@ GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox)
 
 } // namespace
 
-GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox)
-    : m_pages(gallerySettings(start, thumbBox)), m_fullBox(fullBox), m_thumbBox(thumbBox)
+GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox,
+                         GalleryPages::FileWriter write)
+    : m_pages(gallerySettings(start, thumbBox)), m_write(std::move(write)), m_fullBox(fullBox),
+      m_thumbBox(thumbBox)
 {
 }
 
-const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString& fullViewName,
-                                          ImageJobQueue& images)
+QStringList GalleryStep::planPhoto(int, const PhotoEntry& photo, const QString& fullViewName,
+                                   ImageJobQueue& images)
 {
     QSize size;
     try {
@@ -51,7 +53,7 @@ const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString
     planned.title = TitleText::shownText(photo.Title);
     m_photos.append(planned);
     m_pages.addPhoto(planned);
-    return m_photos.last();
+    return lastPhotoFiles();
 }
 
 QStringList GalleryStep::lastPhotoFiles() const
@@ -86,9 +88,9 @@ void GalleryStep::shapeImages(ImageJobQueue::Work& work) const
     }
 }
 
-QStringList GalleryStep::writePages(const GalleryPages::FileWriter& write) const
+QStringList GalleryStep::finish(const AlbumSettings&)
 {
-    m_pages.writeTo(write);
+    m_pages.writeTo(m_write);
     QStringList names = GalleryPages::siteFileNames();
     names << OutputNames::kIndexPage;
     return names;

@@ -2,10 +2,12 @@
 
 #include "html/GenerationHost.h"
 #include "html/ImageJobQueue.h"
+#include "html/RunStyle.h"
 
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class OutputFolderLock;
@@ -64,10 +66,11 @@ private:
     // meets them, the folder created when asked and locked for the run.
     Plan readPlan(QVector<PhotoEntry> photos) const;
     bool passChecks(Plan& plan, std::optional<OutputFolderLock>& lock);
-    // The grid, the first page's name and how full views are made; the Frame style's fixed pages,
-    // written by `writePage`.
-    void setUpStyle(Plan& plan, QStringList& extraFiles,
-                    const std::function<void(const PageText&, const QString&)>& writePage) const;
+    // The grid, the first page's name and how full views are made.
+    void setUpStyle(Plan& plan) const;
+    // The style's pages, images and files: the Gallery's, or the plain pages of the other four.
+    // What it writes is noted in `record`.
+    std::unique_ptr<RunStyle> makeStyle(const Plan& plan, RenderRecord& record) const;
     // The overwrite policy for one photo, its questions asked; nothing when the person cancels.
     std::optional<Overwrite> decideOverwrite(ImageJobQueue& images, const Plan& plan, const QString& fullName,
                                              const QString& thumbName);
