@@ -7,10 +7,9 @@
 // JSON is the list of captions the slide show (the site whose page has a slide list) must show.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const puppeteer = require('puppeteer-core');
+const chromium = require('./chromium');
 
 const args = process.argv.slice(2);
 const captionsAt = args.indexOf('--captions');
@@ -68,14 +67,7 @@ async function checkSlideShow(page, label) {
 }
 
 (async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvels-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--allow-file-access-from-files'],
-  });
+  const browser = await chromium.launch();
   // A link may open its page in another window (a frame's target opened without the frameset).
   browser.on('targetcreated', async (target) => {
     const page = await target.page().catch(() => null);
@@ -107,8 +99,7 @@ async function checkSlideShow(page, label) {
       }
     }
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await browser.closeAndForget();
   }
   if (captions.length && !slideShows) failures.push('no slide show was found');
   for (const f of failures) console.log('FAIL ' + f);
