@@ -1,5 +1,6 @@
 #include "app/PreviewPage.h"
 
+#include "album/HtmlColor.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
@@ -90,7 +91,9 @@ bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
     return ErrorBox::runCommand(m_prompts, [&] {
         RenderOptions options;
         options.SmoothScaling = m_album.runOptions().SmoothScaling;
-        const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square, options);
+        // Transparent parts show the album's background, as the published image will.
+        const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square, options,
+                                                            colorFromColorValue(m_album.backgroundFill()));
         QImage picture = decoded.image;
         for (int turn = 0; turn < quarterTurns; ++turn)
             picture = QuarterTurnClockwise(picture);

@@ -1,4 +1,5 @@
 #include "album/AlbumError.h"
+#include "album/HtmlColor.h"
 #include "album/PhotoAlbum.h"
 #include "photos/PhotoList.h"
 #include "render/Av1CodedSize.h"
@@ -474,36 +475,51 @@ private slots:
         }
     }
 
-    // Transparent parts show the background colour the renderer is given.
+    // Transparent parts show the album's background colour, as the run hands it to the
+    // renderer, and so does the preview.
+    void laysAlphaOnTheBackground_data()
+    {
+        QTest::addColumn<int>("albumColour"); // as the album stores it: 0xBBGGRR
+        QTest::addColumn<QRgb>("shown");
+        QTest::newRow("blue") << 0xFF0000 << qRgb(0, 0, 255);
+        QTest::newRow("black") << 0x000000 << qRgb(0, 0, 0);
+        QTest::newRow("ochre") << 0x2080C0 << qRgb(0xC0, 0x80, 0x20);
+    }
     void laysAlphaOnTheBackground()
     {
+        QFETCH(int, albumColour);
+        QFETCH(QRgb, shown);
         QImage picture = solid(32, 32, QColor(255, 0, 0, 255), QImage::Format_RGBA8888);
         for (int y = 16; y < 32; ++y) {
             for (int x = 0; x < 32; ++x)
                 picture.setPixelColor(x, y, QColor(255, 0, 0, 0));
         }
         const QString path = write(QStringLiteral("alpha.heic"), {picture});
-        const QImage image = decode(path, {32, 32}, false, QColor(0, 0, 255));
+        const QColor background = colorFromColorValue(albumColour);
+        const QImage image = decode(path, {32, 32}, false, background);
         QVERIFY(near(image.pixel(8, 4), qRgb(255, 0, 0), 12));
-        QVERIFY(near(image.pixel(8, 28), qRgb(0, 0, 255), 12));
+        QVERIFY(near(image.pixel(8, 28), shown, 12));
 
-        // Through the renderer: the album's background colour.
+        // Through the renderer, with the background the run reads from the album.
         RenderRequest request;
         request.source = path;
         request.boxWidth = 32;
         request.boxHeight = 32;
         request.quality = 95;
-        request.background = 0xFF0000; // blue, as a colour value (0xBBGGRR)
+        request.background = background.rgb();
         const QString out = m_dir.filePath(QStringLiteral("alpha.jpg"));
         RenderOutputImage(request, out);
         const QImage rendered(out);
         QVERIFY(near(rendered.pixel(8, 4), qRgb(255, 0, 0), 16));
-        QVERIFY(near(rendered.pixel(8, 28), qRgb(0, 0, 255), 16));
+        QVERIFY2(near(rendered.pixel(8, 28), shown, 16), qPrintable(QColor(rendered.pixel(8, 28)).name()));
+
+        const PreviewPicture preview = decodePreviewPicture(path, 0, 32, {}, background);
+        QVERIFY(near(preview.image.pixel(8, 28), shown, 12));
 
         // So the background shapes a HEIF photo's image, and its render key, even without a
         // shadow; a JPEG's not.
         RenderRequest white = request;
-        white.background = 0xFFFFFF;
+        white.background = qRgb(255, 255, 255);
         QVERIFY(request.bytesShaping() != white.bytesShaping());
         const QString jpeg = m_dir.filePath(QStringLiteral("opaque.jpg"));
         QVERIFY(writeTestJpeg(jpeg, 8, 8));
