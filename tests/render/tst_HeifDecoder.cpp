@@ -475,6 +475,49 @@ private slots:
         }
     }
 
+    // The camera curves of video (BT.709, BT.601, BT.2020) are shown as a display shows them:
+    // with BT.709 primaries the picture is left as it is, as the usual decoders show it; the
+    // display curves (sRGB, gamma 2.2 and 2.8) are converted as they say.
+    void showsCameraCurvesAsADisplayDoes_data()
+    {
+        QTest::addColumn<int>("transfer");
+        QTest::addColumn<QList<int>>("expected"); // for 26, 64 and 128 grey
+        const QList<int> unchanged{26, 64, 128};
+        QTest::newRow("1 BT.709") << 1 << unchanged;
+        QTest::newRow("6 BT.601") << 6 << unchanged;
+        QTest::newRow("14 BT.2020 10 bits") << 14 << unchanged;
+        QTest::newRow("15 BT.2020 12 bits") << 15 << unchanged;
+        QTest::newRow("13 sRGB") << 13 << unchanged;
+        QTest::newRow("2 unspecified") << 2 << unchanged;
+        // The light (v / 255)^gamma, coded by the sRGB curve.
+        QTest::newRow("4 gamma 2.2") << 4 << QList<int>{19, 62, 129};
+        QTest::newRow("5 gamma 2.8") << 5 << QList<int>{5, 40, 106};
+    }
+    void showsCameraCurvesAsADisplayDoes()
+    {
+        QFETCH(int, transfer);
+        QFETCH(QList<int>, expected);
+        QImage picture(48, 16, QImage::Format_RGB888);
+        const int greys[3] = {26, 64, 128};
+        for (int band = 0; band < 3; ++band) {
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 16 * band; x < 16 * band + 16; ++x)
+                    picture.setPixelColor(x, y, QColor(greys[band], greys[band], greys[band]));
+            }
+        }
+        HeifFixture fixture{picture};
+        fixture.nclx = HeifNclx{1, transfer};
+        const QString path = write(QStringLiteral("curve.heic"), fixture);
+        const QImage image = decode(path, {48, 16}, false);
+        for (int band = 0; band < 3; ++band) {
+            const int got = qGreen(image.pixel(16 * band + 8, 8));
+            QVERIFY2(
+                std::abs(got - expected[band]) <= 2,
+                qPrintable(
+                    QStringLiteral("%1 shown as %2, not %3").arg(greys[band]).arg(got).arg(expected[band])));
+        }
+    }
+
     // Transparent parts show the album's background colour, as the run hands it to the
     // renderer, and so does the preview.
     void laysAlphaOnTheBackground_data()
