@@ -49,9 +49,11 @@ QString messageOf(const heif_error& error)
         return QStringLiteral("no decoder for this kind of HEIF image");
     if (error.code == heif_error_Memory_allocation_error)
         return QStringLiteral("not enough memory to decode the image");
-    const QString detail = QString::fromUtf8(error.message ? error.message : "");
+    // The library's words may end in a line break, or hold one, which would break the line of
+    // the message around them.
+    const QString detail = QString::fromUtf8(error.message ? error.message : "").simplified();
     if (error.code == heif_error_Unsupported_feature || error.code == heif_error_Unsupported_filetype)
-        return QStringLiteral("unsupported HEIF file (%1)").arg(detail);
+        return QStringLiteral("HEIF file not supported (%1)").arg(detail);
     return QStringLiteral("damaged HEIF file (%1)").arg(detail);
 }
 

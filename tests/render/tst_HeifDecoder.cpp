@@ -796,6 +796,18 @@ private slots:
         QTest::newRow("a grid whose data lies in another item")
             << elsewhere << QStringLiteral("e.heic")
             << QStringLiteral("HEIF file not supported (an image whose data lies in another item)");
+        // libheif's words for it end in a line break, which stays out of the message.
+        QByteArray unknownBrands = encodeHeif({quadrants(16, 16)});
+        const quint32 ftypSize = quint32(uchar(unknownBrands[3]));
+        for (quint32 brand = 8; brand + 4 <= ftypSize; brand += 4) {
+            if (brand != 12) // the minor version
+                unknownBrands.replace(qsizetype(brand), 4, "abcd", 4);
+        }
+        QTest::newRow("brands of another format")
+            << unknownBrands << QStringLiteral("b.heic")
+            << QStringLiteral(
+                   "HEIF file not supported (Unsupported file-type: Unspecified: File does not include "
+                   "any supported brands.)");
         QTest::newRow("a text file named .heif")
             << QByteArray("Dear diary,\nnot a photo at all.\n") << QStringLiteral("t.heif")
             << QStringLiteral("not a HEIF file");
@@ -974,6 +986,7 @@ private slots:
         } catch (const AlbumError& error) {
             QVERIFY2(error.message().startsWith(path + QStringLiteral(": ")), qPrintable(error.message()));
             QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+            QVERIFY2(!error.message().contains(QLatin1Char('\n')), qPrintable(error.message()));
         }
     }
 };
