@@ -105,7 +105,7 @@ void MainWindow::setStatusText(int index, const QString& text, const QString& na
     const QString shown = name.isEmpty() ? panel->property(kPanelNameProperty).toString() : name;
     panel->setAccessibleName(text.isEmpty() ? shown : shown + QStringLiteral(": ") + text);
     // Qt reads a tool tip as markup when it looks like some: the names go in escaped.
-    panel->setToolTip(details.isEmpty() ? QString() : Qt::convertFromPlainText(details, Qt::WhiteSpacePre));
+    panel->setToolTip(details.isEmpty() ? QString() : Qt::convertFromPlainText(details));
     panel->setAccessibleDescription(details);
 }
 
@@ -500,6 +500,8 @@ void MainWindow::startSession()
         m_album.editSettings([](AlbumSettings& s) { s.OutputFolder = Paths::defaultOutputFolder(); });
 
     show();
+    if (m_showMinimised)
+        setWindowState(windowState() | Qt::WindowMinimized);
 
     // A stored name that is not a plain file name is treated like a missing album: it must never
     // lead the program to a file outside its folder.
@@ -559,8 +561,8 @@ bool MainWindow::RestoreWindowPlacement()
         setWindowState(Qt::WindowMaximized);
         return stored;
     }
-    if (state == 1)
-        setWindowState(Qt::WindowMinimized);
+    // A window manager minimises only a window it has mapped: the request waits until it shows.
+    m_showMinimised = state == 1;
     auto read = [](const char* name, int fallback) {
         return storedInt(ReadSetting(kWindowKey, QLatin1String(name), QString::number(fallback)), fallback);
     };

@@ -119,6 +119,7 @@ private:
     Desktop& m_desktop;
     PhotoAlbum m_album;
     bool m_editingLocked = false;
+    bool m_showMinimised = false; // the stored placement was minimised
 
     QSplitter* m_splitter = nullptr;
     PhotoListPane* m_photoList = nullptr;

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -174,8 +175,10 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
              QStringLiteral("0 of 4 images were up to date; 1 unused file kept, not made by this program"));
     // Read by what it shows, and the kept file named in its tool tip.
     QCOMPARE(panel->accessibleName(), QStringLiteral("Run result: ") + panel->text());
-    QVERIFY2(panel->toolTip().contains(QStringLiteral("kept, not made by this program: notes.txt")),
-             qPrintable(panel->toolTip()));
+    QTextDocument tip;
+    tip.setHtml(panel->toolTip());
+    QCOMPARE(tip.toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')),
+             QStringLiteral("kept, not made by this program: notes.txt"));
     QCOMPARE(panel->accessibleDescription(), QStringLiteral("kept, not made by this program: notes.txt"));
 
     // The second photo leaves the album: its full view, made by the first Go, goes to the trash;

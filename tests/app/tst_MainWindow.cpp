@@ -175,10 +175,27 @@ private slots:
         WriteSetting(kWindowKey, QStringLiteral("Top"), QStringLiteral("40"));
         WriteSetting(kWindowKey, QStringLiteral("Width"), QStringLiteral("700"));
         WriteSetting(kWindowKey, QStringLiteral("Height"), QStringLiteral("500"));
+        // A window manager minimises only a window it has mapped: the request must reach a
+        // window that shows.
+        struct StateChanges : QObject
+        {
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::WindowStateChange && widget && widget->isWindow() &&
+                    (widget->windowState() & Qt::WindowMinimized))
+                    minimisedWhileShown.append(widget->isVisible());
+                return false;
+            }
+            QList<bool> minimisedWhileShown;
+        } changes;
+        qApp->installEventFilter(&changes);
         ScriptedPrompts prompts;
         auto window = start(prompts);
+        qApp->removeEventFilter(&changes);
         QVERIFY(window->isVisible());
         QVERIFY(window->windowState() & Qt::WindowMinimized);
+        QCOMPARE(changes.minimisedWhileShown, QList<bool>{true});
         QCOMPARE(window->size(), QSize(700, 500));
         QVERIFY(window->close());
         QCOMPARE(ReadSetting(kWindowKey, QStringLiteral("WindowState"), QString()), QStringLiteral("1"));
