@@ -55,20 +55,18 @@ struct NumericControl
 namespace {
 
 // The group number of a control of GroupBox1, by which the style switch shows and hides it:
-// 1 thumbnail size, 2 columns and rows, 3 full view size, 4 slide-show interval, 5 thumbnail
-// shadows, 6 the full-view scaling switch, 0 everything else.
+// 1 thumbnail size, 2 columns and rows, 3 full view, 4 slide-show interval, 5 thumbnail shadows,
+// 0 everything else.
 const char* const kGroupProperty = "group";
-constexpr int kGroupCount = 7;
-constexpr int kScalingSwitchGroup = 6;
+constexpr int kGroupCount = 6;
 
-// The groups each style shows, by style number. The styles whose full views are always scaled
-// hide the switch that would turn scaling off.
+// The groups each style shows, by style number.
 const bool kShownGroups[kStyleCount][kGroupCount] = {
-    {true, true, true, true, false, true, true},    // Contact Sheet
-    {true, true, false, true, false, true, true},   // Frame
-    {true, true, false, false, false, true, false}, // Photo Stack
-    {true, true, false, false, true, true, false},  // SlideShow
-    {true, true, false, true, true, false, false},  // Gallery: no grid, no shadows
+    {true, true, true, true, false, true},   // Contact Sheet
+    {true, true, false, true, false, true},  // Frame
+    {true, true, false, false, false, true}, // Photo Stack
+    {true, true, false, false, true, true},  // SlideShow
+    {true, true, false, true, true, false},  // Gallery: no grid, no shadows
 };
 
 const QString kStyleNames[kStyleCount] = {QStringLiteral("Contact Sheet"), QStringLiteral("Frame"),
@@ -319,7 +317,7 @@ void SettingsPanel::buildImageGroup()
     m_omit = makeCheckBox(box, "chkOmit", QStringLiteral("Full View Scaling"), true,
                           QStringLiteral("Creates a scaled full view image in the output folder."));
     paintBlue(m_omit);
-    tag(m_omit, kScalingSwitchGroup);
+    tag(m_omit, 3);
     grid->addWidget(m_omit, 7, 0, 1, kAll);
 
     const QString watermarkHint = QStringLiteral("Print your text or copyright on each image");
@@ -630,9 +628,12 @@ void SettingsPanel::applyStyle(bool senderIsStyleList)
     else
         m_album.editSettings([index](AlbumSettings& s) { s.Style = index; });
 
-    // A style picked from the list starts with scaled full views, whichever it is.
+    // A style picked from the list starts with scaled full views, whichever it is. A style that
+    // always scales shows the switch ticked and closed to changes where it shows the sizes (the
+    // Gallery): there the switch is their heading.
     if (senderIsStyleList || styleForcesFullViewScaling(index))
         m_omit->setChecked(true);
+    m_omit->setEnabled(!styleForcesFullViewScaling(index));
     // The styles without a grid show the interval in its place.
     if (!kShownGroups[index][2] && kShownGroups[index][4])
         moveIntervalRow();

@@ -165,27 +165,26 @@ private slots:
         QTest::addColumn<bool>("colsShown");
         QTest::addColumn<bool>("fullShown");
         QTest::addColumn<bool>("intervalShown");
-        QTest::addColumn<bool>("switchShown"); // "Full View Scaling": only where it can be turned off
         QTest::newRow("Contact Sheet chosen") << 0 << true << "200"
-                                              << "150" << true << false << true << true << false << true;
+                                              << "150" << true << false << true << true << false;
         QTest::newRow("Contact Sheet loaded") << 0 << false << "320"
-                                              << "240" << false << false << true << true << false << true;
+                                              << "240" << false << false << true << true << false;
         QTest::newRow("Frame chosen") << 1 << true << "128"
-                                      << "96" << true << false << false << true << false << true;
+                                      << "96" << true << false << false << true << false;
         QTest::newRow("Frame loaded") << 1 << false << "320"
-                                      << "240" << false << false << false << true << false << true;
+                                      << "240" << false << false << false << true << false;
         QTest::newRow("Photo Stack chosen") << 2 << true << "500"
-                                            << "300" << true << false << false << false << false << false;
+                                            << "300" << true << false << false << false << false;
         QTest::newRow("Photo Stack loaded") << 2 << false << "320"
-                                            << "240" << true << false << false << false << false << false;
+                                            << "240" << true << false << false << false << false;
         QTest::newRow("SlideShow chosen") << 3 << true << "500"
-                                          << "300" << true << true << false << false << true << false;
+                                          << "300" << true << true << false << false << true;
         QTest::newRow("SlideShow loaded") << 3 << false << "320"
-                                          << "240" << true << false << false << false << true << false;
+                                          << "240" << true << false << false << false << true;
         QTest::newRow("Gallery chosen") << 4 << true << "640"
-                                        << "240" << true << false << false << true << true << false;
+                                        << "240" << true << false << false << true << true;
         QTest::newRow("Gallery loaded") << 4 << false << "320"
-                                        << "240" << true << false << false << true << true << false;
+                                        << "240" << true << false << false << true << true;
     }
     void styleChosenOrLoaded()
     {
@@ -198,7 +197,6 @@ private slots:
         QFETCH(bool, colsShown);
         QFETCH(bool, fullShown);
         QFETCH(bool, intervalShown);
-        QFETCH(bool, switchShown);
         Page page;
         // Another style first, so that the one under test is a change; then a 320 x 240 album with
         // scaling and shadows off.
@@ -229,8 +227,9 @@ private slots:
         QVERIFY(!page.get(QStringLiteral("txtThumbWidth"))->isHidden());
         QCOMPARE(!page.get(QStringLiteral("txtCols"))->isHidden(), colsShown);
         QCOMPARE(!page.get(QStringLiteral("lblColRowsX"))->isHidden(), colsShown);
-        QCOMPARE(!page.get(QStringLiteral("chkOmit"))->isHidden(), switchShown);
-        QCOMPARE(!page.get(QStringLiteral("txtFullWidth"))->isHidden(), fullShown);
+        QCOMPARE(!page.get(QStringLiteral("chkOmit"))->isHidden(), fullShown);
+        // Where full views are always scaled, the switch cannot be turned off.
+        QCOMPARE(page.check(QStringLiteral("chkOmit"))->isEnabled(), !styleForcesFullViewScaling(style));
         QCOMPARE(!page.get(QStringLiteral("UpDown4"))->isHidden(), fullShown);
         QCOMPARE(!page.get(QStringLiteral("txtDelay"))->isHidden(), intervalShown);
         QCOMPARE(!page.get(QStringLiteral("lblDelay"))->isHidden(), intervalShown);
