@@ -131,12 +131,19 @@ void GoCommand::keptUnused(const QStringList& notMade, const QStringList& change
         parts << counted(changedSince.size(), changedSince.size() == 1
                                                   ? QStringLiteral("changed since this program made it")
                                                   : QStringLiteral("changed since this program made them"));
-    // The names themselves, as the command line gives them, one a line.
+    // The names themselves, as the command line gives them, one a line; a folder full of other
+    // files gives a tool tip that still fits the screen.
+    constexpr int kMostLines = 40;
     QStringList lines;
     for (const QString& name : notMade)
         lines << OutputFolder::notMadeMessage(name);
     for (const QString& name : changedSince)
         lines << OutputFolder::changedSinceMessage(name);
+    if (lines.size() > kMostLines) {
+        const auto more = lines.size() - (kMostLines - 1);
+        lines.resize(kMostLines - 1);
+        lines << QStringLiteral("and %1 more").arg(more);
+    }
     showResult(parts.join(QStringLiteral("; ")), lines.join(QLatin1Char('\n')));
 }
 
