@@ -70,14 +70,14 @@ void removeName(QStringList& names, const QString& name)
         names.removeAt(found);
 }
 
-// A size setting as a number the renderer can work with: above kMaxImageSide no JPEG can hold
-// the image, and the arithmetic of pages and canvases would overflow.
+// A size setting as a number the renderer can work with (GenerationRun::sizeRefusal).
 std::optional<int> imageSide(const QString& text, const QString& setting, QString& refusal)
 {
     const int value = requireInt(text);
-    if (value > GenerationRun::kMaxImageSide) {
+    const QString refused = GenerationRun::sizeRefusal(setting, value);
+    if (!refused.isEmpty()) {
         if (refusal.isEmpty())
-            refusal = GenerationRun::sizeTooLargeMessage(setting, value);
+            refusal = refused;
         return std::nullopt;
     }
     return value;
@@ -113,6 +113,22 @@ GenerationRun::GenerationRun(PhotoAlbum& album, GenerationHost& host, Generation
         if (!m_options.derivedRenderer)
             m_options.derivedRenderer = RenderDerivedImages;
     }
+}
+
+QString GenerationRun::sizeRefusal(const QString& setting, int value)
+{
+    if (value < 1)
+        return sizeTooSmallMessage(setting, value);
+    if (value > kMaxImageSide)
+        return sizeTooLargeMessage(setting, value);
+    return {};
+}
+
+QString GenerationRun::sizeTooSmallMessage(const QString& setting, int value)
+{
+    return QStringLiteral("The %1 of %2 pixels is too small: sizes must be at least 1 pixel.")
+        .arg(setting)
+        .arg(value);
 }
 
 QString GenerationRun::sizeTooLargeMessage(const QString& setting, int value)
@@ -591,8 +607,8 @@ void GenerationRun::finishCompletedRun(const Plan& plan, const QStringList& extr
     // Only what a run of this user made in this folder, unchanged since, goes to the trash.
     const auto result = OutputFolder::RecycleFiles(*plan.handle, extraFiles, record, m_host.desktop());
     m_host.cleanedUp(result.trashed);
-    if (!result.notMade.isEmpty())
-        m_host.keptNotMade(result.notMade);
+    if (!result.notMade.isEmpty() || !result.changedSince.isEmpty())
+        m_host.keptUnused(result.notMade, result.changedSince);
     if (!result.kept.isEmpty())
         m_host.prompts().notify(OutputFolder::keptFilesMessage(result.kept));
 }

@@ -50,6 +50,12 @@ public:
 
     // The largest width or height of an image: what a JPEG file can hold.
     static constexpr int kMaxImageSide = 65500;
+    // Why the size setting named `setting` cannot be made, or an empty text when it can: an image
+    // side is 1 to kMaxImageSide pixels (below, the renderer would make 1-pixel images; above, no
+    // JPEG can hold it and the arithmetic of pages and canvases would overflow). The one rule for
+    // sizes from the window, the command line and album files.
+    static QString sizeRefusal(const QString& setting, int value);
+    static QString sizeTooSmallMessage(const QString& setting, int value);
     static QString sizeTooLargeMessage(const QString& setting, int value);
     // A slide takes the whole thumbnail box whatever its photo: one that needs more memory than
     // images may use at once is refused before anything is made.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -55,8 +56,10 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const
         }
         break;
     case Qt::ToolTipRole:
+        // Qt reads a tool tip as markup when it looks like some; a path is text, so it goes in
+        // escaped.
         if (index.column() == TitleColumn && entry.isPhoto())
-            return entry.SourcePath;
+            return Qt::convertFromPlainText(entry.SourcePath, Qt::WhiteSpaceNoWrap);
         break;
     default:
         break;

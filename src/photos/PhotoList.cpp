@@ -272,7 +272,7 @@ bool sortByDateTaken(PhotoAlbum& album)
     std::vector<QDateTime> dates;
     dates.reserve(size_t(photos.size()));
     for (const PhotoEntry& entry : photos)
-        dates.push_back(dateTaken(entry.SourcePath));
+        dates.push_back(dateTaken(entry.filePath()));
     const bool moved = stableSortRows(album, [&](int a, int b) {
         const QDateTime& first = dates[size_t(a)];
         const QDateTime& second = dates[size_t(b)];

@@ -105,8 +105,8 @@ private slots:
     void temporaryFilesAreNeverListedAndLeftoversGo();
 
     // Bounds.
-    void sizesAboveTheJpegLimitAreRefused_data();
-    void sizesAboveTheJpegLimitAreRefused();
+    void sizesOutOfRangeAreRefused_data();
+    void sizesOutOfRangeAreRefused();
     void slidesLargerThanTheMemoryBudgetAreRefused();
     void albumFilesAreReadWithinBounds();
     void decodersShareOneMemoryBudget();
@@ -413,33 +413,40 @@ void tst_UntrustedOutput::temporaryFilesAreNeverListedAndLeftoversGo()
     QVERIFY(!QFileInfo::exists(site.output + leftover));
 }
 
-void tst_UntrustedOutput::sizesAboveTheJpegLimitAreRefused_data()
+void tst_UntrustedOutput::sizesOutOfRangeAreRefused_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("setting");
-    QTest::newRow("thumbnail width") << "thumbwidth"
-                                     << "thumbnail width";
-    QTest::newRow("thumbnail height") << "thumbheight"
-                                      << "thumbnail height";
-    QTest::newRow("full view width") << "maxwidth"
-                                     << "full view width";
-    QTest::newRow("full view height") << "maxheight"
-                                      << "full view height";
+    QTest::addColumn<int>("value");
+    // Above what a JPEG holds, and below one pixel (which would give 1 x 1 images without a word).
+    for (const int value : {2147483647, 0, -5}) {
+        const QByteArray suffix = " " + QByteArray::number(value);
+        QTest::newRow("thumbnail width" + suffix) << "thumbwidth"
+                                                  << "thumbnail width" << value;
+        QTest::newRow("thumbnail height" + suffix) << "thumbheight"
+                                                   << "thumbnail height" << value;
+        QTest::newRow("full view width" + suffix) << "maxwidth"
+                                                  << "full view width" << value;
+        QTest::newRow("full view height" + suffix) << "maxheight"
+                                                   << "full view height" << value;
+    }
 }
 
-void tst_UntrustedOutput::sizesAboveTheJpegLimitAreRefused()
+void tst_UntrustedOutput::sizesOutOfRangeAreRefused()
 {
     QFETCH(QString, field);
     QFETCH(QString, setting);
+    QFETCH(int, value);
     Site site(1, int(AlbumStyle::Frame));
     site.album.editSettings([&](AlbumSettings& s) {
         QString* text = field == QLatin1String("thumbwidth")    ? &s.ThumbWidth
                         : field == QLatin1String("thumbheight") ? &s.ThumbHeight
                         : field == QLatin1String("maxwidth")    ? &s.FullWidth
                                                                 : &s.FullHeight;
-        *text = QStringLiteral("2147483647");
+        *text = QString::number(value);
     });
-    site.host.scripted.expectNotify(GenerationRun::sizeTooLargeMessage(setting, 2147483647));
+    site.host.scripted.expectNotify(value > 0 ? GenerationRun::sizeTooLargeMessage(setting, value)
+                                              : GenerationRun::sizeTooSmallMessage(setting, value));
     QCOMPARE(site.run(), RunEnding::Refused);
     QVERIFY(site.host.scripted.verifyDone());
     QVERIFY(site.files().isEmpty());

@@ -122,6 +122,26 @@ private slots:
         QVERIFY(!album.isChanged());
     }
 
+    // A saved sample album names its photos "Samples/" + name: they are read from the program
+    // folder, whatever the working folder is.
+    void sortByDateTakenReadsSamplePhotosFromTheProgramFolder()
+    {
+        TestEnvironment env;
+        const QString samples = env.programFolder() + Paths::kSamplesFolder;
+        QVERIFY(QDir().mkpath(samples));
+        QVERIFY(writeTaggedJpeg(samples + QStringLiteral("late.jpg"), QByteArray(), "2021:06:01 10:00:00"));
+        QVERIFY(writeTaggedJpeg(samples + QStringLiteral("early.jpg"), QByteArray(), "2001:06:01 10:00:00"));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(env.makeFolder(QStringLiteral("elsewhere"))));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(working); });
+        PhotoAlbum album;
+        fill(album, {photo(QStringLiteral("Samples/late.jpg"), "late"),
+                     photo(QStringLiteral("Samples/early.jpg"), "early")});
+        QVERIFY(sortByDateTaken(album));
+        QCOMPARE(paths(album),
+                 (QStringList{QStringLiteral("Samples/early.jpg"), QStringLiteral("Samples/late.jpg")}));
+    }
+
     // With descriptions on, a photo that describes itself is titled by it; off, or without a
     // description, by its file name. Either is text: the title shows it and nothing of it is markup.
     void titlesFromDescriptions()
