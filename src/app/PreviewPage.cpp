@@ -37,6 +37,7 @@ PreviewPage::PreviewPage(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
     m_image->setMinimumSize(1, 1);
     // Room for the first-start hint, which the same control shows while there is no picture.
     m_image->setWordWrap(true);
+    m_image->setTextFormat(Qt::PlainText);
     m_image->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(m_image);
 
