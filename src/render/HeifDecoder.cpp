@@ -1,11 +1,10 @@
 #include "render/HeifDecoder.h"
 
-#include "platform/AlbumError.h"
-#include "platform/SourceFile.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/HeifGridLayout.h"
 #include "render/NclxProfile.h"
+#include "render/PhotoDecodeSteps.h"
 #include "render/ScaleWeights.h"
 
 #include <QFile>
@@ -61,8 +60,10 @@ QString messageOf(const heif_error& error)
 
 struct HeifDecoder::Private
 {
-    QString path;
-    QFile file;
+    explicit Private(const QString& path) : steps(path, [this] { releaseLibrary(); }), file(steps.file()) {}
+
+    PhotoDecodeSteps steps;
+    QFile& file;
     heif_context* context = nullptr;
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
@@ -77,7 +78,6 @@ struct HeifDecoder::Private
     int bits = 8;
     std::shared_ptr<const ColourTransform> transform;
     QColor background = Qt::white;
-    DecodeMemoryBudget::Reservation memory;
 
     // The decoded interleaved plane.
     const uint8_t* plane = nullptr;
@@ -88,7 +88,7 @@ struct HeifDecoder::Private
     bool deep() const { return bits > 8; }
     int bytesPerPixel() const { return channels * (deep() ? 2 : 1); }
 
-    void destroy()
+    void releaseLibrary()
     {
         if (image)
             heif_image_release(image);
@@ -100,8 +100,12 @@ struct HeifDecoder::Private
         if (context)
             heif_context_free(context);
         context = nullptr;
-        file.close();
-        memory.release();
+    }
+
+    void destroy()
+    {
+        releaseLibrary();
+        steps.close();
     }
 
     // The colour conversion the picture needs: through its ICC profile, through the profile its
@@ -188,11 +192,7 @@ bool HeifDecoder::isHeifHead(const QByteArray& head)
     return head.size() >= 12 && head.mid(4, 4) == "ftyp";
 }
 
-HeifDecoder::HeifDecoder(const QString& path) : d(std::make_unique<Private>())
-{
-    d->path = path;
-    SourceFile::openForReading(d->file, path);
-}
+HeifDecoder::HeifDecoder(const QString& path) : d(std::make_unique<Private>(path)) {}
 
 HeifDecoder::~HeifDecoder()
 {
@@ -201,8 +201,7 @@ HeifDecoder::~HeifDecoder()
 
 void HeifDecoder::fail(const QString& message)
 {
-    d->destroy();
-    throw AlbumError::aboutPath(d->path, QStringLiteral("%1: %2"), message);
+    d->steps.fail(message);
 }
 
 void HeifDecoder::setBackground(QColor background)
@@ -259,7 +258,7 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
     if (p.size.width() <= 0 || p.size.height() <= 0)
         fail(QStringLiteral("damaged HEIF file (the image has no size)"));
     if (qint64(p.size.width()) * p.size.height() > kMaxPixels)
-        fail(QStringLiteral("image too large (%1 x %2)").arg(p.size.width()).arg(p.size.height()));
+        fail(PhotoDecodeSteps::tooLarge(p.size));
     // The decoder makes each coded picture at the size its coding setup says, which may pass the
     // declared size only where the coding rounds it up to whole blocks. libheif's own writer
     // declares a turned picture's size after its turn: either way round is the same memory.
@@ -287,7 +286,7 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
                      .arg(made.height()));
         if (qint64(made.width()) * made.height() > kMaxPixels || made.width() >= kMaxSide ||
             made.height() >= kMaxSide)
-            fail(QStringLiteral("image too large (%1 x %2)").arg(made.width()).arg(made.height()));
+            fail(PhotoDecodeSteps::tooLarge(made));
     }
     p.heaviestPixels = layout.heaviestPixels;
     p.alpha = heif_image_handle_has_alpha_channel(p.handle) != 0;
@@ -342,11 +341,8 @@ void HeifDecoder::decode()
     p.decoded = true;
     if (p.reserves) {
         const qint64 needed = planeBytes();
-        p.memory = DecodeMemoryBudget::reserve(needed);
-        if (p.memory.bytes() == 0)
-            fail(QStringLiteral("image needs more memory to decode (%1 MB) than decoding may use (%2 MB)")
-                     .arg(needed >> 20)
-                     .arg(DecodeMemoryBudget::kTotalBytes >> 20));
+        if (!p.steps.reserve(needed))
+            fail(PhotoDecodeSteps::needsMoreMemory(needed));
     }
     heif_decoding_options* options = heif_decoding_options_alloc();
     if (!options)
@@ -374,21 +370,11 @@ void HeifDecoder::decode()
     p.file.close();
 }
 
-QImage HeifDecoder::targetImage(QSize target)
-{
-    QImage image(std::max(1, target.width()), std::max(1, target.height()), QImage::Format_RGB888);
-    if (image.isNull())
-        fail(QStringLiteral("not enough memory for a picture of %1 x %2")
-                 .arg(target.width())
-                 .arg(target.height()));
-    return image;
-}
-
 QImage HeifDecoder::decodeSampled(QSize target)
 {
     decode();
     Private& p = *d;
-    QImage image = targetImage(target);
+    QImage image = p.steps.targetImage(target);
     const int width = image.width();
     const int bytes = p.bytesPerPixel();
     std::vector<int> offsets(size_t(width), 0);
@@ -407,7 +393,7 @@ QImage HeifDecoder::decodeSmooth(QSize target)
 {
     decode();
     Private& p = *d;
-    QImage image = targetImage(target);
+    QImage image = p.steps.targetImage(target);
     const int sourceWidth = p.size.width();
     const AreaWeights columns(image.width(), sourceWidth);
     const AreaWeights rows(image.height(), p.size.height());

@@ -84,8 +84,6 @@ public:
 private:
     struct Private;
     [[noreturn]] void fail(const QString& message);
-    // The picture a decode fills, at least 1 x 1; fails when there is no memory for it.
-    QImage targetImage(QSize target);
     void decode();
     qint64 planeBytes() const;
 

@@ -1,5 +1,7 @@
 #include "render/IccProfileBounds.h"
 
+#include "render/ByteReader.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -19,30 +21,6 @@ constexpr quint32 signature(const char (&text)[5])
            quint32(quint8(text[3]));
 }
 
-// The profile's bytes, read big-endian; a read past the end gives 0 and marks the reader bad.
-class Bytes
-{
-public:
-    Bytes(const unsigned char* data, std::size_t size) : m_data(data), m_size(qint64(size)) {}
-
-    qint64 size() const { return m_size; }
-    bool bad() const { return m_bad; }
-    quint32 u8(qint64 at) { return at >= 0 && at < m_size ? m_data[at] : fault(); }
-    quint32 u16(qint64 at) { return u8(at) << 8 | u8(at + 1); }
-    quint32 u32(qint64 at) { return u16(at) << 16 | u16(at + 2); }
-
-private:
-    quint32 fault()
-    {
-        m_bad = true;
-        return 0;
-    }
-
-    const unsigned char* m_data;
-    qint64 m_size;
-    bool m_bad = false;
-};
-
 // A stretch of the profile that one tag or one element of it owns.
 struct Span
 {
@@ -58,7 +36,7 @@ qint64 align4(qint64 at)
 }
 
 // gridPoints[0] x ... x gridPoints[inputs - 1] x outputs, or kHuge when larger.
-qint64 tableEntries(Bytes& bytes, qint64 gridAt, quint32 inputs, quint32 outputs, bool oneGrid)
+qint64 tableEntries(ByteReader& bytes, qint64 gridAt, quint32 inputs, quint32 outputs, bool oneGrid)
 {
     qint64 entries = outputs;
     for (quint32 i = 0; i < inputs && entries < kHuge; ++i)
@@ -67,7 +45,7 @@ qint64 tableEntries(Bytes& bytes, qint64 gridAt, quint32 inputs, quint32 outputs
 }
 
 // One embedded curve ('curv' or 'para') at `at`; `next` is where the one after it starts.
-qint64 curveBytes(Bytes& bytes, const Span& span, qint64 at, qint64& next)
+qint64 curveBytes(ByteReader& bytes, const Span& span, qint64 at, qint64& next)
 {
     if (!span.holds(at, 12))
         return kInvalid;
@@ -91,7 +69,7 @@ qint64 curveBytes(Bytes& bytes, const Span& span, qint64 at, qint64& next)
     return kInvalid;
 }
 
-qint64 curveSetBytes(Bytes& bytes, const Span& span, qint64 at, quint32 count)
+qint64 curveSetBytes(ByteReader& bytes, const Span& span, qint64 at, quint32 count)
 {
     qint64 total = 0;
     for (quint32 i = 0; i < count; ++i) {
@@ -104,7 +82,7 @@ qint64 curveSetBytes(Bytes& bytes, const Span& span, qint64 at, quint32 count)
 }
 
 // lut8Type and lut16Type: input tables, one table of grid points for all inputs, output tables.
-qint64 lutBytes(Bytes& bytes, const Span& tag, bool sixteenBit)
+qint64 lutBytes(ByteReader& bytes, const Span& tag, bool sixteenBit)
 {
     const quint32 inputs = bytes.u8(tag.begin + 8);
     const quint32 outputs = bytes.u8(tag.begin + 9);
@@ -119,7 +97,7 @@ qint64 lutBytes(Bytes& bytes, const Span& tag, bool sixteenBit)
 }
 
 // lutAtoBType and lutBtoAType: curve sets, a matrix and a lookup table at offsets in the tag.
-qint64 lutAbBytes(Bytes& bytes, const Span& tag, bool aToB)
+qint64 lutAbBytes(ByteReader& bytes, const Span& tag, bool aToB)
 {
     const quint32 inputs = bytes.u8(tag.begin + 8);
     const quint32 outputs = bytes.u8(tag.begin + 9);
@@ -147,7 +125,7 @@ qint64 lutAbBytes(Bytes& bytes, const Span& tag, bool aToB)
 }
 
 // One segmented curve of a multiProcessElements curve set: formula and sampled segments.
-qint64 segmentedCurveBytes(Bytes& bytes, const Span& element, qint64 at)
+qint64 segmentedCurveBytes(ByteReader& bytes, const Span& element, qint64 at)
 {
     if (!element.holds(at, 12) || bytes.u32(at) != signature("curf"))
         return kInvalid;
@@ -181,7 +159,7 @@ qint64 segmentedCurveBytes(Bytes& bytes, const Span& element, qint64 at)
 }
 
 // multiProcessElementsType: curve sets, matrices and lookup tables of floats.
-qint64 multiProcessBytes(Bytes& bytes, const Span& tag)
+qint64 multiProcessBytes(ByteReader& bytes, const Span& tag)
 {
     const qint64 count = bytes.u32(tag.begin + 12);
     if (!tag.holds(tag.begin + 16, 8 * count))
@@ -222,7 +200,7 @@ qint64 memoryNeeded(const unsigned char* icc, std::size_t size)
 {
     if (!icc || size < 132 || size > 0xFFFFFFFFu)
         return kInvalid;
-    Bytes bytes(icc, size);
+    ByteReader bytes(icc, size);
     const quint32 tags = bytes.u32(128);
     if (tags > kMaxTags || 132 + 12 * qint64(tags) > bytes.size())
         return kInvalid;
@@ -265,7 +243,7 @@ qint64 memoryNeeded(const unsigned char* icc, std::size_t size)
             tagBytes = 4 * (tag.end - tag.begin);
             break;
         }
-        if (tagBytes < 0 || bytes.bad())
+        if (tagBytes < 0 || !bytes.ok())
             return kInvalid;
         total += tagBytes;
     }

@@ -1,11 +1,10 @@
 #include "render/JpegDecoder.h"
 
 #include "platform/AlbumError.h"
-#include "platform/SourceFile.h"
-#include "platform/MessageText.h"
 #include "render/ColourProfile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/JpegErrorManager.h"
+#include "render/PhotoDecodeSteps.h"
 #include "render/ScaleWeights.h"
 
 #include <QFile>
@@ -318,8 +317,10 @@ int smoothEighths(qint64 width, qint64 height, int targetWidth, int targetHeight
 
 struct JpegDecoder::Private
 {
-    QString path;
-    QFile file;
+    explicit Private(const QString& path) : steps(path, [this] { releaseLibrary(); }), file(steps.file()) {}
+
+    PhotoDecodeSteps steps;
+    QFile& file;
     std::vector<JOCTET> buffer;
     JpegErrorManager errors;
     jpeg_decompress_struct cinfo{};
@@ -331,18 +332,21 @@ struct JpegDecoder::Private
     std::shared_ptr<const ColourTransform> transform;
     JOCTET* icc = nullptr; // the embedded profile as libjpeg assembled it (malloc'ed)
     unsigned int iccLength = 0;
-    DecodeMemoryBudget::Reservation memory;
     qint64 decodeBytes = 0; // libjpeg's own share, decodeMemoryNeeded
 
-    void destroy()
+    void releaseLibrary()
     {
         if (created)
             jpeg_destroy_decompress(&cinfo);
         created = false;
-        file.close();
         std::free(icc);
         icc = nullptr;
-        memory.release();
+    }
+
+    void destroy()
+    {
+        releaseLibrary();
+        steps.close();
     }
 
     // The pieces of a decode that live outside libjpeg's error frame.
@@ -393,11 +397,7 @@ RowSource JpegDecoder::Private::startRows(Buffers& buffers, int targetWidth, int
     return {buffers.lines.data(), linesPerRead, components, buffers.rows.data(), ringRows, rowBytes};
 }
 
-JpegDecoder::JpegDecoder(const QString& path) : d(std::make_unique<Private>())
-{
-    d->path = path;
-    SourceFile::openForReading(d->file, path);
-}
+JpegDecoder::JpegDecoder(const QString& path) : d(std::make_unique<Private>(path)) {}
 
 JpegDecoder::~JpegDecoder()
 {
@@ -406,8 +406,7 @@ JpegDecoder::~JpegDecoder()
 
 void JpegDecoder::fail(const QString& message)
 {
-    d->destroy();
-    throw AlbumError::aboutPath(d->path, QStringLiteral("%1: %2"), message);
+    d->steps.fail(message);
 }
 
 void JpegDecoder::readHeader(int scaleDenominator, Idct idct, Memory memory)
@@ -444,7 +443,7 @@ void JpegDecoder::readHeader(int scaleDenominator, Idct idct, Memory memory)
 
     const qint64 pixels = qint64(p.cinfo.image_width) * qint64(p.cinfo.image_height);
     if (pixels > kMaxPixels)
-        fail(QStringLiteral("image too large (%1 x %2)").arg(p.cinfo.image_width).arg(p.cinfo.image_height));
+        fail(PhotoDecodeSteps::tooLarge(QSize(int(p.cinfo.image_width), int(p.cinfo.image_height))));
 
     QByteArray icc;
     if (p.icc)
@@ -488,11 +487,8 @@ void JpegDecoder::readHeader(int scaleDenominator, Idct idct, Memory memory)
     p.headerRead = true;
     if (memory == Memory::HeldByCaller)
         return;
-    p.memory = DecodeMemoryBudget::reserve(needed);
-    if (p.memory.bytes() == 0)
-        fail(QStringLiteral("image needs more memory to decode (%1 MB) than decoding may use (%2 MB)")
-                 .arg(needed >> 20)
-                 .arg(DecodeMemoryBudget::kTotalBytes >> 20));
+    if (!p.steps.reserve(needed))
+        fail(PhotoDecodeSteps::needsMoreMemory(needed));
 }
 
 qint64 JpegDecoder::memoryNeeded(QSize target, bool smooth) const
@@ -544,11 +540,7 @@ QImage JpegDecoder::startDecode(QSize target)
     Private& p = *d;
     if (!p.headerRead || !p.created)
         fail(QStringLiteral("the picture was already decoded"));
-    QImage image(std::max(1, target.width()), std::max(1, target.height()), QImage::Format_RGB888);
-    if (image.isNull())
-        fail(QStringLiteral("not enough memory for a picture of %1 x %2")
-                 .arg(image.width())
-                 .arg(image.height()));
+    QImage image = p.steps.targetImage(target);
     if (!p.errors.run([&p] { jpeg_start_decompress(&p.cinfo); }))
         fail(p.errors.message());
     return image;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/ByteReader.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -67,34 +69,36 @@ public:
 
     bool u16(std::size_t offset, std::uint16_t& value) const
     {
-        if (offset > m_size || m_size - offset < 2)
-            return false;
-        const unsigned char* p = m_data + offset;
-        value = m_bigEndian ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[1] << 8 | p[0]);
-        return true;
+        ByteReader in = reader();
+        value = std::uint16_t(in.u16(qint64(offset)));
+        return in.ok();
     }
 
     bool u32(std::size_t offset, std::uint32_t& value) const
     {
-        std::uint16_t first = 0;
-        std::uint16_t second = 0;
-        if (!u16(offset, first) || !u16(offset + 2, second))
-            return false;
-        value = m_bigEndian ? (std::uint32_t(first) << 16 | second) : (std::uint32_t(second) << 16 | first);
-        return true;
+        ByteReader in = reader();
+        value = in.u32(qint64(offset));
+        return in.ok();
     }
 
     // The `count` bytes at `offset`, or null when they are not all inside the block.
     const unsigned char* bytes(std::size_t offset, std::size_t count) const
     {
-        if (offset > m_size || m_size - offset < count)
+        if (offset > m_size || count > m_size)
             return nullptr;
-        return m_data + offset;
+        ByteReader in = reader();
+        return in.span(qint64(offset), qint64(count));
     }
 
     std::size_t size() const { return m_size; }
 
 private:
+    ByteReader reader() const
+    {
+        return ByteReader(m_data, m_size,
+                          m_bigEndian ? ByteReader::Order::BigEndian : ByteReader::Order::LittleEndian);
+    }
+
     const unsigned char* m_data;
     std::size_t m_size;
     bool m_bigEndian;
