@@ -342,6 +342,7 @@ RunEnding GenerationRun::run()
     ImageJobQueue images(m_options.renderer, m_options.derivedRenderer, m_options.jobs,
                          [this] { m_host.keepResponsive(); });
     images.writeInto(plan.handle);
+    images.openPhotosWith(m_options.openPhoto);
     images.useRecord(record, !m_options.fullRender);
     // Shows photo `v` and tests for a stop: Esc pressed while earlier photos are made stops the
     // run before this one.

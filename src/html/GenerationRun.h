@@ -24,6 +24,8 @@ struct GenerationOptions
     bool fullRender = false; // make every image, whatever the record of the folder says
     // Empty: RenderDerivedImages when `renderer` is empty too, otherwise `renderer` one by one.
     DerivedImageRenderer derivedRenderer = {};
+    // Empty: each photo is opened as a regular file by its path (SourceFile::open).
+    std::function<FileDescriptor(const QString&)> openPhoto = {};
 };
 
 // One "&Go": turns the album's photo list and settings into the web site in its output folder —

@@ -358,12 +358,12 @@ void ImageJobQueue::applyRecord(Job& job)
     }
 }
 
-void ImageJobQueue::openPhoto(Job& job)
+void ImageJobQueue::openPhoto(Job& job) const
 {
     Work& work = job.work;
     job.photoPath = photoOf(work);
     try {
-        job.photo = SourceFile::open(job.photoPath);
+        job.photo = m_openPhoto ? m_openPhoto(job.photoPath) : SourceFile::open(job.photoPath);
     } catch (const AlbumError& error) {
         job.photoError = error.message();
         return;

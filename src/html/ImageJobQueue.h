@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "render/RenderOutputImage.h"
 #include "render/RenderRequest.h"
 
@@ -95,6 +96,9 @@ public:
     void waitForRoom();
     // Starts one photo's images (after waiting for room). Throws as waitForRoom does. After
     // startLargestFirst() the photo only joins the waiting photos, without waiting for room.
+    // How each photo is opened, once, when its job starts; empty: SourceFile::open. Tests whose
+    // photos exist only as names give one that opens a stand-in file.
+    void openPhotosWith(std::function<FileDescriptor(const QString&)> opener) { m_openPhoto = std::move(opener); }
     void start(Work work);
     // The open output folder every image is written into; set before the first start().
     void writeInto(std::shared_ptr<const FolderHandle> folder);
@@ -139,7 +143,7 @@ private:
     void applyRecord(Job& job);
     void noteWritten(const QString& path, const QByteArray& key, const FileStamp& stamp);
     // Opens the job's photo once, and points its requests at the open file.
-    static void openPhoto(Job& job);
+    void openPhoto(Job& job) const;
     // True when the job makes an image from its photo itself (not from a full view).
     static bool readsPhoto(const Job& job);
     int busyCount() const;
@@ -152,6 +156,7 @@ private:
     int m_jobs;
     std::shared_ptr<const FolderHandle> m_folder;
     std::function<void()> m_keepResponsive;
+    std::function<FileDescriptor(const QString&)> m_openPhoto;
     QThreadPool m_pool;
     QList<std::shared_ptr<Job>> m_running; // in photo order
     int m_started = 0;                     // photos started so far: the next photo's place

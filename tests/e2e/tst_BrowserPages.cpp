@@ -105,7 +105,10 @@ void generate(const QString& folder, AlbumStyle style)
     options.ReviewInBrowser = false;
     album.setRunOptions(options);
     RecordingHost host;
-    QCOMPARE(GenerationRun(album, host, {2, solidJpegRenderer()}).run(), RunEnding::Completed);
+    QTemporaryDir standIns;
+    GenerationOptions generation{2, solidJpegRenderer()};
+    generation.openPhoto = standInPhotos(standIns.path());
+    QCOMPARE(GenerationRun(album, host, generation).run(), RunEnding::Completed);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "album/PhotoAlbum.h"
 #include "html/GenerationHost.h"
 #include "html/GenerationRun.h"
+#include "platform/SourceFile.h"
 #include "html/ImageJobQueue.h"
 #include "html/OutputNames.h"
 #include "support/ScriptedPrompts.h"
@@ -124,6 +125,17 @@ private:
     QMutex m_mutex;
     QList<Call> m_calls;
 };
+
+// Opens one empty stand-in file for every photo, for runs whose photos are names only: their
+// pages depend on the names, and a fake renderer never reads the bytes.
+inline std::function<FileDescriptor(const QString&)> standInPhotos(const QString& folder)
+{
+    const QString standIn = folder + QStringLiteral("/stand-in.jpg");
+    QFile file(standIn);
+    if (!file.open(QIODevice::WriteOnly))
+        qWarning("cannot write %s", qPrintable(standIn));
+    return [standIn](const QString&) { return SourceFile::open(standIn); };
+}
 
 // A renderer that writes a real JPEG of the box's size, for pages opened in a browser.
 inline ImageRenderer solidJpegRenderer()

@@ -147,7 +147,9 @@ void tst_GenerationPages::pagesOfEachStyle()
 
     RecordingHost host;
     FakeRenderer fake;
-    QCOMPARE(GenerationRun(album, host, {2, fake.renderer()}).run(), RunEnding::Completed);
+    GenerationOptions generation{2, fake.renderer()};
+    generation.openPhoto = standInPhotos(env.root());
+    QCOMPARE(GenerationRun(album, host, generation).run(), RunEnding::Completed);
 
     QStringList expectedFiles = pages + images;
     expectedFiles.sort(Qt::CaseInsensitive);
