@@ -47,6 +47,7 @@ const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString
     GalleryPhoto planned = GalleryImages::plan(fullViewName, size, QuarterTurnsFromText(photo.QuarterTurns),
                                                m_fullBox, m_thumbBox);
     planned.title = photo.Title;
+    planned.sourceName = Paths::fileNamePart(photo.SourcePath);
     m_photos.append(planned);
     m_pages.addPhoto(planned);
     return m_photos.last();
