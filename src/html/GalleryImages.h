@@ -25,8 +25,8 @@ struct GalleryPhoto
 {
     QString title;      // as the album holds it; the pages escape it
     QString sourceName; // the photo's own file name: a title that only repeats it is no caption
-    QString page;   // the photo's own page
-    QString anchor; // its id on the index page, and the address the lightbox shows it under
+    QString page;       // the photo's own page
+    QString anchor;     // its id on the index page, and the address the lightbox shows it under
     GalleryImage full;
     GalleryImage half;
     GalleryImage thumb;
