@@ -197,7 +197,7 @@
     ph = el('img', { alt: '', 'class': 'ph', draggable: 'false' });
     img = el('img', { alt: '', decoding: 'async', draggable: 'false' });
     img.addEventListener('load', function () {
-      if (img.getAttribute('srcset') === links[current].getAttribute('data-srcset')) loaded();
+      if (current >= 0 && img.getAttribute('srcset') === links[current].getAttribute('data-srcset')) loaded();
     });
     pic.append(ph, img);
     prevButton = button('Previous photo', 'prev', function () { step(-1); }, 'side prev');
