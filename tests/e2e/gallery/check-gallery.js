@@ -375,12 +375,12 @@ async function checkLoading(browser, viewport, label) {
       busy: !!box.querySelector('[aria-busy=true]') };
   });
   const early = await drawn();
+  if (shots) await page.screenshot({ path: path.join(shots, `viewer-loading-${label.split(' ')[0]}.png`) });
   check(early.loaded.length === 1 && /^tn_/.test(early.loaded[0]) && early.busy,
     label + ': the thumbnail stands in while the photo loads ' + JSON.stringify(early));
   await page.waitForFunction(() => !document.querySelector('dialog.lb [aria-busy=true]'), { timeout: 8000 }).catch(() => {});
   const late = await drawn();
-  check(late.loaded.length === 2 && !late.busy, label + ': the photo replaces it ' + JSON.stringify(late));
-  if (shots) await page.screenshot({ path: path.join(shots, `viewer-loading-${label.split(' ')[0]}.png`) });
+  check(late.loaded.length === 1 && !/^tn_/.test(late.loaded[0]) && !late.busy, label + ': the photo replaces it ' + JSON.stringify(late));
   await page.close();
   server.close();
 }
