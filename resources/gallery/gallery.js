@@ -119,7 +119,7 @@
   var list = d.querySelector('.rows');
   var links = list ? list.querySelectorAll('a[data-srcset]') : [];
   if (!links.length || typeof HTMLDialogElement !== 'function') return;
-  var box, stage, pic, ph, img, position, caption, info, infoButton, download, playButton, prevButton, nextButton;
+  var box, stage, pic, ph, full, img, position, caption, info, infoButton, download, playButton, prevButton, nextButton;
   var current = -1, timer = 0, opener = null, ownEntry = false, returning = null;
   var zoom = { s: 1, x: 0, y: 0 }, pinchStart = null, lastTap = null, tapTimer = 0;
   var delay = Math.max(0.5, parseFloat(body.getAttribute('data-delay')) || 2) * 1000;
@@ -163,13 +163,26 @@
     var shown = a.querySelector('span');
     return shown ? shown.textContent : a.querySelector('img').alt;
   }
+  // A picture of the photo's widths: the WebP ones where the thumbnail's picture has them, for the
+  // browsers that take them, else the JPEGs.
+  function picture() {
+    var p = el('picture'), source = el('source', { type: 'image/webp' }), image = el('img', { alt: '' });
+    p.append(source, image);
+    return { p: p, source: source, img: image };
+  }
+  function fill(view, a, size) {
+    var webp = a.querySelector('source[type="image/webp"]');
+    view.source.sizes = view.img.sizes = size;
+    if (webp) view.source.srcset = webp.getAttribute('srcset');
+    else view.source.removeAttribute('srcset');
+    view.img.srcset = a.getAttribute('data-srcset');
+  }
   function preload(i) {
     if (i < 0 || i >= links.length || preloaded[i]) return;
     preloaded[i] = 1;
-    var p = new Image();
-    p.decoding = 'async';
-    p.sizes = sizes(links[i]);
-    p.srcset = links[i].getAttribute('data-srcset');
+    var view = picture();
+    view.img.decoding = 'async';
+    fill(view, links[i], sizes(links[i]));
   }
 
   function setZoom(s, x, y) {
@@ -180,7 +193,7 @@
     pic.style.transform = s > 1 ? 'translate(' + zoom.x + 'px,' + zoom.y + 'px) scale(' + s + ')' : '';
     box.classList.toggle('zoomed', s > 1);
     // A closer look wants the largest width.
-    if (s > 1) img.sizes = largest(links[current]).width + 'px';
+    if (s > 1) full.source.sizes = img.sizes = largest(links[current]).width + 'px';
   }
   // Zooms by `factor` about the point (px, py) of the stage.
   function zoomAt(factor, px, py) {
@@ -195,11 +208,14 @@
     stage = el('div', { 'class': 'stage' });
     pic = el('div', { 'class': 'pic' });
     ph = el('img', { alt: '', 'class': 'ph', draggable: 'false' });
-    img = el('img', { alt: '', decoding: 'async', draggable: 'false' });
+    full = picture();
+    img = full.img;
+    img.decoding = 'async';
+    img.draggable = false;
     img.addEventListener('load', function () {
       if (current >= 0 && img.getAttribute('srcset') === links[current].getAttribute('data-srcset')) loaded();
     });
-    pic.append(ph, img);
+    pic.append(ph, full.p);
     prevButton = button('Previous photo', 'prev', function () { step(-1); }, 'side prev');
     nextButton = button('Next photo', 'next', function () { step(1); }, 'side next');
     stage.append(pic, prevButton, nextButton);
@@ -336,10 +352,8 @@
     ph.src = thumb.currentSrc || thumb.src;
     stage.classList.add('loading');
     stage.setAttribute('aria-busy', 'true');
-    img.removeAttribute('src');
     img.removeAttribute('srcset');
-    img.sizes = sizes(a);
-    img.srcset = a.getAttribute('data-srcset');
+    fill(full, a, sizes(a));
     img.alt = title(a);
     if (img.complete && img.naturalWidth) loaded();
     caption.textContent = img.alt;

@@ -358,14 +358,14 @@ async function checkLoading(browser, viewport, label) {
   const server = await serve(site);
   const page = await open(browser, viewport, server.url + 'index.htm');
   await page.waitForNetworkIdle({ idleTime: 200, timeout: 10000 }).catch(() => {});
-  // A photo whose thumbnail is none of its full view's widths, which would be loaded already.
-  const [nth, srcset] = await page.$$eval('.rows a', (as) => {
-    const i = as.findIndex((a) => !a.getAttribute('data-srcset').includes(a.querySelector('img').currentSrc.split('/').pop()));
-    return [i + 1, i >= 0 ? as[i].getAttribute('data-srcset') : ''];
-  });
-  check(nth > 0, label + ': a photo whose thumbnail is no full view');
-  for (const entry of srcset.split(',')) server.slow.add('/' + decodeURIComponent(entry.trim().split(' ')[0]));
-  await page.click(`.rows li:nth-child(${nth}) a`);
+  // Every width of the second photo but the one its thumbnail shows comes late.
+  const [thumb, widths] = await page.$eval('.rows li:nth-child(2) a', (a) => [a.querySelector('img').currentSrc.split('/').pop(),
+    [a.getAttribute('data-srcset'), ...[...a.querySelectorAll('source')].map((s) => s.getAttribute('srcset'))].join(',')]);
+  for (const entry of widths.split(',')) {
+    const name = decodeURIComponent(entry.trim().split(' ')[0]);
+    if (name !== decodeURIComponent(thumb)) server.slow.add('/' + name);
+  }
+  await page.click('.rows li:nth-child(2) a');
   await pause(300);
   const drawn = () => page.evaluate(() => {
     const box = document.querySelector('dialog.lb');
@@ -376,11 +376,11 @@ async function checkLoading(browser, viewport, label) {
   });
   const early = await drawn();
   if (shots) await page.screenshot({ path: path.join(shots, `viewer-loading-${label.split(' ')[0]}.png`) });
-  check(early.loaded.length === 1 && /^tn_/.test(early.loaded[0]) && early.busy,
+  check(early.loaded.length === 1 && early.loaded[0] === thumb && early.busy,
     label + ': the thumbnail stands in while the photo loads ' + JSON.stringify(early));
   await page.waitForFunction(() => !document.querySelector('dialog.lb [aria-busy=true]'), { timeout: 8000 }).catch(() => {});
   const late = await drawn();
-  check(late.loaded.length === 1 && !/^tn_/.test(late.loaded[0]) && !late.busy, label + ': the photo replaces it ' + JSON.stringify(late));
+  check(late.loaded.length === 1 && late.loaded[0] !== thumb && !late.busy, label + ': the photo replaces it ' + JSON.stringify(late));
   await page.close();
   server.close();
 }
