@@ -170,19 +170,19 @@
     p.append(source, image);
     return { p: p, source: source, img: image };
   }
-  function fill(view, a, size) {
+  function fill(into, a, size) {
     var webp = a.querySelector('source[type="image/webp"]');
-    view.source.sizes = view.img.sizes = size;
-    if (webp) view.source.srcset = webp.getAttribute('srcset');
-    else view.source.removeAttribute('srcset');
-    view.img.srcset = a.getAttribute('data-srcset');
+    into.source.sizes = into.img.sizes = size;
+    if (webp) into.source.srcset = webp.getAttribute('srcset');
+    else into.source.removeAttribute('srcset');
+    into.img.srcset = a.getAttribute('data-srcset');
   }
   function preload(i) {
     if (i < 0 || i >= links.length || preloaded[i]) return;
     preloaded[i] = 1;
-    var view = picture();
-    view.img.decoding = 'async';
-    fill(view, links[i], sizes(links[i]));
+    var ahead = picture();
+    ahead.img.decoding = 'async';
+    fill(ahead, links[i], sizes(links[i]));
   }
 
   function setZoom(s, x, y) {
