@@ -177,6 +177,25 @@ async function checkViewer(browser, viewport, label, ids, titles) {
   await page.close();
 }
 
+// An album of one photo (the index cut to its first as the browser reads it): the viewer shows
+// no arrows and no Play.
+async function checkOnePhoto(browser) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => failures.push('script error: ' + e.message));
+  await page.evaluateOnNewDocument(() => {
+    new MutationObserver(() => {
+      for (const li of document.querySelectorAll('.rows li + li')) li.remove();
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await page.setViewport(desktop);
+  await page.goto(indexUrl, { waitUntil: 'load' });
+  await page.click('.rows a');
+  const shown = await page.$$eval('dialog.lb button', (bs) => bs.filter((b) => b.getClientRects().length).map((b) => b.getAttribute('aria-label')));
+  check((await page.$$('.rows li')).length === 1 && !shown.some((l) => /Previous|Next|Play/.test(l)),
+    'one photo: no dead arrows ' + JSON.stringify(shown));
+  await page.close();
+}
+
 async function inView(page, id) {
   return page.$eval('#' + id, (li) => {
     const r = li.getBoundingClientRect();
@@ -566,6 +585,7 @@ async function screenshots(browser, photoUrl) {
       await guarded('touch', () => checkTouch(browser, phone, 'phone touch', ids));
       await guarded('desktop', () => checkDesktop(browser, 'desktop', ids));
       await guarded('320 px', () => checkNarrowTitle(browser, '320 px viewer', titles));
+      await guarded('one photo', () => checkOnePhoto(browser));
       await checkWithoutScripts(browser, 'scripts off');
       for (const dark of [false, true]) {
         await checkAxe(browser, indexUrl, 'index' + (dark ? ' dark' : ''), dark);
