@@ -209,12 +209,6 @@
     pic = el('div', { 'class': 'pic' });
     ph = el('img', { alt: '', 'class': 'ph', draggable: 'false' });
     full = picture();
-    img = full.img;
-    img.decoding = 'async';
-    img.draggable = false;
-    img.addEventListener('load', function () {
-      if (current >= 0 && img.getAttribute('srcset') === links[current].getAttribute('data-srcset')) loaded();
-    });
     pic.append(ph, full.p);
     prevButton = button('Previous photo', 'prev', function () { step(-1); }, 'side prev');
     nextButton = button('Next photo', 'next', function () { step(1); }, 'side next');
@@ -352,8 +346,16 @@
     ph.src = thumb.currentSrc || thumb.src;
     stage.classList.add('loading');
     stage.setAttribute('aria-busy', 'true');
-    img.removeAttribute('srcset');
-    fill(full, a, sizes(a));
+    // A new image each time: an image given other widths would show the last photo until the
+    // next one arrived.
+    var next = picture();
+    img = next.img;
+    img.decoding = 'async';
+    img.draggable = false;
+    img.addEventListener('load', function () { if (next === full) loaded(); });
+    fill(next, a, sizes(a));
+    pic.replaceChild(next.p, full.p);
+    full = next;
     img.alt = title(a);
     if (img.complete && img.naturalWidth) loaded();
     caption.textContent = img.alt;

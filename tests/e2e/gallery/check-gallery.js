@@ -377,20 +377,25 @@ async function checkLoading(browser, viewport, label) {
   const server = await serve(site);
   const page = await open(browser, viewport, server.url + 'index.htm');
   await page.waitForNetworkIdle({ idleTime: 200, timeout: 10000 }).catch(() => {});
-  // Every width of the second photo but the one its thumbnail shows comes late.
-  const [thumb, widths] = await page.$eval('.rows li:nth-child(2) a', (a) => [a.querySelector('img').currentSrc.split('/').pop(),
-    [a.getAttribute('data-srcset'), ...[...a.querySelectorAll('source')].map((s) => s.getAttribute('srcset'))].join(',')]);
-  for (const entry of widths.split(',')) {
-    const name = decodeURIComponent(entry.trim().split(' ')[0]);
-    if (name !== decodeURIComponent(thumb)) server.slow.add('/' + name);
-  }
+  // Every width of a photo but the one its thumbnail shows comes late.
+  const slowDown = async (nth) => {
+    const [thumb, widths] = await page.$eval(`.rows li:nth-child(${nth}) a`, (a) => [a.querySelector('img').currentSrc.split('/').pop(),
+      [a.getAttribute('data-srcset'), ...[...a.querySelectorAll('source')].map((s) => s.getAttribute('srcset'))].join(',')]);
+    for (const entry of widths.split(',')) {
+      const name = decodeURIComponent(entry.trim().split(' ')[0]);
+      if (name !== decodeURIComponent(thumb)) server.slow.add('/' + name);
+    }
+    return thumb;
+  };
+  let thumb = await slowDown(2);
   await page.click('.rows li:nth-child(2) a');
   await pause(300);
   const drawn = () => page.evaluate(() => {
     const box = document.querySelector('dialog.lb');
     const big = [...box.querySelectorAll('img')].filter((img) => img.getBoundingClientRect().width > innerWidth / 2 &&
       getComputedStyle(img).visibility !== 'hidden' && getComputedStyle(img).opacity > 0.5);
-    return { loaded: big.filter((img) => img.complete && img.naturalWidth > 0).map((img) => img.currentSrc.split('/').pop()),
+    // An image still showing what it showed before its next source comes is drawn, though not complete.
+    return { loaded: big.filter((img) => img.naturalWidth > 0).map((img) => img.currentSrc.split('/').pop()),
       busy: !!box.querySelector('[aria-busy=true]') };
   });
   const early = await drawn();
@@ -400,6 +405,12 @@ async function checkLoading(browser, viewport, label) {
   await page.waitForFunction(() => !document.querySelector('dialog.lb [aria-busy=true]'), { timeout: 8000 }).catch(() => {});
   const late = await drawn();
   check(late.loaded.length === 1 && late.loaded[0] !== thumb && !late.busy, label + ': the photo replaces it ' + JSON.stringify(late));
+  // The last photo's thumbnail (not the photo shown before) while the last one comes.
+  thumb = await slowDown(await page.$$eval('.rows li', (lis) => lis.length));
+  await page.keyboard.press('End');
+  await pause(300);
+  const next = await drawn();
+  check(next.loaded.length === 1 && next.loaded[0] === thumb && next.busy, label + ': the next thumbnail stands in ' + JSON.stringify(next));
   await page.close();
   server.close();
 }
