@@ -17,8 +17,9 @@ const QString kIcon = QStringLiteral("icon.svg");
 // Photos of the index page loaded at once; those after them wait until they come near the screen.
 // A phone shows about three rows, a desktop three rows of four.
 constexpr int kEagerPhotos = 4;
-// A phone's rows are at most 130 pixels high, and a photo grows by about half to fill its row.
-constexpr int kPhoneRowStretch = 195;
+// A phone's rows start at most 120 pixels high and grow a little to fill the width: the height a
+// thumbnail is taken for there.
+constexpr int kPhoneRowStretch = 160;
 
 QString text(const QString& value)
 {
