@@ -35,10 +35,12 @@ const forms = {
       const seen = await page.evaluate(() => [...document.images]
         .filter((img) => { const r = img.getBoundingClientRect(); return r.bottom > 0 && r.top < innerHeight && r.width > 0; })
         .map((img) => img.currentSrc));
+      const screens = await page.evaluate(() => document.documentElement.scrollHeight / innerHeight);
       const firstScreen = [...sent.keys()].filter((u) => !/\.jpg$/.test(u) || seen.includes(u));
       const kb = (list) => (list.reduce((sum, u) => sum + sent.get(u), 0) / 1024).toFixed(1);
       console.log(`${label.padEnd(22)} ${form.padEnd(8)} first screen ${kb(firstScreen)} KB in ${firstScreen.length} requests` +
-        ` (${seen.length} photos seen); fetched by the browser at load ${kb([...sent.keys()])} KB in ${sent.size} requests`);
+        ` (${seen.length} photos seen); fetched by the browser at load ${kb([...sent.keys()])} KB in ${sent.size} requests;` +
+        ` the page is ${screens.toFixed(1)} screens high`);
       await page.close();
     }
   } finally {

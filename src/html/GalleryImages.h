@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
+
+#include <utility>
 
 // One image of a Gallery photo: its file name in the output folder, the box it is rendered into
 // and the size the renderer gives it. An image with no name is not made (it would be no smaller
@@ -20,13 +23,17 @@ struct GalleryImage
 // made from the full view, so the photo itself is decoded once.
 struct GalleryPhoto
 {
-    QString title;  // as the album holds it; the pages escape it
-    QString page;   // the photo's own page
-    QString anchor; // its id on the index page, and the address the lightbox shows it under
+    QString title;      // as the album holds it; the pages escape it
+    QString sourceName; // the photo's own file name: a title that only repeats it is no caption
+    QString page;       // the photo's own page
+    QString anchor;     // its id on the index page, and the address the lightbox shows it under
     GalleryImage full;
     GalleryImage half;
     GalleryImage thumb;
     GalleryImage thumb2x;
+    // What a visitor may want to know about the photo, as label and value in the order shown (the
+    // viewer's info panel and the photo page); text, escaped on output.
+    QList<std::pair<QString, QString>> details;
 };
 
 namespace GalleryImages {

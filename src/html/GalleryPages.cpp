@@ -17,6 +17,9 @@ const QString kIcon = QStringLiteral("icon.svg");
 // Photos of the index page loaded at once; those after them wait until they come near the screen.
 // A phone shows about three rows, a desktop three rows of four.
 constexpr int kEagerPhotos = 4;
+// A phone's rows start at most 120 pixels high and grow a little to fill the width: the height a
+// thumbnail is taken for there.
+constexpr int kPhoneRowStretch = 160;
 
 QString text(const QString& value)
 {
@@ -82,6 +85,17 @@ QString ratio(QSize size)
     return QString::number(double(size.width()) / std::max(1, size.height()), 'f', 4);
 }
 
+// The photo's facts as a description list; `hidden` on the index, where only the viewer shows them.
+QString detailsList(const GalleryPhoto& photo, bool hidden)
+{
+    if (photo.details.isEmpty())
+        return {};
+    QString list = hidden ? QStringLiteral("<dl hidden>") : QStringLiteral("<dl class=\"info\">");
+    for (const auto& [label, value] : photo.details)
+        list += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(text(label), text(value));
+    return list + QStringLiteral("</dl>");
+}
+
 } // namespace
 
 GalleryPages::GalleryPages(GallerySettings settings) : m_settings(std::move(settings)) {}
@@ -135,16 +149,28 @@ QString GalleryPages::bodyOpen(const QString& pageClass) const
     return body;
 }
 
+QString GalleryPages::caption(const GalleryPhoto& photo)
+{
+    // Photos are added titled with their file names: such a title says nothing a visitor wants
+    // to read, with or without its extension.
+    const QString title = photo.title.trimmed();
+    const QString name = photo.sourceName;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (!name.isEmpty() && (title == name || (dot > 0 && title == name.left(dot))))
+        return {};
+    return title;
+}
+
 QString GalleryPages::photoTitle(int index) const
 {
-    const QString title = m_photos.at(index).title.trimmed();
+    const QString title = caption(m_photos.at(index));
     return title.isEmpty() ? QStringLiteral("Photo %1 of %2").arg(index + 1).arg(m_photos.size()) : title;
 }
 
 QString GalleryPages::photoAlt(int index) const
 {
     // A caption shown under the thumbnail already names it.
-    const bool captioned = m_settings.captions && !m_photos.at(index).title.trimmed().isEmpty();
+    const bool captioned = m_settings.captions && !caption(m_photos.at(index)).isEmpty();
     return captioned ? QString() : photoTitle(index);
 }
 
@@ -157,15 +183,16 @@ QByteArray GalleryPages::indexPage() const
     page += bodyOpen(QStringLiteral("index"));
     page += QStringLiteral("<header><h1>%1</h1><p>%2</p></header>\n<main>\n<ul class=\"rows\">\n")
                 .arg(text(albumTitle), count);
-    // On a narrow screen a photo takes the width; on a wide one its share of a row of the
+    // On a narrow screen a photo's share of a low row; on a wide one its share of a row of the
     // thumbnail height. A browser that knows the laid-out width of a lazy image ("auto") uses it.
     for (int i = 0; i < m_photos.size(); ++i) {
         const GalleryPhoto& photo = m_photos.at(i);
         const bool eager = i < kEagerPhotos;
-        const QString sizes = QStringLiteral("%1(max-width: 600px) 100vw, %2px")
+        const int thumbHeight = std::max(1, photo.thumb.size.height());
+        const QString sizes = QStringLiteral("%1(max-width: 600px) min(100vw, %2px), %3px")
                                   .arg(eager ? QString() : QStringLiteral("auto, "))
-                                  .arg(photo.thumb.size.width() * m_settings.rowHeight /
-                                       std::max(1, photo.thumb.size.height()));
+                                  .arg(photo.thumb.size.width() * kPhoneRowStretch / thumbHeight)
+                                  .arg(photo.thumb.size.width() * m_settings.rowHeight / thumbHeight);
         // The lightbox takes the full view's widths from the link, and the photo's title from the
         // caption or the thumbnail's text.
         page += QStringLiteral("<li id=\"%1\" style=\"--r:%2\"><a href=\"%3\" data-srcset=\"%4\">"
@@ -178,9 +205,9 @@ QByteArray GalleryPages::indexPage() const
                       : QStringLiteral(" loading=\"lazy\"");
         page += QStringLiteral(" decoding=\"async\">");
         // The caption is inside the link: it is the link's name.
-        if (m_settings.captions && !photo.title.trimmed().isEmpty())
-            page += QStringLiteral("<span>%1</span>").arg(text(photo.title.trimmed()));
-        page += QStringLiteral("</a></li>\n");
+        if (m_settings.captions && !caption(photo).isEmpty())
+            page += QStringLiteral("<span>%1</span>").arg(text(caption(photo)));
+        page += QStringLiteral("</a>") + detailsList(photo, true) + QStringLiteral("</li>\n");
     }
     page += QStringLiteral("</ul>\n</main>\n</body>\n</html>\n");
     return page.toUtf8();
@@ -210,6 +237,7 @@ QByteArray GalleryPages::photoPage(int index) const
                 .arg(full.width())
                 .arg(full.height())
                 .arg(ratio(full), sizeAttributes(photo.full));
+    page += detailsList(photo, false);
     page += QStringLiteral("</main>\n<nav aria-label=\"Photos\"><p>%1</p>").arg(position);
     if (index > 0)
         page += QStringLiteral("<a rel=\"prev\" href=\"%1\">Previous photo</a>")

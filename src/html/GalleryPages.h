@@ -50,6 +50,9 @@ public:
     // reader's light or dark preference.
     static bool areDefaultColours(const PageFragments::PageColours& colours);
 
+    // The photo's title as its caption; empty when it has none worth showing.
+    static QString caption(const GalleryPhoto& photo);
+
 private:
     QString head(const QString& title, const QString& description) const;
     QString bodyOpen(const QString& pageClass) const;

@@ -51,6 +51,7 @@ QStringList GalleryStep::planPhoto(int, const PhotoEntry& photo, const QString& 
                                                m_fullBox, m_thumbBox);
     // The Gallery's pages escape every title: they show the text its character references read as.
     planned.title = TitleText::shownText(photo.Title);
+    planned.sourceName = Paths::fileNamePart(photo.SourcePath);
     m_photos.append(planned);
     m_pages.addPhoto(planned);
     return lastPhotoFiles();

@@ -1,6 +1,7 @@
 // The Gallery's pages in a real browser: a site made by the real renderer from photos of several
 // shapes, checked by e2e/gallery/check-gallery.js (layout at a phone's and a desktop's size, the
-// lightbox by keys, swipe and Back, every photo reached with scripts off, axe-core).
+// viewer by keys, touch, mouse and Back, the photo pages, every photo reached with scripts off,
+// axe-core).
 
 #include "../html/RunFixture.h"
 
@@ -9,6 +10,7 @@
 #include "render/RenderOutputImage.h"
 #include "support/TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -30,7 +32,7 @@ private slots:
         const QString photos = env.makeFolder(QStringLiteral("photos"));
         const QString site = env.makeFolder(QStringLiteral("site"));
         // Landscapes, portraits, a panorama and a square; titles with markup characters, one
-        // empty, one long.
+        // empty, one that is only the photo's file name (no title: null), one long.
         const struct
         {
             int width, height;
@@ -39,6 +41,7 @@ private slots:
             {800, 600, "Harbour & boats"},
             {600, 800, "<b>Tower</b>"},
             {1200, 300, "Panorama"},
+            {640, 480, nullptr},
             {500, 500, ""},
             {800, 533, "A very long title that will not fit on one line under its thumbnail at all"},
             {450, 800, "Caf\u00e9"},
@@ -49,7 +52,8 @@ private slots:
         for (const auto& shape : shapes) {
             const QString path = photos + QStringLiteral("photo %1.jpg").arg(++i);
             QVERIFY(writeTestJpeg(path, shape.width, shape.height, colours[i % 4], true));
-            entries.append(PhotoEntry{path, QString(), QString::fromUtf8(shape.title), QString()});
+            const QString title = shape.title ? QString::fromUtf8(shape.title) : QFileInfo(path).fileName();
+            entries.append(PhotoEntry{path, QString(), title, QString()});
         }
         PhotoAlbum album;
         album.setPhotos(entries);
