@@ -98,7 +98,10 @@ public:
     // startLargestFirst() the photo only joins the waiting photos, without waiting for room.
     // How each photo is opened, once, when its job starts; empty: SourceFile::open. Tests whose
     // photos exist only as names give one that opens a stand-in file.
-    void openPhotosWith(std::function<FileDescriptor(const QString&)> opener) { m_openPhoto = std::move(opener); }
+    void openPhotosWith(std::function<FileDescriptor(const QString&)> opener)
+    {
+        m_openPhoto = std::move(opener);
+    }
     void start(Work work);
     // The open output folder every image is written into; set before the first start().
     void writeInto(std::shared_ptr<const FolderHandle> folder);
