@@ -19,7 +19,9 @@ struct Entry
 
 inline QByteArray le16(quint32 v)
 {
-    return QByteArray{char(v & 0xFF), char((v >> 8) & 0xFF)};
+    QByteArray bytes;
+    bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+    return bytes;
 }
 
 inline QByteArray le32(quint32 v)
