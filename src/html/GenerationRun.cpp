@@ -15,6 +15,7 @@
 #include "html/PageText.h"
 #include "html/RenderRecord.h"
 #include "platform/FolderHandle.h"
+#include "render/ExifOrientation.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/PhotoDecoder.h"
 #include "render/RenderOutputImage.h"
@@ -85,13 +86,14 @@ std::optional<int> imageSide(const QString& text, const QString& setting, QStrin
 
 // One image of a photo as the renderer is to make it.
 RenderRequest imageRequest(const PhotoEntry& photo, int boxWidth, int boxHeight, QRgb background, bool shadow,
-                           const AlbumSettings& settings, bool smoothScaling)
+                           const AlbumSettings& settings, bool smoothScaling, ExifOrientation::Mirror mirror)
 {
     RenderRequest request;
     request.source = photo.SourcePath;
     request.boxWidth = boxWidth;
     request.boxHeight = boxHeight;
     request.quarterTurns = QuarterTurnsFromText(photo.QuarterTurns);
+    request.mirror = mirror;
     request.background = background;
     request.shadow = shadow;
     request.takeAlbumSettings(settings);
@@ -544,15 +546,20 @@ ImageJobQueue::Work GenerationRun::photoImages(const Plan& plan, const PhotoEntr
     work.makeFull = plan.fullView != FullView::None;
     work.makeThumb = !overwrite.skipThumb;
     const bool smooth = m_album.runOptions().SmoothScaling;
-    work.full = imageRequest(photo, plan.fullWidth, plan.fullHeight, plan.background, false, now, smooth);
+    // The album keeps a photo's turns, never its camera's mirror: that is read from the photo.
+    const ExifOrientation::Mirror mirror =
+        ExifOrientation::mirrorFor(ExifOrientation::readFromFile(photo.SourcePath));
+    work.full =
+        imageRequest(photo, plan.fullWidth, plan.fullHeight, plan.background, false, now, smooth, mirror);
     // Browsers do not show HEIF pictures: where a JPEG would be copied, such a photo is rendered
     // at its own size instead.
     if (work.fullView == FullView::Copied && photoFormatOf(photo.SourcePath) == PhotoFormat::Heif) {
         work.fullView = FullView::Scaled;
-        work.full = imageRequest(photo, kMaxImageSide, kMaxImageSide, plan.background, false, now, smooth);
+        work.full =
+            imageRequest(photo, kMaxImageSide, kMaxImageSide, plan.background, false, now, smooth, mirror);
     }
-    work.thumb =
-        imageRequest(photo, plan.thumbWidth, plan.thumbHeight, plan.background, plan.shadows, now, smooth);
+    work.thumb = imageRequest(photo, plan.thumbWidth, plan.thumbHeight, plan.background, plan.shadows, now,
+                              smooth, mirror);
     // The thumbnail comes from the full view made with it: smaller, already turned and
     // watermarked.
     if (work.thumbFromFullView()) {

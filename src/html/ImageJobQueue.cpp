@@ -9,6 +9,7 @@
 #include "html/RenderKey.h"
 #include "html/RenderRecord.h"
 #include "render/DecodeMemoryBudget.h"
+#include "render/ExifOrientation.h"
 #include "render/JpegDecoder.h"
 #include "render/PhotoDecoder.h"
 #include "render/PhotoDetails.h"
@@ -87,10 +88,18 @@ QString describeFailure(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
+// The orientation a copied full view carries so that a browser shows it as the thumbnail made
+// beside it: the camera's mirror undone and the album's turns, the camera's own among them.
+int copiedOrientation(const RenderRequest& full)
+{
+    return ExifOrientation::orientationShowing(full.mirror, full.quarterTurns);
+}
+
 // A copied full view is published as it is, so it must be what the album says it is: a regular
 // file that reads as a JPEG. Anything else (a text file listed as a photo) is an error. Unless the
-// details are kept, the copy leaves out the photo's EXIF, XMP, IPTC and comments.
-void copyPhoto(const QString& source, QFile& destination, bool& written, bool keepDetails)
+// details are kept, the copy leaves out the photo's EXIF, XMP, IPTC and comments. Its orientation
+// tag says `orientation`, every other byte of the picture kept.
+void copyPhoto(const QString& source, QFile& destination, bool& written, bool keepDetails, int orientation)
 {
     JpegDecoder(source).readHeader(8, JpegDecoder::Idct::FastInteger);
     QFile in;
@@ -105,11 +114,16 @@ void copyPhoto(const QString& source, QFile& destination, bool& written, bool ke
             throw AlbumError(QStringLiteral("%1: too large to copy (%2 MB)")
                                  .arg(MessageText::escaped(source))
                                  .arg(in.size() >> 20));
-        const QByteArray copy = PhotoDetails::withoutDetails(in.readAll());
+        const QByteArray copy = PhotoDetails::withoutDetails(in.readAll(), orientation);
         written = in.error() == QFileDevice::NoError && destination.write(copy) == copy.size() &&
                   destination.flush();
         return;
     }
+    // The tag lies in the first segments, which the head holds.
+    const QByteArray head =
+        PhotoDetails::withOrientation(in.read(qint64(ExifOrientation::kMaxHeadBytes)), orientation);
+    if (in.error() != QFileDevice::NoError || destination.write(head) != head.size())
+        return;
     char buffer[64 * 1024];
     for (;;) {
         const qint64 count = in.read(buffer, sizeof buffer);
@@ -173,7 +187,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
             return;
         if (work.makeFull && work.fullView == FullView::Copied) {
             job.full = std::make_unique<OutputTempFile>(job.folder);
-            copyPhoto(work.full.source, job.full->file(), job.fullWritten, work.keepPhotoDetails);
+            copyPhoto(work.full.source, job.full->file(), job.fullWritten, work.keepPhotoDetails,
+                      copiedOrientation(work.full));
         } else if (work.makeFull && work.fullView == FullView::Scaled) {
             job.full = std::make_unique<OutputTempFile>(job.folder);
             renderer(work.full, job.full->file());
@@ -296,8 +311,9 @@ void ImageJobQueue::applyRecord(Job& job)
     // full view's key among its inputs, whether that full view is made now or kept.
     const bool thumbFromFullView = work.thumbFromFullView();
     const QByteArray source = RenderKey::source(work.full.source);
-    job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source, !work.keepPhotoDetails)
-                                                    : RenderKey::rendered(source, work.full);
+    job.fullKey = work.fullView == FullView::Copied
+                      ? RenderKey::copied(source, !work.keepPhotoDetails, copiedOrientation(work.full))
+                      : RenderKey::rendered(source, work.full);
     const auto fromFullView = work.derivedTogether ? RenderKey::derived : RenderKey::rendered;
     job.thumbKey = thumbFromFullView ? fromFullView(job.fullKey, work.thumb)
                    : work.thumb.source == work.full.source

@@ -100,12 +100,12 @@ QByteArray derived(const QByteArray& picture, const RenderRequest& request)
     return renderedAs("derived", picture, shaping);
 }
 
-QByteArray copied(const QByteArray& source, bool detailsRemoved)
+QByteArray copied(const QByteArray& source, bool detailsRemoved, int orientation)
 {
     if (source.isEmpty())
         return {};
     KeyFields fields(detailsRemoved ? "copied without details" : "copied");
-    fields << source;
+    fields << source << qint32(orientation);
     return fields.hash();
 }
 

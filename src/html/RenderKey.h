@@ -24,8 +24,9 @@ QByteArray rendered(const QByteArray& input, const RenderRequest& request);
 // always area-averaged.
 QByteArray derived(const QByteArray& picture, const RenderRequest& request);
 
-// The key of a full view copied from the source with identity `source`: byte for byte, or with
-// `detailsRemoved` without the photo's details (PhotoDetails::withoutDetails).
-QByteArray copied(const QByteArray& source, bool detailsRemoved = false);
+// The key of a full view copied from the source with identity `source`: byte for byte but for
+// the orientation tag, which says `orientation` (1 to 8), or with `detailsRemoved` without the
+// photo's details (PhotoDetails::withoutDetails).
+QByteArray copied(const QByteArray& source, bool detailsRemoved, int orientation);
 
 } // namespace RenderKey

@@ -86,4 +86,36 @@ int quarterTurnsFor(int orientation)
     }
 }
 
+Mirror mirrorFor(int orientation)
+{
+    switch (orientation) {
+    case 2: // mirrored left to right
+    case 4: // mirrored top to bottom: upside down once mirrored left to right
+        return Mirror::LeftRight;
+    case 5: // mirrored along the diagonal: lying on its left once mirrored top to bottom
+    case 7:
+        return Mirror::TopBottom;
+    default:
+        return Mirror::None;
+    }
+}
+
+int orientationShowing(Mirror mirror, int quarterTurns)
+{
+    // Indexed by the turns after the mirror. A top-to-bottom mirror is a left-to-right one and a
+    // half turn.
+    static const int kUnmirrored[4] = {1, 6, 3, 8};
+    static const int kMirrored[4] = {2, 7, 4, 5};
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    switch (mirror) {
+    case Mirror::LeftRight:
+        return kMirrored[turns];
+    case Mirror::TopBottom:
+        return kMirrored[(turns + 2) % 4];
+    case Mirror::None:
+        break;
+    }
+    return kUnmirrored[turns];
+}
+
 } // namespace ExifOrientation

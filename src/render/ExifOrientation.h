@@ -30,7 +30,27 @@ int readFromFile(const QString& path);
 
 // The clockwise quarter turns that stand a photo of this orientation upright: 6 gives 1, 3
 // gives 2, 8 gives 3. A mirrored orientation (2, 4, 5, 7) gives the turn that stands it upright
-// mirrored left to right, since a quarter-turn count cannot mirror. 1 and unknown values give 0.
+// once the stored picture is mirrored as mirrorFor says. 1 and unknown values give 0.
 int quarterTurnsFor(int orientation);
+
+// How a photo's stored picture is mirrored before its quarter turns. A quarter-turn count cannot
+// undo a mirror, so the album keeps only the turns (which the user may change) and the mirror is
+// read from the photo itself wherever it is shown.
+enum class Mirror : int
+{
+    None = 0,
+    LeftRight = 1,
+    TopBottom = 2,
+};
+
+// The mirror that, followed by quarterTurnsFor(orientation) clockwise quarter turns, shows the
+// photo as the camera meant: left to right for 2 and 4, top to bottom for 5 and 7, none for the
+// others. Any further turns of the user's come after it.
+Mirror mirrorFor(int orientation);
+
+// The orientation 1 to 8 that shows a stored picture as `mirror` and then `quarterTurns`
+// clockwise quarter turns show it: what a copy of the photo must carry for a browser to show it
+// as the program's own images do.
+int orientationShowing(Mirror mirror, int quarterTurns);
 
 } // namespace ExifOrientation

@@ -1,8 +1,12 @@
 #include "render/PhotoDetails.h"
 
 #include "render/ExifOrientation.h"
+#include "render/JpegSegments.h"
+#include "render/TiffReader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace PhotoDetails {
 
@@ -62,6 +66,22 @@ void appendSegment(QByteArray& out, unsigned char marker, const QByteArray& payl
     out.append(payload);
 }
 
+// Where a segment of the copy's own goes: after the start-of-image marker and a JFIF (APP0)
+// segment right behind it.
+qsizetype placeForNewSegment(const QByteArray& jpeg)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    qsizetype place = 2;
+    forEachJpegSegment(data, std::size_t(jpeg.size()),
+                       [&](unsigned char marker, const unsigned char* payload, std::size_t length) {
+                           if (marker != 0xE0)
+                               return true;
+                           place = qsizetype(payload - data) + qsizetype(length);
+                           return false;
+                       });
+    return place;
+}
+
 } // namespace
 
 QByteArray orientationExif(int orientation)
@@ -78,7 +98,51 @@ QByteArray orientationExif(int orientation)
     return payload;
 }
 
-QByteArray withoutDetails(const QByteArray& jpeg)
+QByteArray withOrientation(const QByteArray& jpeg, int orientation)
+{
+    if (orientation < 1 || orientation > 8 || jpeg.size() < 4 || byteAt(jpeg, 0) != kMarker ||
+        byteAt(jpeg, 1) != kStartOfImage)
+        return jpeg;
+    const auto* data = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    // The first EXIF segment's orientation entry: where its value lies, its width and byte order.
+    std::optional<qsizetype> valueAt;
+    bool isLong = false;
+    bool bigEndian = false;
+    forEachJpegSegment(data, std::size_t(jpeg.size()),
+                       [&](unsigned char marker, const unsigned char* payload, std::size_t length) {
+                           if (marker != kApp1 || length < 6 || std::memcmp(payload, "Exif\0\0", 6) != 0)
+                               return false;
+                           const std::optional<TiffReader> tiff =
+                               TiffReader::ofBlock(payload + 6, length - 6);
+                           TiffReader::Entry entry;
+                           if (tiff && tiff->findEntry(tiff->firstIfd(), 0x0112, entry) && entry.count >= 1 &&
+                               (entry.type == 3 || entry.type == 4) && tiff->bytes(entry.field, 4)) {
+                               valueAt = qsizetype(payload + 6 - data) + qsizetype(entry.field);
+                               isLong = entry.type == 4;
+                               bigEndian = payload[6] == 'M';
+                           }
+                           return true;
+                       });
+    if (!valueAt) {
+        // No entry reads as 1, which needs none.
+        if (orientation == 1)
+            return jpeg;
+        QByteArray out = jpeg;
+        QByteArray segment;
+        appendSegment(segment, kApp1, orientationExif(orientation));
+        out.insert(placeForNewSegment(jpeg), segment);
+        return out;
+    }
+    QByteArray out = jpeg;
+    const int width = isLong ? 4 : 2;
+    for (int i = 0; i < width; ++i) {
+        const int shift = 8 * (bigEndian ? width - 1 - i : i);
+        out[*valueAt + i] = char((orientation >> shift) & 0xFF);
+    }
+    return out;
+}
+
+QByteArray withoutDetails(const QByteArray& jpeg, int orientation)
 {
     const qsizetype size = jpeg.size();
     if (size < 4 || byteAt(jpeg, 0) != kMarker || byteAt(jpeg, 1) != kStartOfImage)
@@ -132,10 +196,13 @@ QByteArray withoutDetails(const QByteArray& jpeg)
             if (marker == kApp1 && !exifSeen && segment.mid(4, 6) == QByteArray("Exif\0\0", 6)) {
                 exifSeen = true;
                 const QByteArray head = jpeg.left(2) + segment;
-                const int orientation = ExifOrientation::fromJpegHead(
-                    reinterpret_cast<const unsigned char*>(head.constData()), std::size_t(head.size()));
-                if (orientation > 1)
-                    appendSegment(out, kApp1, orientationExif(orientation));
+                const int shown = orientation >= 1 && orientation <= 8
+                                      ? orientation
+                                      : ExifOrientation::fromJpegHead(
+                                            reinterpret_cast<const unsigned char*>(head.constData()),
+                                            std::size_t(head.size()));
+                if (shown > 1)
+                    appendSegment(out, kApp1, orientationExif(shown));
             }
             at = end;
             if (afterScan) {
@@ -154,6 +221,9 @@ QByteArray withoutDetails(const QByteArray& jpeg)
             at = dataEnd;
         }
     }
+    // A photo without EXIF gets one only for an orientation of the copy's own.
+    if (!exifSeen && orientation > 1 && orientation <= 8)
+        return withOrientation(out, orientation);
     return out;
 }
 

@@ -14,7 +14,17 @@ namespace PhotoDetails {
 // of the picture (a second picture or a video some phones append, each with details of its own)
 // are dropped. A stream that ends early or holds damaged segments is copied as far as it goes;
 // bytes that are not a JPEG at all come back as they are.
-QByteArray withoutDetails(const QByteArray& jpeg);
+//
+// With an `orientation` of 1 to 8 the copy carries that orientation instead of the photo's own,
+// in an EXIF segment of its own where the photo had none (1 needs none).
+QByteArray withoutDetails(const QByteArray& jpeg, int orientation = 0);
+
+// `jpeg` (a whole file or its head) showing `orientation` (1 to 8) in a viewer that applies EXIF
+// orientations, every other byte kept: the value of the first EXIF segment's orientation entry is
+// changed in place, or, where there is no such entry, an EXIF segment holding only the
+// orientation goes before every other segment but a JFIF one. Unchanged when it already shows
+// that orientation.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation);
 
 // The APP1 payload of an EXIF block holding only the orientation tag (1 to 8).
 QByteArray orientationExif(int orientation);

@@ -1,5 +1,6 @@
 #include "render/PreviewPicture.h"
 
+#include "render/ExifOrientation.h"
 #include "render/FitSize.h"
 #include "render/PhotoDecoder.h"
 
@@ -21,5 +22,10 @@ PreviewPicture decodePreviewPicture(const QString& path, int previewQuality, int
     // Smooth scaling decodes at most as much detail as the quality's own scale: 8, 4 or 2 eighths.
     picture.image =
         options.SmoothScaling ? decoder.decodeSmooth(fitted, 8 >> quality) : decoder.decodeSampled(fitted);
+    // The album keeps only turns: a mirror is read from the photo each time it is shown.
+    const ExifOrientation::Mirror mirror = ExifOrientation::mirrorFor(ExifOrientation::readFromFile(path));
+    if (mirror != ExifOrientation::Mirror::None)
+        picture.image = picture.image.mirrored(mirror == ExifOrientation::Mirror::LeftRight,
+                                               mirror == ExifOrientation::Mirror::TopBottom);
     return picture;
 }

@@ -6,7 +6,8 @@
 #include <QSize>
 #include <QString>
 
-// The preview's picture of one photo, not yet turned.
+// The preview's picture of one photo: the camera's mirror undone (ExifOrientation::mirrorFor),
+// not yet turned.
 struct PreviewPicture
 {
     QImage image;      // fitted into the square, 24-bit RGB

@@ -52,6 +52,7 @@ void writeJpeg(const QImage& canvas, int quality, QFile& destination)
 struct Placement
 {
     int turns = 0;
+    ExifOrientation::Mirror mirror = ExifOrientation::Mirror::None;
     bool sideways = false;
     QSize fitted;
     int margin = 0;
@@ -61,6 +62,7 @@ struct Placement
     {
         // An earlier output is already turned. Counts past a full turn wrap around.
         turns = !request.fromEarlierOutput && request.quarterTurns > 0 ? request.quarterTurns % 4 : 0;
+        mirror = request.fromEarlierOutput ? ExifOrientation::Mirror::None : request.mirror;
         sideways = turns == 1 || turns == 3;
         fitted = sideways ? FitSize::intoBox(photoSize.width(), photoSize.height(), request.boxHeight,
                                              request.boxWidth)
@@ -76,16 +78,18 @@ struct Placement
 };
 
 // The most memory the steps after the decode hold at once, each step's new picture beside the
-// one it is made from: the turned copy, the shadow canvas, the slide canvas and the encoding of
-// the last of them.
+// one it is made from: the mirrored and the turned copies, the shadow canvas, the slide canvas and the
+// encoding of the last of them.
 qint64 memoryAfterDecode(const RenderRequest& request, const Placement& place)
 {
     using Budget = DecodeMemoryBudget;
     const QSize turned = place.sideways ? place.scaled.transposed() : place.scaled;
     const QSize placed = place.sideways ? place.fitted.transposed() : place.fitted;
     qint64 peak = 0;
+    if (place.mirror != ExifOrientation::Mirror::None)
+        peak = 2 * Budget::imageBytes(place.scaled);
     if (place.turns > 0)
-        peak = Budget::imageBytes(place.scaled) + Budget::imageBytes(turned);
+        peak = std::max(peak, Budget::imageBytes(place.scaled) + Budget::imageBytes(turned));
     if (place.margin > 0)
         peak = std::max(peak, Budget::imageBytes(turned) + Budget::imageBytes(placed));
     QSize last = place.margin > 0 ? placed : turned;
@@ -124,6 +128,13 @@ DecodeMemoryBudget::Reservation reserveFor(qint64 needed, const RenderRequest& r
 void finishImage(QImage photo, const RenderRequest& request, const Placement& place, QFile& destination)
 {
     const QString destinationPath = destination.fileName();
+    // The camera's mirror comes first: the turns the album keeps are counted from the picture it
+    // gives.
+    if (place.mirror != ExifOrientation::Mirror::None) {
+        photo = photo.mirrored(place.mirror == ExifOrientation::Mirror::LeftRight,
+                               place.mirror == ExifOrientation::Mirror::TopBottom);
+        requireImage(photo, destinationPath);
+    }
     for (int i = 0; i < place.turns; ++i)
         photo = QuarterTurnClockwise(photo);
 

@@ -23,8 +23,10 @@ RenderRequest RenderRequest::bytesShaping() const
 {
     RenderRequest shaping = *this;
     const RenderRequest defaults;
-    if (fromEarlierOutput)
+    if (fromEarlierOutput) {
         shaping.quarterTurns = defaults.quarterTurns;
+        shaping.mirror = defaults.mirror;
+    }
     // The background shows only behind the shadow, around the photo on the slide canvas, and
     // through a HEIF picture's transparent parts.
     if (!shadow && !slideCanvas && photoFormatOf(source) != PhotoFormat::Heif)

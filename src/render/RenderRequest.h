@@ -1,6 +1,7 @@
 #pragma once
 
 #include "album/AlbumSettings.h"
+#include "render/ExifOrientation.h"
 #include "render/RenderOptions.h"
 #include "render/WatermarkFace.h"
 
@@ -23,8 +24,12 @@ struct RenderRequest
     int boxWidth = 0; // the box the photo is fitted into
     int boxHeight = 0;
     int quarterTurns = 0; // clockwise
+    // How the camera mirrored the stored picture (read from the photo itself, as the album keeps
+    // only turns): undone before the quarter turns.
+    ExifOrientation::Mirror mirror = ExifOrientation::Mirror::None;
     // The source is an image this renderer made (the full view a thumbnail is made from): it is
-    // already turned and watermarked, so neither is applied again and quarterTurns is not read.
+    // already turned, mirrored and watermarked, so none is applied again and neither quarterTurns
+    // nor mirror is read.
     bool fromEarlierOutput = false;
     QRgb background = qRgb(255, 255, 255); // the shadow's background and the slide canvas
     bool shadow = false;
@@ -45,7 +50,7 @@ struct RenderRequest
 
     // The request with every field that cannot show in the image set to its default: the
     // background without a shadow or a slide canvas, the watermark's fields where it is not drawn,
-    // the turns of an earlier output.
+    // the turns and mirror of an earlier output.
     // Two requests whose bytesShaping() are equal make the same image from the same source.
     RenderRequest bytesShaping() const;
 
@@ -61,12 +66,12 @@ private:
 
 template <typename Self> auto RenderRequest::tieFields(Self& self)
 {
-    auto& [source_, boxWidth_, boxHeight_, quarterTurns_, fromEarlierOutput_, background_, shadow_,
+    auto& [source_, boxWidth_, boxHeight_, quarterTurns_, mirror_, fromEarlierOutput_, background_, shadow_,
            watermark_, watermarkText_, watermarkFont_, watermarkAlign_, quality_, slideCanvas_, options_] =
         self;
-    return std::tie(source_, boxWidth_, boxHeight_, quarterTurns_, fromEarlierOutput_, background_, shadow_,
-                    watermark_, watermarkText_, watermarkFont_, watermarkAlign_, quality_, slideCanvas_,
-                    options_);
+    return std::tie(source_, boxWidth_, boxHeight_, quarterTurns_, mirror_, fromEarlierOutput_, background_,
+                    shadow_, watermark_, watermarkText_, watermarkFont_, watermarkAlign_, quality_,
+                    slideCanvas_, options_);
 }
 
 inline auto RenderRequest::fields() const

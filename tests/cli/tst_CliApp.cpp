@@ -584,7 +584,8 @@ void tst_CliApp::copiedFullViewsLoseTheirDetails()
     QVERIFY(writeFileBytes(pics + QStringLiteral("p.jpg"), photo));
     const QString site = env.makeFolder(QStringLiteral("site"));
     const QString album = env.root() + QStringLiteral("a.korvel");
-    QCOMPARE(runCli({"create", album, "--no-orientation", "--output-folder", site, pics}).status, 0);
+    // Turned by its camera orientation, the copy shows what the photo's own tag shows.
+    QCOMPARE(runCli({"create", album, "--output-folder", site, pics}).status, 0);
     const QString fullView = site + OutputNames::OutputFileName(pics + QStringLiteral("p.jpg"));
     FakeRenderer fake;
     // Switching the details on and off makes the copy again, though the photo did not change.

@@ -382,6 +382,8 @@ void tst_RenderRecord::everyInputChangesTheKey()
         [](RenderRequest& r) { r.quality = 89; },
         [](RenderRequest& r) { r.slideCanvas = true; },
         [](RenderRequest& r) { r.options.SmoothScaling = true; },
+        [](RenderRequest& r) { r.mirror = ExifOrientation::Mirror::LeftRight; },
+        [](RenderRequest& r) { r.mirror = ExifOrientation::Mirror::TopBottom; },
     };
     QList<QByteArray> changed = {RenderKey::rendered(QByteArray(32, 't'), base)};
     for (const auto& edit : edits) {
@@ -409,12 +411,17 @@ void tst_RenderRecord::everyInputChangesTheKey()
     RenderRequest fromFullViewEdited = fromFullView;
     fromFullViewEdited.watermarkText = QStringLiteral("other");
     fromFullViewEdited.quarterTurns = 3;
+    fromFullViewEdited.mirror = ExifOrientation::Mirror::TopBottom;
     QCOMPARE(RenderKey::rendered(source, fromFullViewEdited), RenderKey::rendered(source, fromFullView));
 
-    // A copy depends on its source alone; nothing is known of a missing source.
-    QVERIFY(RenderKey::copied(source) != RenderKey::copied(QByteArray(32, 't')));
-    QVERIFY(RenderKey::copied(source) != reference);
-    QVERIFY(RenderKey::copied(QByteArray()).isEmpty());
+    // A copy depends on its source, whether its details go and the orientation it says; nothing
+    // is known of a missing source.
+    const QByteArray copy = RenderKey::copied(source, false, 1);
+    QVERIFY(copy != RenderKey::copied(QByteArray(32, 't'), false, 1));
+    QVERIFY(copy != RenderKey::copied(source, true, 1));
+    QVERIFY(copy != RenderKey::copied(source, false, 6));
+    QVERIFY(copy != reference);
+    QVERIFY(RenderKey::copied(QByteArray(), false, 1).isEmpty());
     QVERIFY(RenderKey::rendered(QByteArray(), base).isEmpty());
 }
 

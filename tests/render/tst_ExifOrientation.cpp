@@ -56,7 +56,8 @@ private slots:
         QTest::addColumn<int>("turns");
         for (bool big : {false, true}) {
             const char* order = big ? "MM" : "II";
-            // 2, 4, 5 and 7 are mirrored: the turn stands them upright, mirrored left to right.
+            // 2, 4, 5 and 7 are mirrored: the turn stands them upright once mirrorFor's mirror
+            // is undone.
             const int turns[9] = {0, 0, 0, 2, 2, 1, 1, 3, 3};
             for (int value = 1; value <= 8; ++value)
                 QTest::addRow("%s %d", order, value) << value << big << turns[value];
@@ -71,6 +72,23 @@ private slots:
             orientationOf(withSegment(plainJpeg(), 0xE1, exifOrientationPayload(value, bigEndian)));
         QCOMPARE(read, value);
         QCOMPARE(ExifOrientation::quarterTurnsFor(read), turns);
+    }
+
+    // The mirror and the turns a photo is shown with give back the orientation a copy carries
+    // for a browser to show the same; a further quarter turn of the user's moves it on by one
+    // clockwise turn, in the mirrored and the unmirrored cycle alike.
+    void orientationShowingUndoesTheCamerasOwn()
+    {
+        using ExifOrientation::Mirror;
+        const int nextClockwise[9] = {0, 6, 7, 8, 5, 2, 3, 4, 1};
+        for (int value = 1; value <= 8; ++value) {
+            const Mirror mirror = ExifOrientation::mirrorFor(value);
+            QCOMPARE(mirror == Mirror::None, value == 1 || value == 3 || value == 6 || value == 8);
+            const int turns = ExifOrientation::quarterTurnsFor(value);
+            QCOMPARE(ExifOrientation::orientationShowing(mirror, turns), value);
+            QCOMPARE(ExifOrientation::orientationShowing(mirror, turns + 1), nextClockwise[value]);
+            QCOMPARE(ExifOrientation::orientationShowing(mirror, turns + 4), value);
+        }
     }
 
     // Damaged or hostile segments give "no orientation" and never read outside the segment.

@@ -57,6 +57,8 @@ private slots:
     void detailsGoAndEveryOtherByteStays_data();
     void detailsGoAndEveryOtherByteStays();
     void damagedAndForeignBytes();
+    void orientationOfTheCopysOwn_data();
+    void orientationOfTheCopysOwn();
 };
 
 void tst_PhotoDetails::detailsGoAndEveryOtherByteStays_data()
@@ -124,6 +126,59 @@ void tst_PhotoDetails::damagedAndForeignBytes()
     longer.append("\xFF\xFE\xFF\xFF secret", 10);
     QVERIFY(!PhotoDetails::withoutDetails(longer).contains("secret"));
     QCOMPARE(PhotoDetails::withoutDetails("plain text, not a photo"), QByteArray("plain text, not a photo"));
+}
+
+// A copy may carry another orientation than the photo's: the value is changed where the photo
+// has one (every other byte kept, details and all), else a segment of its own is added after the
+// JFIF one; a photo that already says it stays byte for byte.
+void tst_PhotoDetails::orientationOfTheCopysOwn_data()
+{
+    QTest::addColumn<QByteArray>("photo");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("changedBytes");              // -1: a segment is added
+    const QByteArray picture = progressivePhoto(false); // starts with a JFIF segment
+    const QByteArray details = segment(0xFE, "kept comment");
+    const auto tagged = [&](int value, bool big) {
+        return withSegment(picture, 0xE1, exifOrientationPayload(value, big) + "kept details");
+    };
+    QTest::newRow("II 6 to 5") << tagged(6, false) << 5 << 1;
+    QTest::newRow("MM 8 to 1") << tagged(8, true) << 1 << 1;
+    QTest::newRow("same") << tagged(3, true) << 3 << 0;
+    QTest::newRow("none, 1 needs none") << picture << 1 << 0;
+    QTest::newRow("none, 7 added") << picture << 7 << -1;
+    QTest::newRow("EXIF without the tag, 2 added")
+        << withSegment(picture, 0xE1, QByteArray("Exif\0\0II*\0\x08\0\0\0\0\0\0\0\0\0", 20)) << 2 << -1;
+}
+
+void tst_PhotoDetails::orientationOfTheCopysOwn()
+{
+    QFETCH(QByteArray, photo);
+    QFETCH(int, orientation);
+    QFETCH(int, changedBytes);
+    const QByteArray copy = PhotoDetails::withOrientation(photo, orientation);
+    const auto orientationOf = [](const QByteArray& jpeg) {
+        return ExifOrientation::fromJpegHead(reinterpret_cast<const uchar*>(jpeg.constData()),
+                                             std::size_t(jpeg.size()));
+    };
+    QCOMPARE(std::max(orientationOf(copy), 1), orientation);
+    if (changedBytes >= 0) {
+        QCOMPARE(copy.size(), photo.size());
+        int changed = 0;
+        for (qsizetype i = 0; i < copy.size(); ++i)
+            changed += copy[i] != photo[i];
+        QCOMPARE(changed, changedBytes);
+    } else {
+        // Added right after a leading JFIF segment, everything else behind it as it was.
+        const qsizetype jfifEnd =
+            uchar(photo[3]) == 0xE0 ? 2 + 2 + ((uchar(photo[4]) << 8) | uchar(photo[5])) : 2;
+        const QByteArray added = segment(0xE1, PhotoDetails::orientationExif(orientation));
+        QCOMPARE(copy, photo.left(jfifEnd) + added + photo.mid(jfifEnd));
+    }
+    // Without details, the copy says the orientation asked for, added or in the first EXIF's place.
+    QCOMPARE(std::max(orientationOf(PhotoDetails::withoutDetails(photo, orientation)), 1), orientation);
+    // Only the head may be given: the picture's data after it is never looked at.
+    QCOMPARE(PhotoDetails::withOrientation(photo.left(200), orientation),
+             copy.left(200 + copy.size() - photo.size()));
 }
 
 QTEST_MAIN(tst_PhotoDetails)
