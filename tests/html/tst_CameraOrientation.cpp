@@ -8,7 +8,7 @@
 #include "render/PreviewPicture.h"
 #include "render/RenderOutputImage.h"
 #include "support/HeifFixture.h"
-#include "support/RunFixture.h"
+#include "html/RunFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
 
@@ -198,8 +198,8 @@ private slots:
         QVERIFY2(looksLike(reader.read(), upright(), why), qPrintable(why));
     }
 
-    // Every image every style makes of the photo: full views, thumbnails and the Gallery's
-    // further widths.
+    // Every image every style makes of the photo: full views, thumbnails (on the SlideShow's
+    // canvas) and the Gallery's further widths.
     void everyStyle_data()
     {
         QTest::addColumn<int>("orientation");
@@ -239,7 +239,10 @@ private slots:
         RecordingHost host;
         QCOMPARE(GenerationRun(album, host, {1, {}}).run(), RunEnding::Completed);
         const QStringList images = QDir(output).entryList({QStringLiteral("*.jpg")}, QDir::Files);
-        QVERIFY(images.size() >= 2);
+        // Photo Stack and SlideShow make thumbnails alone.
+        const bool thumbnailsAlone =
+            style == int(AlbumStyle::PhotoStack) || style == int(AlbumStyle::SlideShow);
+        QVERIFY(images.size() >= (thumbnailsAlone ? 1 : 2));
         for (const QString& name : images) {
             QString why;
             QVERIFY2(looksLike(QImage(output + name), turnedBy(userTurns), why),

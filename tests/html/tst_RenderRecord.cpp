@@ -95,6 +95,11 @@ void perturb(WatermarkFace& font)
 {
     font.size += 1;
 }
+void perturb(ExifOrientation::Mirror& mirror)
+{
+    mirror = mirror == ExifOrientation::Mirror::None ? ExifOrientation::Mirror::TopBottom
+                                                     : ExifOrientation::Mirror::None;
+}
 void perturb(RenderOptions& options)
 {
     options.SmoothScaling = !options.SmoothScaling;
@@ -383,7 +388,6 @@ void tst_RenderRecord::everyInputChangesTheKey()
         [](RenderRequest& r) { r.slideCanvas = true; },
         [](RenderRequest& r) { r.options.SmoothScaling = true; },
         [](RenderRequest& r) { r.mirror = ExifOrientation::Mirror::LeftRight; },
-        [](RenderRequest& r) { r.mirror = ExifOrientation::Mirror::TopBottom; },
     };
     QList<QByteArray> changed = {RenderKey::rendered(QByteArray(32, 't'), base)};
     for (const auto& edit : edits) {
