@@ -74,9 +74,11 @@ qsizetype placeForNewSegment(const QByteArray& jpeg)
     qsizetype place = 2;
     forEachJpegSegment(data, std::size_t(jpeg.size()),
                        [&](unsigned char marker, const unsigned char* payload, std::size_t length) {
-                           if (marker != 0xE0)
+                           // A segment cut short by the end of the bytes has no end to go after.
+                           const qsizetype end = qsizetype(payload - data) + qsizetype(length);
+                           if (marker != 0xE0 || end >= jpeg.size())
                                return true;
-                           place = qsizetype(payload - data) + qsizetype(length);
+                           place = end;
                            return false;
                        });
     return place;

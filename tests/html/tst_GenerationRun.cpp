@@ -6,6 +6,7 @@
 #include "html/GenerationRun.h"
 #include "html/OutputFolder.h"
 #include "html/OutputNames.h"
+#include "render/PhotoDetails.h"
 #include "support/HeifFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -231,7 +232,13 @@ void tst_GenerationRun::copiedFullViews()
     scene.album.setPhotos(photos);
     QCOMPARE(scene.run(), RunEnding::Completed);
 
-    QCOMPARE(readFileBytes(scene.output + scene.fullName(1)), readFileBytes(photos[0].SourcePath));
+    // The photo's bytes, with an orientation tag that shows it turned as its thumbnail is.
+    const QByteArray source = readFileBytes(photos[0].SourcePath);
+    const QByteArray copy = readFileBytes(scene.output + scene.fullName(1));
+    const QByteArray tag =
+        withSegment(QByteArray("\xFF\xD8", 2), 0xE1, PhotoDetails::orientationExif(6)).mid(2);
+    const qsizetype afterJfif = source.indexOf("\xFF\xDB");
+    QCOMPARE(copy, source.left(afterJfif) + tag + source.mid(afterJfif));
     const auto calls = scene.fake.calls();
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].source, photos[0].SourcePath);
