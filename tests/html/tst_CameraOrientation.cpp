@@ -166,6 +166,37 @@ QString addCameraPhoto(PhotoAlbum& album, const QString& folder, int orientation
     return path;
 }
 
+// One camera photo in an album of its own, made into "web/" without shadows, on a background no
+// quadrant has.
+struct CameraScene
+{
+    CameraScene(int orientation, int userTurns, bool bigEndian)
+    {
+        output = env.makeFolder(QStringLiteral("web"));
+        source = addCameraPhoto(album, env.makeFolder(QStringLiteral("photos")), orientation, userTurns,
+                                bigEndian);
+        album.editSettings([&](AlbumSettings& s) {
+            s.OutputFolder = output;
+            s.PicBorder = false;
+            s.BackColor = kBackground.name();
+        });
+        options.ReviewInBrowser = false;
+    }
+
+    RunEnding run()
+    {
+        album.setRunOptions(options);
+        RecordingHost host;
+        return GenerationRun(album, host, {1, {}}).run();
+    }
+
+    TestEnvironment env;
+    PhotoAlbum album;
+    RunOptions options;
+    QString output;
+    QString source;
+};
+
 void orientationRows()
 {
     QTest::addColumn<int>("orientation");
@@ -218,26 +249,16 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(int, userTurns);
         QFETCH(int, style);
-        TestEnvironment env;
-        const QString photos = env.makeFolder(QStringLiteral("photos"));
-        const QString output = env.makeFolder(QStringLiteral("web"));
-        PhotoAlbum album;
-        addCameraPhoto(album, photos, orientation, userTurns, false);
-        album.editSettings([&](AlbumSettings& s) {
+        CameraScene scene(orientation, userTurns, false);
+        scene.album.editSettings([&](AlbumSettings& s) {
             s.Style = style;
-            s.OutputFolder = output;
-            s.PicBorder = false;
             s.ThumbWidth = QStringLiteral("32");
             s.ThumbHeight = QStringLiteral("32");
             s.FullWidth = QStringLiteral("64");
             s.FullHeight = QStringLiteral("64");
-            s.BackColor = kBackground.name();
         });
-        RunOptions options;
-        options.ReviewInBrowser = false;
-        album.setRunOptions(options);
-        RecordingHost host;
-        QCOMPARE(GenerationRun(album, host, {1, {}}).run(), RunEnding::Completed);
+        QCOMPARE(scene.run(), RunEnding::Completed);
+        const QString& output = scene.output;
         const QStringList images = QDir(output).entryList({QStringLiteral("*.jpg")}, QDir::Files);
         // Photo Stack and SlideShow make thumbnails alone.
         const bool thumbnailsAlone =
@@ -272,22 +293,12 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(int, userTurns);
         QFETCH(bool, keepDetails);
-        TestEnvironment env;
-        const QString photos = env.makeFolder(QStringLiteral("photos"));
-        const QString output = env.makeFolder(QStringLiteral("web"));
-        PhotoAlbum album;
-        const QString source = addCameraPhoto(album, photos, orientation, userTurns, orientation % 2 == 1);
-        album.editSettings([&](AlbumSettings& s) {
-            s.OutputFolder = output;
-            s.PicBorder = false;
-        });
-        RunOptions options;
-        options.ReviewInBrowser = false;
-        options.FullViewScaling = false;
-        options.KeepPhotoDetails = keepDetails;
-        album.setRunOptions(options);
-        RecordingHost host;
-        QCOMPARE(GenerationRun(album, host, {1, {}}).run(), RunEnding::Completed);
+        CameraScene scene(orientation, userTurns, orientation % 2 == 1);
+        scene.options.FullViewScaling = false;
+        scene.options.KeepPhotoDetails = keepDetails;
+        QCOMPARE(scene.run(), RunEnding::Completed);
+        const QString& output = scene.output;
+        const QString& source = scene.source;
         const QString full = output + OutputNames::OutputFileName(source);
         QImageReader reader(full);
         reader.setAutoTransform(true);
