@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev libfontconfig-dev libfreetype-dev
     libheif-dev libheif1 libde265-0 libheif-examples
+    libwebp-dev
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth x11-utils
     xdg-utils shared-mime-info

@@ -4,7 +4,16 @@
 #include "render/FitSize.h"
 #include "render/PhotoDecoder.h"
 
+#include <QFile>
+#include <QImageReader>
+
 #include <algorithm>
+#include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <webp/decode.h>
 
 namespace GalleryImages {
 
@@ -44,15 +53,65 @@ GalleryImage fittedImage(const QString& name, QSize full, QSize box)
     return {name, shaped, FitSize::intoBox(full.width(), full.height(), shaped.width(), shaped.height())};
 }
 
-// An image fitted from the full view into `box`, named after `name` with its width; not made when
-// it would not be smaller than `larger`.
-GalleryImage smallerImage(const QString& name, QSize full, QSize box, QSize larger)
+// The box of `width` pixels across in the full view's shape.
+QSize widthBox(QSize full, int width)
 {
-    GalleryImage image = fittedImage(name, full, box);
-    if (image.size.width() >= larger.width() && image.size.height() >= larger.height())
-        return {};
-    image.name = widthVariantName(name, image.size.width());
-    return image;
+    return QSize(width, std::max(1, full.height()));
+}
+
+// The widths strictly between `low` and `high`, in even ratios of at most kWidthStep, the
+// largest first.
+QList<int> widthsBetween(int low, int high)
+{
+    QList<int> widths;
+    if (low < 1 || high <= low)
+        return widths;
+    const double span = double(high) / low;
+    const int steps = int(std::ceil(std::log(span) / std::log(kWidthStep) - 1e-9));
+    const double ratio = std::pow(span, 1.0 / std::max(1, steps));
+    for (int k = steps - 1; k >= 1; --k)
+        widths.append(int(std::lround(low * std::pow(ratio, k))));
+    return widths;
+}
+
+// The ladder of a photo whose full view is `full` and thumbnail `thumb`: the full view, widths
+// between it and the thumbnail, the thumbnail, and widths on below it to half the thumbnail's
+// width (the rows of a narrow screen are about half as high).
+GalleryPhoto ladder(GalleryPhoto photo, const QString& fullViewName)
+{
+    const QSize full = photo.full.size;
+    const int thumbWidth = photo.thumb.size.width();
+    QList<GalleryImage> widths{photo.full};
+    const auto add = [&](int width) {
+        GalleryImage image = fittedImage(QString(), full, widthBox(full, width));
+        if (image.size.width() >= widths.last().size.width())
+            return;
+        image.name = widthVariantName(fullViewName, image.size.width());
+        widths.append(image);
+    };
+    for (int width : widthsBetween(thumbWidth, full.width()))
+        add(width);
+    if (thumbWidth < widths.last().size.width())
+        widths.append(photo.thumb);
+    for (int width : widthsBetween((thumbWidth + 1) / 2, thumbWidth))
+        add(width);
+    if (thumbWidth > 1)
+        add((thumbWidth + 1) / 2);
+    std::reverse(widths.begin(), widths.end());
+    photo.jpegWidths = widths;
+    for (GalleryImage image : std::as_const(widths)) {
+        image.name = webpName(image.name);
+        photo.webpWidths.append(image);
+    }
+    return photo;
+}
+
+GalleryPhoto namedPhoto(const QString& fullViewName)
+{
+    GalleryPhoto photo;
+    photo.page = photoPageName(fullViewName);
+    photo.anchor = anchorOf(fullViewName);
+    return photo;
 }
 
 } // namespace
@@ -62,6 +121,12 @@ QString widthVariantName(const QString& name, int width)
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const QString suffix = QStringLiteral("-%1w").arg(width);
     return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
+}
+
+QString webpName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".webp");
 }
 
 QString photoPageName(const QString& fullViewName)
@@ -80,20 +145,47 @@ GalleryPhoto plan(const QString& fullViewName, QSize photoSize, int quarterTurns
         sideways
             ? FitSize::intoBox(photoSize.width(), photoSize.height(), box.height(), box.width()).transposed()
             : FitSize::intoBox(photoSize.width(), photoSize.height(), box.width(), box.height());
-    GalleryPhoto photo;
-    photo.page = photoPageName(fullViewName);
-    photo.anchor = anchorOf(fullViewName);
+    GalleryPhoto photo = namedPhoto(fullViewName);
     photo.full = {fullViewName, box, fitted};
-    const QSize full = photo.full.size;
-    photo.half = smallerImage(fullViewName, full, fullBox / 2, full);
-    const QString thumbName = OutputNames::thumbnailName(fullViewName);
-    photo.thumb = fittedImage(thumbName, full, thumbBox);
-    const QSize thumb = photo.thumb.size;
-    // Twice the thumbnail is never more than the full view it is made from.
-    photo.thumb2x = smallerImage(thumbName, full, thumbBox * 2, full);
-    if (photo.thumb2x.isMade() && photo.thumb2x.size.width() <= thumb.width())
-        photo.thumb2x = {};
-    return photo;
+    photo.thumb = fittedImage(OutputNames::thumbnailName(fullViewName), fitted, thumbBox);
+    return ladder(photo, fullViewName);
+}
+
+GalleryPhoto planFromFullView(const QString& fullViewName, QSize fullViewSize, QSize thumbBox)
+{
+    GalleryPhoto photo = namedPhoto(fullViewName);
+    photo.full = {fullViewName, fullViewSize, fullViewSize};
+    photo.thumb = fittedImage(OutputNames::thumbnailName(fullViewName), fullViewSize, thumbBox);
+    return ladder(photo, fullViewName);
+}
+
+QSize keptImageSize(int folderFd, const QString& name)
+{
+    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QFile file;
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    const QByteArray start = file.peek(64);
+    int width = 0;
+    int height = 0;
+    if (start.startsWith("RIFF")) {
+        if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(start.constData()), size_t(start.size()), &width,
+                         &height))
+            return {};
+        return QSize(width, height);
+    }
+    QImageReader reader(&file, "jpeg");
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() ? size : QSize();
 }
 
 QSize photoSize(const QString& source)
@@ -105,3 +197,26 @@ QSize photoSize(const QString& source)
 }
 
 } // namespace GalleryImages
+
+QList<GalleryImage*> GalleryPhoto::extraImages()
+{
+    QList<GalleryImage*> images;
+    for (GalleryImage& image : jpegWidths) {
+        if (image.name != full.name && image.name != thumb.name)
+            images.append(&image);
+    }
+    for (GalleryImage& image : webpWidths)
+        images.append(&image);
+    return images;
+}
+
+QStringList GalleryPhoto::fileNames() const
+{
+    QStringList names{page, full.name, thumb.name};
+    for (const GalleryImage& image : jpegWidths)
+        names << image.name;
+    for (const GalleryImage& image : webpWidths)
+        names << image.name;
+    names.removeDuplicates();
+    return names;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // One image of a Gallery photo: its file name in the output folder, the box it is rendered into
 // and the size the renderer gives it. An image with no name is not made (it would be no smaller
@@ -15,18 +17,29 @@ struct GalleryImage
     bool isMade() const { return !name.isEmpty(); }
 };
 
-// What the Gallery makes of one photo: its page and its images, the full view at the full-view box
-// and about half of it, the thumbnail at the thumbnail box and twice it. All but the full view are
-// made from the full view, so the photo itself is decoded once.
+// What the Gallery makes of one photo: its page and its images. The full view at the full-view
+// box and the thumbnail at the thumbnail box are the style's JPEGs; between and below them a ladder
+// of widths, each at most kWidthStep times the next smaller, so that whatever box a browser fills
+// at 1x, 2x or 3x, the file it takes is at most about that much larger than the box; and every
+// width again as WebP. All but the full view are made from the full view, so the photo itself is
+// decoded once.
 struct GalleryPhoto
 {
     QString title;  // as the album holds it; the pages escape it
     QString page;   // the photo's own page
     QString anchor; // its id on the index page, and the address the lightbox shows it under
     GalleryImage full;
-    GalleryImage half;
     GalleryImage thumb;
-    GalleryImage thumb2x;
+    // Every JPEG width, the smallest first: the thumbnail and the full view among them.
+    QList<GalleryImage> jpegWidths;
+    // The same widths as WebP.
+    QList<GalleryImage> webpWidths;
+
+    // The images made from the full view besides the thumbnail: every width but the full view's
+    // and the thumbnail's JPEG.
+    QList<GalleryImage*> extraImages();
+    // Every file of the photo: its page and its images.
+    QStringList fileNames() const;
 };
 
 namespace GalleryImages {
@@ -34,6 +47,11 @@ namespace GalleryImages {
 // The output name with "-" + width + "w" before its first "." (at the end when there is none):
 // "beach_1787.jpg" at 800 pixels is "beach_1787-800w.jpg".
 QString widthVariantName(const QString& name, int width);
+// The WebP image of a JPEG's name: its last extension replaced by ".webp".
+QString webpName(const QString& name);
+
+// The largest ratio between neighbouring widths of a photo's images.
+constexpr double kWidthStep = 1.3;
 // The photo's page: the full view's name up to its first "." + ".htm".
 QString photoPageName(const QString& fullViewName);
 
@@ -43,6 +61,13 @@ QString photoPageName(const QString& fullViewName);
 // keeps the photo's shape (a box of another shape would take the same pixels off both sides).
 GalleryPhoto plan(const QString& fullViewName, QSize photoSize, int quarterTurns, QSize fullBox,
                   QSize thumbBox);
+// The images of a photo whose full view the folder keeps at `fullViewSize`: the others are fitted
+// from it as it is.
+GalleryPhoto planFromFullView(const QString& fullViewName, QSize fullViewSize, QSize thumbBox);
+
+// The pixel size of the image `name` the folder open as `folderFd` holds (a JPEG or WebP file this
+// style writes), read from its header without following a link; invalid when it cannot be read.
+QSize keptImageSize(int folderFd, const QString& name);
 
 // The pixel size a photo's header declares (a HEIF picture's as shown, its own turns made).
 // Throws AlbumError naming the file when it is no photo the program reads.

@@ -57,24 +57,20 @@ QString sizeAttributes(const GalleryImage& image)
     return QStringLiteral(" width=\"%1\" height=\"%2\"").arg(image.size.width()).arg(image.size.height());
 }
 
-// The full view's widths, the smaller first.
-QString fullSrcset(const GalleryPhoto& photo)
+// Every width of one format, the smallest first.
+QString srcset(const QList<GalleryImage>& widths)
 {
     QStringList entries;
-    if (photo.half.isMade())
-        entries << srcsetEntry(photo.half);
-    entries << srcsetEntry(photo.full);
+    for (const GalleryImage& image : widths)
+        entries << srcsetEntry(image);
     return entries.join(QStringLiteral(", "));
 }
 
-QString thumbSrcset(const GalleryPhoto& photo)
+// The WebP widths for the browsers that take them, before the JPEG `img` for the rest.
+QString webpSource(const GalleryPhoto& photo, const QString& sizes)
 {
-    QStringList entries{srcsetEntry(photo.thumb)};
-    if (photo.thumb2x.isMade())
-        entries << srcsetEntry(photo.thumb2x);
-    else if (photo.full.size.width() > photo.thumb.size.width())
-        entries << srcsetEntry(photo.full);
-    return entries.join(QStringLiteral(", "));
+    return QStringLiteral("<source type=\"image/webp\" srcset=\"%1\" sizes=\"%2\">")
+        .arg(srcset(photo.webpWidths), sizes);
 }
 
 QString ratio(QSize size)
@@ -168,15 +164,16 @@ QByteArray GalleryPages::indexPage() const
                                        std::max(1, photo.thumb.size.height()));
         // The lightbox takes the full view's widths from the link, and the photo's title from the
         // caption or the thumbnail's text.
+        // The lightbox takes the WebP widths from the picture's source.
         page += QStringLiteral("<li id=\"%1\" style=\"--r:%2\"><a href=\"%3\" data-srcset=\"%4\">"
-                               "<img src=\"%5\" srcset=\"%6\" sizes=\"%7\"")
-                    .arg(photo.anchor, ratio(photo.thumb.size), link(photo.page), fullSrcset(photo),
-                         link(photo.thumb.name), thumbSrcset(photo), sizes);
+                               "<picture>%5<img src=\"%6\" srcset=\"%4\" sizes=\"%7\"")
+                    .arg(photo.anchor, ratio(photo.thumb.size), link(photo.page), srcset(photo.jpegWidths),
+                         webpSource(photo, sizes), link(photo.thumb.name), sizes);
         page += sizeAttributes(photo.thumb);
         page += QStringLiteral(" alt=\"%1\"").arg(text(photoAlt(i)));
         page += eager ? (i == 0 ? QStringLiteral(" fetchpriority=\"high\"") : QString())
                       : QStringLiteral(" loading=\"lazy\"");
-        page += QStringLiteral(" decoding=\"async\">");
+        page += QStringLiteral(" decoding=\"async\"></picture>");
         // The caption is inside the link: it is the link's name.
         if (m_settings.captions && !photo.title.trimmed().isEmpty())
             page += QStringLiteral("<span>%1</span>").arg(text(photo.title.trimmed()));
@@ -203,13 +200,14 @@ QByteArray GalleryPages::photoPage(int index) const
     // As large as the screen allows: the width, or the height left beside the bars when the screen
     // is wider than the photo's shape.
     const QSize full = photo.full.size;
-    page += QStringLiteral("<img class=\"view\" src=\"%1\" srcset=\"%2\" sizes=\"(min-aspect-ratio: %3/%4) "
-                           "calc((100vh - 9rem) * %5), 100vw\"%6 alt=\"\" fetchpriority=\"high\" "
-                           "decoding=\"async\">\n")
-                .arg(link(photo.full.name), fullSrcset(photo))
-                .arg(full.width())
-                .arg(full.height())
-                .arg(ratio(full), sizeAttributes(photo.full));
+    const QString sizes = QStringLiteral("(min-aspect-ratio: %1/%2) calc((100vh - 9rem) * %3), 100vw")
+                              .arg(full.width())
+                              .arg(full.height())
+                              .arg(ratio(full));
+    page += QStringLiteral("<picture>%1<img class=\"view\" src=\"%2\" srcset=\"%3\" sizes=\"%4\"%5 alt=\"\" "
+                           "fetchpriority=\"high\" decoding=\"async\"></picture>\n")
+                .arg(webpSource(photo, sizes), link(photo.full.name), srcset(photo.jpegWidths), sizes,
+                     sizeAttributes(photo.full));
     page += QStringLiteral("</main>\n<nav aria-label=\"Photos\"><p>%1</p>").arg(position);
     if (index > 0)
         page += QStringLiteral("<a rel=\"prev\" href=\"%1\">Previous photo</a>")

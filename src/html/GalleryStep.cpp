@@ -5,6 +5,7 @@
 #include "album/Paths.h"
 #include "album/PhotoEntry.h"
 #include "html/OutputNames.h"
+#include "platform/FolderHandle.h"
 
 #include <QLocale>
 
@@ -29,7 +30,7 @@ GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox)
 } // namespace
 
 GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox)
-    : m_pages(gallerySettings(start, thumbBox)), m_fullBox(fullBox), m_thumbBox(thumbBox)
+    : m_settings(gallerySettings(start, thumbBox)), m_fullBox(fullBox), m_thumbBox(thumbBox)
 {
 }
 
@@ -48,45 +49,77 @@ const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString
                                                m_fullBox, m_thumbBox);
     planned.title = photo.Title;
     m_photos.append(planned);
-    m_pages.addPhoto(planned);
     return m_photos.last();
 }
 
 QStringList GalleryStep::lastPhotoFiles() const
 {
-    const GalleryPhoto& photo = m_photos.last();
-    QStringList names{photo.page};
-    for (const GalleryImage* image : {&photo.half, &photo.thumb2x}) {
-        if (image->isMade())
-            names << image->name;
-    }
-    return names;
+    return m_photos.last().fileNames();
 }
 
-void GalleryStep::shapeImages(ImageJobQueue::Work& work) const
+void GalleryStep::shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool keepExisting,
+                              const FolderHandle& folder)
 {
-    const GalleryPhoto& photo = m_photos.last();
-    const QString folder = Paths::folderPart(work.fullPath);
+    GalleryPhoto& photo = m_photos.last();
+    if (fullViewKept) {
+        const QSize kept = GalleryImages::keptImageSize(folder.fd(), photo.full.name);
+        if (!kept.isValid()) {
+            // Not a picture this style can state: the photo is left as the folder holds it.
+            work.makeFull = false;
+            work.makeThumb = false;
+            return;
+        }
+        const QString title = photo.title;
+        photo = GalleryImages::planFromFullView(photo.full.name, kept, m_thumbBox);
+        photo.title = title;
+        work.makeFull = false;
+        work.fromKeptFullView = true;
+        keepExisting = true;
+    }
+    const QString folderPath = Paths::folderPart(work.fullPath);
     const auto setBox = [](RenderRequest& request, QSize box) {
         request.boxWidth = box.width();
         request.boxHeight = box.height();
     };
+    // A kept image is stated as it is.
+    const auto keeps = [&](GalleryImage& image) {
+        if (!keepExisting || !folder.holds(image.name))
+            return false;
+        const QSize size = GalleryImages::keptImageSize(folder.fd(), image.name);
+        if (size.isValid())
+            image.size = size;
+        return true;
+    };
     setBox(work.full, photo.full.box);
     setBox(work.thumb, photo.thumb.box);
+    if (work.makeThumb && keeps(photo.thumb))
+        work.makeThumb = false;
+    else if (!work.makeThumb && folder.holds(photo.thumb.name))
+        keeps(photo.thumb);
     // Every smaller width comes from one read of the full view.
     work.derivedTogether = true;
-    for (const GalleryImage* image : {&photo.half, &photo.thumb2x}) {
-        if (!image->isMade())
-            continue;
+    for (GalleryImage* image : photo.extraImages()) {
         RenderRequest request = work.thumb;
         setBox(request, image->box);
-        work.extras.append({folder + image->name, request});
+        if (image->name.endsWith(QLatin1String(".webp")))
+            request.format = ImageFormat::WebP;
+        const bool make = !keeps(*image);
+        work.extras.append({folderPath + image->name, request, make});
+    }
+    // The thumbnail's and the full view's own WebP widths were stated above as their JPEG's
+    // sizes; a kept JPEG's WebP keeps its plan.
+    for (GalleryImage& image : photo.jpegWidths) {
+        if (image.name == photo.thumb.name)
+            image.size = photo.thumb.size;
     }
 }
 
 QStringList GalleryStep::writePages(const GalleryPages::FileWriter& write) const
 {
-    m_pages.writeTo(write);
+    GalleryPages pages(m_settings);
+    for (const GalleryPhoto& photo : m_photos)
+        pages.addPhoto(photo);
+    pages.writeTo(write);
     QStringList names = GalleryPages::siteFileNames();
     names << OutputNames::kIndexPage;
     return names;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+class FolderHandle;
 struct AlbumSettings;
 struct PhotoEntry;
 
@@ -19,16 +20,20 @@ public:
     // Plans photo `photo`, whose full view is `fullViewName`: reads its header. A photo that cannot
     // be read fails the run, after the photos before it (`images` finishes them first).
     const GalleryPhoto& addPhoto(const PhotoEntry& photo, const QString& fullViewName, ImageJobQueue& images);
-    // The files of the last photo added besides its full view and thumbnail.
+    // The files of the last photo added: its page and its images.
     QStringList lastPhotoFiles() const;
     // Gives the last photo's work the boxes of its shape and adds its further widths, made from its
-    // full view as the thumbnail is.
-    void shapeImages(ImageJobQueue::Work& work) const;
+    // full view as the thumbnail is, all as one set. With `fullViewKept` the folder's full view
+    // is kept as it is (the overwrite policy): the photo is planned again from its real size and
+    // what is missing is made from it. With `keepExisting` every image the folder holds is kept.
+    // A kept image is stated in the pages at the size it has.
+    void shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool keepExisting,
+                     const FolderHandle& folder);
     // Writes the pages and the site's shared files; returns their names.
     QStringList writePages(const GalleryPages::FileWriter& write) const;
 
 private:
-    GalleryPages m_pages;
+    GallerySettings m_settings;
     QList<GalleryPhoto> m_photos;
     QSize m_fullBox;
     QSize m_thumbBox;

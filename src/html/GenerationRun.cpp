@@ -340,23 +340,26 @@ RunEnding GenerationRun::run()
         if (plan.fullView != FullView::None)
             removeName(extraFiles, fullName);
         removeName(extraFiles, thumbName);
-        if (gallery) {
+        if (gallery)
             gallery->addPhoto(photo, fullName, images);
-            for (const QString& name : gallery->lastPhotoFiles())
-                removeName(extraFiles, name);
-        }
 
         const std::optional<Overwrite> overwrite = decideOverwrite(images, plan, fullName, thumbName);
         if (!overwrite)
             return endOfRun.end(RunEnding::Stopped);
         const AlbumSettings now = m_album.settings();
-        ImageJobQueue::Work work = photoImages(plan, photo, *overwrite, now);
         if (gallery) {
-            if (!overwrite->skipFull)
-                gallery->shapeImages(work);
+            // A full view the policy keeps is still what the photo's other images are made from.
+            Overwrite madeFromFullView = *overwrite;
+            madeFromFullView.skipFull = false;
+            ImageJobQueue::Work work = photoImages(plan, photo, madeFromFullView, now);
+            gallery->shapeImages(work, overwrite->skipFull,
+                                 m_album.runOptions().Policy == OverwritePolicy::No, *plan.handle);
+            for (const QString& name : gallery->lastPhotoFiles())
+                removeName(extraFiles, name);
             startImages(images, std::move(work));
             continue;
         }
+        ImageJobQueue::Work work = photoImages(plan, photo, *overwrite, now);
         startImages(images, std::move(work));
         // Without full views the cell has no link; a skipped photo keeps its link.
         const bool linked = plan.fullView != FullView::None || overwrite->skipFull;

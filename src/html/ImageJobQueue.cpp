@@ -77,6 +77,12 @@ qint64 sourcePixels(const QString& path)
     }
 }
 
+int madeExtras(const ImageJobQueue::Work& work)
+{
+    return int(std::count_if(work.extras.cbegin(), work.extras.cend(),
+                             [](const ImageJobQueue::Work::Extra& extra) { return extra.make; }));
+}
+
 bool isReady(const std::future<void>& done)
 {
     return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -133,6 +139,8 @@ ImageJobQueue::ImageJobQueue(ImageRenderer renderer, DerivedImageRenderer derive
     if (!m_derived) {
         m_derived = [renderer = m_renderer](const QString& picture, const QList<DerivedImage>& images) {
             for (const DerivedImage& image : images) {
+                if (!image.destination)
+                    continue;
                 RenderRequest request = image.request;
                 request.source = picture;
                 renderer(request, *image.destination);
@@ -185,17 +193,17 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
                                  : job.keptFullView >= 0
                                      ? QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView)
                                      : QString();
-        if (work.derivedTogether && !fullView.isEmpty() && (work.makeThumb || !work.extras.isEmpty())) {
-            if (abandoned(work.makeThumb ? work.thumbPath : work.extras.first().path))
+        if (work.derivedTogether && !fullView.isEmpty() && (work.makeThumb || madeExtras(work) > 0)) {
+            if (abandoned(work.makeThumb ? work.thumbPath : work.fullPath))
                 return;
+            // The whole set goes to the renderer, those not made without a file.
             QList<DerivedImage> images;
-            if (work.makeThumb) {
+            if (work.makeThumb)
                 job.thumb = std::make_unique<OutputTempFile>(job.folder);
-                images.append({work.thumb, &job.thumb->file()});
-            }
+            images.append({work.thumb, job.thumb ? &job.thumb->file() : nullptr});
             for (const Work::Extra& extra : work.extras) {
-                job.extraFiles.push_back(std::make_unique<OutputTempFile>(job.folder));
-                images.append({extra.request, &job.extraFiles.back()->file()});
+                job.extraFiles.push_back(extra.make ? std::make_unique<OutputTempFile>(job.folder) : nullptr);
+                images.append({extra.request, extra.make ? &job.extraFiles.back()->file() : nullptr});
             }
             derived(fullView, images);
             job.thumbWritten = work.makeThumb;
@@ -220,6 +228,10 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
             job.thumbWritten = true;
         }
         for (const Work::Extra& extra : work.extras) {
+            if (!extra.make) {
+                job.extraFiles.push_back(nullptr);
+                continue;
+            }
             if (abandoned(extra.path))
                 return;
             job.extraFiles.push_back(std::make_unique<OutputTempFile>(job.folder));
@@ -252,8 +264,10 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
             rename(job.thumb->path(), work.thumbPath);
         if (job.keptFullView >= 0)
             rename(QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView), work.fullPath);
-        for (std::size_t i = 0; i < job.extraFiles.size(); ++i)
-            rename(job.extraFiles[i]->path(), work.extras.at(qsizetype(i)).path);
+        for (std::size_t i = 0; i < job.extraFiles.size(); ++i) {
+            if (job.extraFiles[i])
+                rename(job.extraFiles[i]->path(), work.extras.at(qsizetype(i)).path);
+        }
     }
 }
 
@@ -298,19 +312,25 @@ void ImageJobQueue::applyRecord(Job& job)
     const QByteArray source = RenderKey::source(work.full.source);
     job.fullKey = work.fullView == FullView::Copied ? RenderKey::copied(source, !work.keepPhotoDetails)
                                                     : RenderKey::rendered(source, work.full);
-    const auto fromFullView = work.derivedTogether ? RenderKey::derived : RenderKey::rendered;
-    job.thumbKey = thumbFromFullView ? fromFullView(job.fullKey, work.thumb)
+    QList<RenderRequest> set{work.thumb};
+    for (const Work::Extra& extra : std::as_const(work.extras))
+        set.append(extra.request);
+    const auto fromFullView = [&](const RenderRequest& request) {
+        return work.derivedTogether ? RenderKey::derived(job.fullKey, request, set)
+                                    : RenderKey::rendered(job.fullKey, request);
+    };
+    job.thumbKey = thumbFromFullView ? fromFullView(work.thumb)
                    : work.thumb.source == work.full.source
                        ? RenderKey::rendered(source, work.thumb)
                        : RenderKey::rendered(RenderKey::source(work.thumb.source), work.thumb);
     for (const Work::Extra& extra : std::as_const(work.extras))
-        job.extraKeys.append(fromFullView(job.fullKey, extra.request));
+        job.extraKeys.append(fromFullView(extra.request));
     if (!m_leaveUpToDate)
         return;
-    for (qsizetype i = work.extras.size() - 1; i >= 0; --i) {
-        if (m_record->isUpToDate(Paths::fileNamePart(work.extras.at(i).path), job.extraKeys.at(i))) {
-            work.extras.removeAt(i);
-            job.extraKeys.removeAt(i);
+    for (qsizetype i = 0; i < work.extras.size(); ++i) {
+        Work::Extra& extra = work.extras[i];
+        if (extra.make && m_record->isUpToDate(Paths::fileNamePart(extra.path), job.extraKeys.at(i))) {
+            extra.make = false;
             ++m_upToDateCount;
         }
     }
@@ -325,13 +345,13 @@ void ImageJobQueue::applyRecord(Job& job)
         ++m_upToDateCount;
     }
     job.thumbFromKeptFullView = thumbFromFullView && !work.makeFull && work.makeThumb;
-    const bool extrasFromKeptFullView = fullUpToDate && !work.extras.isEmpty();
+    const bool extrasFromKeptFullView = fullUpToDate && madeExtras(work) > 0;
     if (!job.thumbFromKeptFullView && !extrasFromKeptFullView) {
         // Extra widths of a full view this run does not make, and that the record does not
         // vouch for, have nothing safe to be made from.
         if (!work.makeFull) {
-            work.extras.clear();
-            job.extraKeys.clear();
+            for (Work::Extra& extra : work.extras)
+                extra.make = false;
         }
         return;
     }
@@ -351,6 +371,22 @@ void ImageJobQueue::applyRecord(Job& job)
     }
 }
 
+void ImageJobQueue::openKeptByPolicy(Job& job)
+{
+    // The images are made from the file as it is, whoever made it: none of them has a key.
+    job.thumbKey.clear();
+    job.extraKeys = QList<QByteArray>(job.work.extras.size());
+    const QString fullName = Paths::fileNamePart(job.work.fullPath);
+    job.keptFullView = ::openat(m_folder->fd(), QFile::encodeName(fullName).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (job.keptFullView >= 0)
+        return;
+    // Nothing to make them from: the photo is left as the folder holds it.
+    job.work.makeThumb = false;
+    for (Work::Extra& extra : job.work.extras)
+        extra.make = false;
+}
+
 void ImageJobQueue::noteWritten(const QString& path, const QByteArray& key, const FileStamp& stamp)
 {
     if (m_record)
@@ -366,12 +402,14 @@ void ImageJobQueue::start(Work work)
     job->folder = m_folder;
     job->place = m_started++;
     job->done = job->finished.get_future();
-    m_imageCount += int(work.makeFull) + int(work.makeThumb) + int(work.extras.size());
+    m_imageCount += int(work.makeFull) + int(work.makeThumb) + madeExtras(work);
     job->work = std::move(work);
     const auto hasWork = [&job] {
-        return job->work.makeFull || job->work.makeThumb || !job->work.extras.isEmpty();
+        return job->work.makeFull || job->work.makeThumb || madeExtras(job->work) > 0;
     };
-    if (m_record && hasWork())
+    if (job->work.fromKeptFullView && !job->work.makeFull)
+        openKeptByPolicy(*job);
+    else if (m_record && hasWork())
         applyRecord(*job);
     if (!hasWork()) {
         job->finished.set_value();
@@ -476,7 +514,7 @@ bool ImageJobQueue::willWrite(const QStringList& paths) const
             (job->work.makeThumb && paths.contains(job->work.thumbPath)))
             return true;
         for (const Work::Extra& extra : job->work.extras) {
-            if (paths.contains(extra.path))
+            if (extra.make && paths.contains(extra.path))
                 return true;
         }
     }
@@ -539,9 +577,11 @@ void ImageJobQueue::putInPlace(Job& job)
     // The extra images are made from the full view: from the one in the folder when it was not
     // made now, and then they are what their keys say only if that file was not changed meanwhile.
     const bool fullViewKept =
-        job.work.makeFull || !m_record ||
+        job.work.makeFull || !m_record || job.work.fromKeptFullView ||
         m_record->isUpToDate(Paths::fileNamePart(job.work.fullPath), job.fullKey, job.keptFullView);
     for (std::size_t i = 0; i < job.extraFiles.size(); ++i) {
+        if (!job.extraFiles[i])
+            continue;
         const QString& path = job.work.extras.at(qsizetype(i)).path;
         job.extraFiles[i]->commitAs(path);
         noteWritten(path,

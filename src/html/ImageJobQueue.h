@@ -69,11 +69,17 @@ public:
         {
             QString path;
             RenderRequest request;
+            bool make = true; // false: the folder keeps it (up to date, or kept by the policy)
         };
         QList<Extra> extras;
         // The thumbnail and the extras are made together from one read of the full view
-        // (DerivedImageRenderer), rather than each from its own.
+        // (DerivedImageRenderer), rather than each from its own. They are one set: each is made
+        // as it would be with the whole set, whichever of them are made.
         bool derivedTogether = false;
+        // The full view is kept by the overwrite policy as the folder holds it, and the thumbnail
+        // and extras still to be made are made from it (read without following a link). What is
+        // made so is never up to date for a later run: the kept file's origin is not known.
+        bool fromKeptFullView = false;
 
         bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };
@@ -137,6 +143,8 @@ private:
     // Gives the job's images their render keys and, when the run leaves images up to date, takes
     // out of its work those the record shows as already in the folder.
     void applyRecord(Job& job);
+    // Opens the full view kept by the overwrite policy that the job's images are made from.
+    void openKeptByPolicy(Job& job);
     void noteWritten(const QString& path, const QByteArray& key, const FileStamp& stamp);
     int busyCount() const;
 

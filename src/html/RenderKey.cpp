@@ -90,14 +90,23 @@ QByteArray rendered(const QByteArray& input, const RenderRequest& request)
     return renderedAs("rendered", input, shaping);
 }
 
-QByteArray derived(const QByteArray& picture, const RenderRequest& request)
+QByteArray derived(const QByteArray& picture, const RenderRequest& request, const QList<RenderRequest>& set)
 {
     if (picture.isEmpty())
         return {};
-    RenderRequest shaping = request.bytesShaping();
-    shaping.source.clear();
-    shaping.options.SmoothScaling = false;
-    return renderedAs("derived", picture, shaping);
+    const auto shapingOf = [](const RenderRequest& image) {
+        RenderRequest shaping = image.bytesShaping();
+        shaping.source.clear();
+        shaping.options.SmoothScaling = false;
+        return shaping;
+    };
+    KeyFields fields("derived from a set");
+    fields << RendererVersion() << picture << shapingOf(request) << quint32(set.size());
+    for (const RenderRequest& member : set)
+        fields << shapingOf(member);
+    if (request.drawsWatermark())
+        fields << ResolvedFont::identity(request.watermarkFont);
+    return fields.hash();
 }
 
 QByteArray copied(const QByteArray& source, bool detailsRemoved)

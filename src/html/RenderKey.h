@@ -3,6 +3,7 @@
 #include "render/RenderRequest.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Render keys: a SHA-256 over everything that decides the bytes of one output image, so that
@@ -20,9 +21,10 @@ QByteArray source(const QString& path);
 QByteArray rendered(const QByteArray& input, const RenderRequest& request);
 
 // The key of an image RenderDerivedImages makes, as `request` describes it, from the picture
-// whose key is `picture` (the full view's). Its scaling mode does not count: such images are
-// always area-averaged.
-QByteArray derived(const QByteArray& picture, const RenderRequest& request);
+// whose key is `picture` (the full view's), as one of the set `set` (every image of the set,
+// this one included: the set decides the size the picture is decoded at). Scaling modes do not
+// count: such images are always area-averaged.
+QByteArray derived(const QByteArray& picture, const RenderRequest& request, const QList<RenderRequest>& set);
 
 // The key of a full view copied from the source with identity `source`: byte for byte, or with
 // `detailsRemoved` without the photo's details (PhotoDetails::withoutDetails).

@@ -12,6 +12,7 @@
 #include "render/ShadowEdge.h"
 #include "render/SlideCanvas.h"
 #include "render/Watermark.h"
+#include "render/WebpEncoder.h"
 
 #include <QFile>
 #include <QPainter>
@@ -33,10 +34,13 @@ void requireImage(const QImage& image, const QString& path)
         failOn(path, QStringLiteral("not enough memory for the output image"));
 }
 
-void writeJpeg(const QImage& canvas, int quality, QFile& destination)
+void writeImage(const QImage& canvas, const RenderRequest& request, QFile& destination)
 {
     try {
-        JpegEncoder::encode(canvas, quality, destination);
+        if (request.format == ImageFormat::WebP)
+            WebpEncoder::encode(canvas, request.quality, destination);
+        else
+            JpegEncoder::encode(canvas, request.quality, destination);
     } catch (const AlbumError& error) {
         failOn(destination.fileName(), error.message());
     }
@@ -94,7 +98,9 @@ qint64 memoryAfterDecode(const RenderRequest& request, const Placement& place)
         peak = std::max(peak, Budget::imageBytes(last) + Budget::imageBytes(box));
         last = box;
     }
-    return std::max(peak, Budget::imageBytes(last) + JpegEncoder::memoryNeeded(last));
+    const qint64 encoding = request.format == ImageFormat::WebP ? WebpEncoder::memoryNeeded(last)
+                                                                : JpegEncoder::memoryNeeded(last);
+    return std::max(peak, Budget::imageBytes(last) + encoding);
 }
 
 // The whole render's memory, reserved at once before anything large is made; a render that needs
@@ -151,7 +157,7 @@ void finishImage(QImage photo, const RenderRequest& request, const Placement& pl
         canvas = PlaceOnSlideCanvas(canvas, request.boxWidth, request.boxHeight, request.background);
         requireImage(canvas, destinationPath);
     }
-    writeJpeg(canvas, request.quality, destination);
+    writeImage(canvas, request, destination);
 }
 
 void openDestination(QFile& destination)
@@ -196,16 +202,22 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
 
 void RenderDerivedImages(const QString& picture, const QList<DerivedImage>& images)
 {
-    if (images.isEmpty())
+    const auto made = std::find_if(images.cbegin(), images.cend(),
+                                   [](const DerivedImage& image) { return image.destination != nullptr; });
+    if (made == images.cend())
         return;
-    for (const DerivedImage& image : images)
-        openDestination(*image.destination);
-    const RenderRequest& first = images.first().request;
+    for (const DerivedImage& image : images) {
+        if (image.destination)
+            openDestination(*image.destination);
+    }
+    const RenderRequest& first = made->request;
     PhotoDecoder decoder(picture, colorFromColorValue(first.background));
     decoder.readHeader(1, JpegDecoder::Idct::FloatingPoint, JpegDecoder::Memory::HeldByCaller);
     const QSize size = decoder.headerSize();
-    // The picture is decoded once, at the size of the largest image, and every image is
-    // area-averaged from that one decode: the decoded picture is held while each is made.
+    // The picture is decoded once, at the size of the largest image of the whole set (also those
+    // not made now, so that an image comes out the same whichever others are made with it), and
+    // every image is area-averaged from that one decode: the decoded picture is held while each
+    // is made.
     QList<Placement> places;
     QSize largest(1, 1);
     qint64 afterDecode = 0;
@@ -214,14 +226,18 @@ void RenderDerivedImages(const QString& picture, const QList<DerivedImage>& imag
         const QSize scaled = places.last().scaled;
         if (qint64(scaled.width()) * scaled.height() > qint64(largest.width()) * largest.height())
             largest = scaled;
-        afterDecode = std::max(afterDecode, DecodeMemoryBudget::imageBytes(scaled) +
-                                                memoryAfterDecode(image.request, places.last()));
+        if (image.destination)
+            afterDecode = std::max(afterDecode, DecodeMemoryBudget::imageBytes(scaled) +
+                                                    memoryAfterDecode(image.request, places.last()));
     }
     const qint64 needed =
         std::max(decoder.memoryNeeded(largest, true), DecodeMemoryBudget::imageBytes(largest) + afterDecode);
-    const DecodeMemoryBudget::Reservation memory = reserveFor(needed, first, places.first());
+    const DecodeMemoryBudget::Reservation memory =
+        reserveFor(needed, first, places.at(qsizetype(made - images.cbegin())));
     const QImage decoded = decoder.decodeSmooth(largest);
     for (qsizetype i = 0; i < images.size(); ++i) {
+        if (!images.at(i).destination)
+            continue;
         const QSize scaled = places.at(i).scaled;
         QImage photo = scaled == decoded.size() ? decoded : areaAveraged(decoded, scaled);
         requireImage(photo, images.at(i).destination->fileName());
@@ -237,7 +253,8 @@ QByteArray RendererVersion()
 QByteArray RendererLibraries()
 {
     return JpegEncoder::libraryVersion() + "; Qt " + QByteArray(qVersion()) + "; " +
-           ResolvedFont::rasteriserVersion() + "; " + ColourProfile::libraryVersion();
+           ResolvedFont::rasteriserVersion() + "; " + ColourProfile::libraryVersion() + "; " +
+           WebpEncoder::libraryVersion();
 }
 
 QImage QuarterTurnClockwise(const QImage& image)

@@ -22,7 +22,7 @@ void RenderOutputImage(const RenderRequest& request, const QString& destinationP
 void RenderOutputImage(const RenderRequest& request, QFile& destination);
 
 // One of the images made from one picture: what it is, and the file it goes into (made or opened
-// as RenderOutputImage's destination is).
+// as RenderOutputImage's destination is); none: the image belongs to the set but is not made now.
 struct DerivedImage
 {
     RenderRequest request;
@@ -30,7 +30,8 @@ struct DerivedImage
 };
 
 // Makes several images of one picture (a full view this program wrote) from a single decode: the
-// picture is decoded once, area-averaged to the size of the largest image, and each image is
+// picture is decoded once, area-averaged to the size of the largest image of the set (made now or
+// not: each image's bytes depend on the whole set, never on which of it is made), and each image is
 // area-averaged from that, then finished (shadow, watermark, slide canvas) as RenderOutputImage
 // finishes its picture. The requests' sources and scaling mode are not used: the images are always
 // smooth. The memory of the whole set is reserved at once. Throws AlbumError naming the file.

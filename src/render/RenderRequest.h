@@ -8,6 +8,13 @@
 
 #include <tuple>
 
+// The file format of an output image.
+enum class ImageFormat : qint32
+{
+    Jpeg = 0,
+    WebP = 1,
+};
+
 // Everything that shapes the bytes of one output image, as a plain value: two equal requests
 // make the same file from the same source. Built on the run's thread and read by the renderer on
 // a worker thread, so it holds no reference to the album, and its colours are RGB values: nothing
@@ -35,6 +42,7 @@ struct RenderRequest
     int quality = 90;         // JPEG quality, 10..100
     bool slideCanvas = false; // put on a canvas of the whole box (the SlideShow style)
     RenderOptions options;
+    ImageFormat format = ImageFormat::Jpeg; // WebP at the same quality number
 
     // Takes the watermark, the quality and the slide canvas from the album's settings. A desktop
     // colour of the watermark font is resolved here, so that workers never consult the palette.
@@ -62,11 +70,11 @@ private:
 template <typename Self> auto RenderRequest::tieFields(Self& self)
 {
     auto& [source_, boxWidth_, boxHeight_, quarterTurns_, fromEarlierOutput_, background_, shadow_,
-           watermark_, watermarkText_, watermarkFont_, watermarkAlign_, quality_, slideCanvas_, options_] =
-        self;
+           watermark_, watermarkText_, watermarkFont_, watermarkAlign_, quality_, slideCanvas_, options_,
+           format_] = self;
     return std::tie(source_, boxWidth_, boxHeight_, quarterTurns_, fromEarlierOutput_, background_, shadow_,
                     watermark_, watermarkText_, watermarkFont_, watermarkAlign_, quality_, slideCanvas_,
-                    options_);
+                    options_, format_);
 }
 
 inline auto RenderRequest::fields() const

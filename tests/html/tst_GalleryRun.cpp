@@ -12,11 +12,46 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
+#include <webp/decode.h>
+
+using SettingsChange = std::function<void(AlbumSettings&)>;
+Q_DECLARE_METATYPE(SettingsChange)
+
 namespace {
 
 QSize imageSize(const QString& path)
 {
+    if (path.endsWith(QLatin1String(".webp"))) {
+        const QByteArray bytes = readFileBytes(path);
+        int width = 0;
+        int height = 0;
+        if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &width,
+                         &height))
+            return {};
+        return QSize(width, height);
+    }
     return QImageReader(path).size();
+}
+
+QList<const GalleryImage*> everyImage(const GalleryPhoto& photo)
+{
+    QList<const GalleryImage*> images;
+    for (const QList<GalleryImage>* widths : {&photo.jpegWidths, &photo.webpWidths}) {
+        for (const GalleryImage& image : *widths)
+            images.append(&image);
+    }
+    return images;
+}
+
+// Every file of the folder by name, with its bytes.
+std::map<QString, QByteArray> folderBytes(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        files[name] = readFileBytes(folder + name);
+    return files;
 }
 
 QString readText(const QString& path)
@@ -80,8 +115,42 @@ private slots:
                  QStringLiteral("a_1-64w.b.jpg"));
         QCOMPARE(GalleryImages::widthVariantName(QStringLiteral("_12noext"), 64),
                  QStringLiteral("_12noext-64w"));
+        QCOMPARE(GalleryImages::webpName(QStringLiteral("a_1-64w.b.jpg")), QStringLiteral("a_1-64w.b.webp"));
         QCOMPARE(GalleryImages::photoPageName(QStringLiteral("beach_1787.jpg")),
                  QStringLiteral("beach_1787.htm"));
+    }
+
+    void ladderStepsStayWithinTheRatio_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QSize>("thumbBox");
+        QTest::addColumn<QList<int>>("widths");
+        // A 4:3 photo at the Gallery's default sizes: thumbnail 320 wide, steps of 1.26 to the
+        // full view, and three below the thumbnail down to half of it.
+        QTest::newRow("default sizes")
+            << QSize(4000, 3000) << QSize(1600, 240)
+            << QList<int>{160, 202, 254, 320, 403, 507, 638, 803, 1010, 1271, 1600};
+        QTest::newRow("photo smaller than the full view")
+            << QSize(500, 250) << QSize(1600, 240) << QList<int>{240, 302, 381, 480, 500};
+        // The thumbnail box holds the whole photo: one width.
+        QTest::newRow("tiny photo") << QSize(1, 1) << QSize(1600, 240) << QList<int>{1};
+    }
+
+    void ladderStepsStayWithinTheRatio()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(QSize, thumbBox);
+        QFETCH(QList<int>, widths);
+        const GalleryPhoto planned =
+            GalleryImages::plan(QStringLiteral("a_1.jpg"), photo, 0, QSize(1600, 1200), thumbBox);
+        QList<int> made;
+        for (const GalleryImage& image : planned.jpegWidths)
+            made << image.size.width();
+        QCOMPARE(made, widths);
+        QCOMPARE(planned.webpWidths.size(), planned.jpegWidths.size());
+        for (qsizetype i = 1; i < made.size(); ++i)
+            QVERIFY2(made.at(i) <= made.at(i - 1) * GalleryImages::kWidthStep + 1,
+                     qPrintable(QString::number(i)));
     }
 
     void everyImageHasTheSizeItsPagesState()
@@ -92,26 +161,27 @@ private slots:
         const QString index = readText(scene.output + QStringLiteral("index.htm"));
         for (int i = 1; i <= 3; ++i) {
             const GalleryPhoto photo = scene.planned(i);
-            for (const GalleryImage* image : {&photo.full, &photo.half, &photo.thumb, &photo.thumb2x}) {
-                if (!image->isMade())
-                    continue;
+            for (const GalleryImage* image : everyImage(photo))
                 QCOMPARE(imageSize(scene.output + image->name), image->size);
-            }
             QVERIFY(index.contains(QStringLiteral("src=\"%1\" ").arg(photo.thumb.name)));
             QVERIFY(index.contains(QStringLiteral(" width=\"%1\" height=\"%2\"")
                                        .arg(photo.thumb.size.width())
                                        .arg(photo.thumb.size.height())));
+            QVERIFY(index.contains(QStringLiteral("<source type=\"image/webp\" srcset=\"%1 %2w,")
+                                       .arg(photo.webpWidths.first().name)
+                                       .arg(photo.webpWidths.first().size.width())));
             QVERIFY(QFileInfo::exists(scene.output + photo.page));
         }
         // The portrait turned on its side is fitted as a landscape; the small photo is never
-        // enlarged and has no half.
+        // enlarged.
         QCOMPARE(scene.planned(2).full.size, QSize(240, 180));
-        QCOMPARE(scene.planned(2).half.size, QSize(120, 90));
         QCOMPARE(scene.planned(3).full.size, QSize(90, 60));
-        QVERIFY(!scene.planned(3).half.isMade());
         // Every width keeps the photo's shape, whatever the shape of the boxes.
         QCOMPARE(scene.planned(1).thumb.size, QSize(67, 50));
-        QCOMPARE(scene.planned(1).thumb2x.size, QSize(133, 100));
+        for (const GalleryImage* image : everyImage(scene.planned(1))) {
+            const double shape = double(image->size.width()) / image->size.height();
+            QVERIFY2(qAbs(shape - 4.0 / 3) * image->size.height() <= 1.0, qPrintable(image->name));
+        }
 
         for (const char* name : {"gallery.css", "gallery.js", "icon.svg"})
             QVERIFY2(QFileInfo(scene.output + QLatin1String(name)).size() > 0, name);
@@ -130,9 +200,22 @@ private slots:
         GalleryScene scene;
         QCOMPARE(scene.runReal(), RunEnding::Completed);
         const QStringList first = QDir(scene.output).entryList(QDir::Files);
+        const auto stamps = [&scene] {
+            QStringList seen;
+            for (const QFileInfo& file : QDir(scene.output).entryInfoList({"*.jpg", "*.webp"}, QDir::Files))
+                seen << file.fileName() + QString::number(file.lastModified().toMSecsSinceEpoch()) +
+                            QString::number(file.metadataChangeTime().toMSecsSinceEpoch());
+            return seen;
+        };
+        const QStringList before = stamps();
         QCOMPARE(scene.runReal(), RunEnding::Completed);
         QCOMPARE(scene.host.upToDateImages, scene.host.imageCount);
-        QCOMPARE(scene.host.imageCount, 10); // 3 full views, 3 thumbnails, 2 halves, 2 doubles
+        int images = 0;
+        for (int i = 1; i <= 3; ++i)
+            images += int(everyImage(scene.planned(i)).size());
+        QCOMPARE(scene.host.imageCount, images);
+        // Nothing changed: no image is written again.
+        QCOMPARE(stamps(), before);
 
         const GalleryPhoto gone = scene.planned(1);
         QVector<PhotoEntry> photos = scene.album.photos();
@@ -144,10 +227,55 @@ private slots:
         for (const QString& path : std::as_const(scene.host.recording.trashed))
             trashed << QFileInfo(path).fileName();
         trashed.sort();
-        QStringList expected{gone.full.name, gone.half.name, gone.thumb.name, gone.thumb2x.name, gone.page};
+        QStringList expected = gone.fileNames();
         expected.sort();
         QCOMPARE(trashed, expected);
         QVERIFY(QDir(scene.output).entryList(QDir::Files).size() == first.size() - expected.size());
+    }
+
+    void incrementalRunEqualsAFullRender_data()
+    {
+        using Change = SettingsChange;
+        QTest::addColumn<Change>("change");
+        QTest::newRow("row height") << Change([](AlbumSettings& s) { s.ThumbHeight = QStringLiteral("40"); });
+        QTest::newRow("thumbnail width")
+            << Change([](AlbumSettings& s) { s.ThumbWidth = QStringLiteral("300"); });
+        QTest::newRow("full view") << Change([](AlbumSettings& s) { s.FullWidth = QStringLiteral("160"); });
+        QTest::newRow("quality") << Change([](AlbumSettings& s) { s.Quality = 40; });
+        QTest::newRow("watermark") << Change([](AlbumSettings& s) {
+            s.Watermark = true;
+            s.WatermarkText = QStringLiteral("K");
+        });
+        QTest::newRow("title") << Change([](AlbumSettings& s) { s.Title = QStringLiteral("Other"); });
+        QTest::newRow("captions") << Change([](AlbumSettings& s) { s.Captions = false; });
+        QTest::newRow("colours") << Change([](AlbumSettings& s) { s.BackColor = QStringLiteral("#202020"); });
+        QTest::newRow("font") << Change(
+            [](AlbumSettings& s) { s.FontName = QStringLiteral("Liberation Serif"); });
+        QTest::newRow("slide delay") << Change(
+            [](AlbumSettings& s) { s.SlideshowDelay = QStringLiteral("5"); });
+    }
+
+    void incrementalRunEqualsAFullRender()
+    {
+        QFETCH(SettingsChange, change);
+        GalleryScene scene;
+        QCOMPARE(scene.runReal(), RunEnding::Completed);
+        scene.album.editSettings(change);
+        QCOMPARE(scene.runReal(), RunEnding::Completed);
+
+        const QString fresh = scene.env.makeFolder(QStringLiteral("fresh"));
+        scene.album.editSettings([&](AlbumSettings& s) { s.OutputFolder = fresh; });
+        GenerationOptions full{2, ImageRenderer()};
+        full.fullRender = true;
+        QCOMPARE(GenerationRun(scene.album, scene.host, full).run(), RunEnding::Completed);
+        const auto incremental = folderBytes(scene.output);
+        const auto rendered = folderBytes(fresh);
+        // Widths of the earlier sizes stay beside them (no clean-up); every file of the site is equal.
+        for (const auto& [name, bytes] : rendered) {
+            const auto made = incremental.find(name);
+            QVERIFY2(made != incremental.end(), qPrintable(name));
+            QVERIFY2(made->second == bytes, qPrintable(name));
+        }
     }
 
     void newThumbnailSizeIsReadFromTheKeptFullViews()
@@ -156,16 +284,14 @@ private slots:
         QCOMPARE(scene.runReal(), RunEnding::Completed);
         scene.album.editSettings([](AlbumSettings& s) { s.ThumbHeight = QStringLiteral("40"); });
         QCOMPARE(scene.runReal(), RunEnding::Completed);
-        // The full views and their halves are kept; every thumbnail width is made again.
-        QCOMPARE(scene.host.upToDateImages, 5);
+        // The full views are kept; the widths made from them are one set, made again.
+        QCOMPARE(scene.host.upToDateImages, 3);
         for (int i = 1; i <= 3; ++i) {
             const GalleryPhoto photo = GalleryImages::plan(
                 scene.fullName(i), imageSize(scene.album.photo(i - 1).SourcePath),
                 QuarterTurnsFromText(scene.album.photo(i - 1).QuarterTurns), QSize(240, 200), QSize(120, 40));
-            for (const GalleryImage* image : {&photo.thumb, &photo.thumb2x}) {
-                if (image->isMade())
-                    QCOMPARE(imageSize(scene.output + image->name), image->size);
-            }
+            for (const GalleryImage* image : everyImage(photo))
+                QCOMPARE(imageSize(scene.output + image->name), image->size);
         }
     }
 
@@ -188,10 +314,8 @@ private slots:
         const GalleryPhoto photo =
             GalleryImages::plan(scene.fullName(1), QSize(80, 160), 0, QSize(240, 200), QSize(120, 50));
         QCOMPARE(photo.full.size, QSize(80, 160));
-        for (const GalleryImage* image : {&photo.full, &photo.half, &photo.thumb}) {
-            QVERIFY(image->isMade());
+        for (const GalleryImage* image : everyImage(photo))
             QCOMPARE(imageSize(scene.output + image->name), image->size);
-        }
         QVERIFY(scene.fullName(1).endsWith(QLatin1String(".jpg")));
     }
 };
