@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -131,13 +132,23 @@ constexpr SettingKey kSettingKeys[] = {
 };
 static_assert(std::size(kSettingKeys) == 27);
 
+// The settings added since, after the 27 and only when they differ from their defaults: a file
+// of an album that leaves them alone is the file it always was, and older readers pass over
+// keys they do not know.
+constexpr SettingKey kAddedSettingKeys[] = {
+    textKey<&AlbumSettings::WebAddress>("web address:"),
+    switchOnKey<&AlbumSettings::PublishOriginals>("originals:"),
+};
+
 // Applies one setting line; keys the album does not know are passed over.
 void applySetting(AlbumSettings& s, const QByteArray& key, const QString& value)
 {
-    for (const SettingKey& setting : kSettingKeys) {
-        if (key == setting.key) {
-            setting.read(s, value);
-            return;
+    for (const auto& keys : {std::cref(kSettingKeys), std::cref(kAddedSettingKeys)}) {
+        for (const SettingKey& setting : keys.get()) {
+            if (key == setting.key) {
+                setting.read(s, value);
+                return;
+            }
         }
     }
 }
@@ -158,6 +169,12 @@ QList<Line> albumFileLines(const PhotoAlbum& album)
     lines.reserve(std::size(kSettingKeys) + album.rowCount());
     for (const SettingKey& setting : kSettingKeys)
         lines.append({QLatin1String(setting.key), {setting.text(album.settings())}});
+    const AlbumSettings defaults;
+    for (const SettingKey& setting : kAddedSettingKeys) {
+        const QString text = setting.text(album.settings());
+        if (text != setting.text(defaults))
+            lines.append({QLatin1String(setting.key), {text}});
+    }
 
     const bool sample = isSampleAlbum(album);
     const QString key = QLatin1String(sample ? kSamplePhotoKey : kPhotoKey);

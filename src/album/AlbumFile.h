@@ -9,7 +9,7 @@ class PhotoAlbum;
 class Prompts;
 
 // The album file: an empty line, a warning line and an empty line, then 27 "key:" NUL value NUL
-// lines and one photo line per row, every line ending in CR LF. Texts are Windows-1252, or
+// lines, the settings added since where they differ from their defaults, and one photo line per row, every line ending in CR LF. Texts are Windows-1252, or
 // marked UTF-8 where Windows-1252 cannot hold them.
 namespace AlbumFile {
 
@@ -21,8 +21,8 @@ struct Line
     QStringList values;
 };
 
-// The lines Save writes for an album: the 27 settings in their fixed order, then one photo line
-// per row. For the sample album the photo lines are "sample:" lines with paths relative to the
+// The lines Save writes for an album: the 27 settings in their fixed order, the added settings
+// that differ from their defaults, then one photo line per row. For the sample album the photo lines are "sample:" lines with paths relative to the
 // program folder.
 QList<Line> albumFileLines(const PhotoAlbum& album);
 

@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QUrl>
 
 int QuarterTurnsFromText(const QString& text)
 {
@@ -101,6 +103,9 @@ void AlbumSettings::applyBeforeLoadValues()
     Watermark = false;
     Captions = true;
     Quality = 90;
+    // A file without them holds their defaults.
+    WebAddress.clear();
+    PublishOriginals = false;
 }
 
 void AlbumSettings::chooseStyle(AlbumStyle style)
@@ -129,6 +134,14 @@ bool styleForcesFullViewScaling(int style)
            style == int(AlbumStyle::Gallery);
 }
 
+bool isWebAddress(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[^\\s\"'<>\\\\`]+$"));
+    const QUrl url(text, QUrl::StrictMode);
+    return plain.match(text).hasMatch() && url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
 bool operator==(const AlbumSettings& a, const AlbumSettings& b)
 {
     return a.ThumbWidth == b.ThumbWidth && a.ThumbHeight == b.ThumbHeight && a.FullWidth == b.FullWidth &&
@@ -139,7 +152,8 @@ bool operator==(const AlbumSettings& a, const AlbumSettings& b)
            a.CleanOutputFolder == b.CleanOutputFolder && a.Captions == b.Captions && a.Quality == b.Quality &&
            a.Watermark == b.Watermark && a.WatermarkText == b.WatermarkText &&
            a.WatermarkAlign == b.WatermarkAlign && a.Font == b.Font && a.Style == b.Style &&
-           a.SlideshowDelay == b.SlideshowDelay;
+           a.SlideshowDelay == b.SlideshowDelay && a.WebAddress == b.WebAddress &&
+           a.PublishOriginals == b.PublishOriginals;
 }
 
 QString FontStyleToText(int style)

@@ -101,6 +101,13 @@ struct AlbumSettings
     WatermarkFont Font = WatermarkFont::toolkitDefault();
     int Style = 0; // AlbumStyle, or -1 when none is selected
     QString SlideshowDelay = QStringLiteral("2");
+    // Beyond the 27, stored only when they differ from these defaults. Where the album will be
+    // published (an http or https address), so that its pages can give link previews the
+    // absolute address of an image; empty when not known.
+    QString WebAddress;
+    // The Gallery publishes a copy of each photo's original beside its full view, without the
+    // photo's details, for visitors to download.
+    bool PublishOriginals = false;
 
     // The settings a new album gets from those shown before it (New Album).
     void applyNewAlbumValues();
@@ -117,6 +124,10 @@ struct AlbumSettings
     friend bool operator==(const AlbumSettings& a, const AlbumSettings& b);
     friend bool operator!=(const AlbumSettings& a, const AlbumSettings& b) { return !(a == b); }
 };
+
+// Whether `text` can be an album's WebAddress: an absolute http or https address with a host, and
+// nothing a page could not hold as it is (no spaces, quotes or angle brackets).
+bool isWebAddress(const QString& text);
 
 // Photo Stack and SlideShow make no full views of their own to copy, and the Gallery's pages state
 // the size of every image it makes: with them the full view images are always scaled, whatever the

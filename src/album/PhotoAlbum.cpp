@@ -20,7 +20,7 @@ void makeStorable(AlbumSettings& s)
     for (QString* text :
          {&s.ThumbWidth, &s.ThumbHeight, &s.FullWidth, &s.FullHeight, &s.Cols, &s.Rows, &s.Title,
           &s.OutputFolder, &s.TextColor, &s.LinkColor, &s.VisitedColor, &s.ActiveColor, &s.BackColor,
-          &s.FontName, &s.WatermarkText, &s.Font.name, &s.SlideshowDelay})
+          &s.FontName, &s.WatermarkText, &s.Font.name, &s.SlideshowDelay, &s.WebAddress})
         *text = storable(*text);
 }
 

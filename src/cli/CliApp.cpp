@@ -45,6 +45,8 @@ const char* const kUsageText =
     "  --captions | --no-captions   --shadows | --no-shadows   --clean | --no-clean\n"
     "  --text-color --link-color --visited-color --active-color --background #RRGGBB\n"
     "  --font NAME (\"Default\": none)\n"
+    "  --web-address URL  where the album will be published (http or https), for link previews\n"
+    "  --publish-originals | --no-publish-originals   Gallery: offer copies of the originals\n"
     "  --watermark TEXT (switches the watermark on)   --watermark-align top|middle|bottom\n"
     "  --watermark-font NAME:SIZE[:bold][:italic]   --watermark-color #RRGGBB\n"
     "  --no-orientation   add photos without turning them by their camera orientation\n"
@@ -233,6 +235,13 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
     }
     if (has("font"))
         s.FontName = value("font");
+    if (has("web-address")) {
+        s.WebAddress = value("web-address");
+        if (!s.WebAddress.isEmpty() && !isWebAddress(s.WebAddress))
+            throw UsageError{QStringLiteral("--web-address wants an http or https address")};
+    }
+    if (const auto on = lastOf(p, QStringLiteral("publish-originals"), QStringLiteral("no-publish-originals")))
+        s.PublishOriginals = *on;
     if (has("watermark")) {
         s.Watermark = true;
         s.WatermarkText = value("watermark");
@@ -257,10 +266,10 @@ int create(const QStringList& arguments, CliPrompts& prompts)
     for (const char* name :
          {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality", "text-color",
           "link-color", "visited-color", "active-color", "background", "font", "watermark", "watermark-align",
-          "watermark-font", "watermark-color", "sort"})
+          "watermark-font", "watermark-color", "sort", "web-address"})
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
     for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean",
-                             "no-orientation", "no-descriptions"})
+                             "no-orientation", "no-descriptions", "publish-originals", "no-publish-originals"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
     if (positional.isEmpty())
