@@ -36,14 +36,15 @@ void placePhoto(QVector<PhotoEntry>& photos, const QString& path, CameraOrientat
     PhotoEntry entry;
     entry.SourcePath = path;
     entry.Title = titleForPath(path);
-    if (titles == TitleSource::Description) {
-        const QString description = PhotoFactsReader::readFromFile(path).description;
-        if (!description.isEmpty())
-            entry.Title = description;
-    }
+    // One read of the photo's head gives both its description and its orientation.
+    PhotoFacts facts;
+    if (titles == TitleSource::Description || orientation == CameraOrientation::Apply)
+        facts = PhotoFactsReader::readFromFile(path);
+    if (titles == TitleSource::Description && !facts.description.isEmpty())
+        entry.Title = facts.description;
     if (orientation == CameraOrientation::Apply) {
         // No turn stays an empty cell, as for a photo added without its orientation.
-        const int turns = ExifOrientation::quarterTurnsFor(ExifOrientation::readFromFile(path));
+        const int turns = ExifOrientation::quarterTurnsFor(facts.orientation);
         if (turns > 0)
             entry.QuarterTurns = QString::number(turns);
     }

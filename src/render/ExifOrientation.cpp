@@ -18,26 +18,25 @@ constexpr std::uint16_t kOrientationTag = 0x0112;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 
-int orientationFromTiff(const unsigned char* data, std::size_t size)
+} // namespace
+
+int fromTiff(const TiffReader& tiff)
 {
-    const std::optional<TiffReader> tiff = TiffReader::ofBlock(data, size);
     TiffReader::Entry entry;
-    if (!tiff || !tiff->findEntry(tiff->firstIfd(), kOrientationTag, entry) || entry.count < 1)
+    if (!tiff.findEntry(tiff.firstIfd(), kOrientationTag, entry) || entry.count < 1)
         return 0;
     // A value of four bytes or less lies in the entry itself.
     std::uint32_t value = 0;
     if (entry.type == kTypeShort) {
         std::uint16_t shortValue = 0;
-        if (!tiff->u16(entry.field, shortValue))
+        if (!tiff.u16(entry.field, shortValue))
             return 0;
         value = shortValue;
-    } else if (entry.type != kTypeLong || !tiff->u32(entry.field, value)) {
+    } else if (entry.type != kTypeLong || !tiff.u32(entry.field, value)) {
         return 0;
     }
     return value >= 1 && value <= 8 ? int(value) : 0;
 }
-
-} // namespace
 
 int fromJpegHead(const unsigned char* data, std::size_t size)
 {
@@ -50,7 +49,9 @@ int fromJpegHead(const unsigned char* data, std::size_t size)
                 std::memcmp(payload, kExifHeader, sizeof kExifHeader) != 0)
                 return false;
             // The first EXIF segment decides.
-            orientation = orientationFromTiff(payload + sizeof kExifHeader, payloadSize - sizeof kExifHeader);
+            const std::optional<TiffReader> tiff =
+                TiffReader::ofBlock(payload + sizeof kExifHeader, payloadSize - sizeof kExifHeader);
+            orientation = tiff ? fromTiff(*tiff) : 0;
             return true;
         });
     return orientation;

@@ -8,7 +8,12 @@
 // APP1 "Exif" segment, which says how the stored picture must be turned to stand upright.
 // The bytes come from any file a person adds and are not trusted: every offset and count is
 // checked against the segment, and only IFD0 is read, so no chain of IFDs is followed.
+class TiffReader;
+
 namespace ExifOrientation {
+
+// The orientation 1 to 8 in IFD0 of an EXIF block; 0 when there is none or it is not 1 to 8.
+int fromTiff(const TiffReader& tiff);
 
 // Only this much of the start of a file is searched for the segment: cameras and phones write
 // EXIF first, and a file is never read further to find it.
