@@ -14,7 +14,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -143,14 +142,17 @@ constexpr SettingKey kAddedSettingKeys[] = {
 // Applies one setting line; keys the album does not know are passed over.
 void applySetting(AlbumSettings& s, const QByteArray& key, const QString& value)
 {
-    for (const auto& keys : {std::cref(kSettingKeys), std::cref(kAddedSettingKeys)}) {
-        for (const SettingKey& setting : keys.get()) {
+    const auto apply = [&](const auto& keys) {
+        for (const SettingKey& setting : keys) {
             if (key == setting.key) {
                 setting.read(s, value);
-                return;
+                return true;
             }
         }
-    }
+        return false;
+    };
+    if (!apply(kSettingKeys))
+        apply(kAddedSettingKeys);
 }
 
 } // namespace

@@ -9,8 +9,8 @@ class PhotoAlbum;
 class Prompts;
 
 // The album file: an empty line, a warning line and an empty line, then 27 "key:" NUL value NUL
-// lines, the settings added since where they differ from their defaults, and one photo line per row, every line ending in CR LF. Texts are Windows-1252, or
-// marked UTF-8 where Windows-1252 cannot hold them.
+// lines, the settings added since where they differ from their defaults, and one photo line per row, every
+// line ending in CR LF. Texts are Windows-1252, or marked UTF-8 where Windows-1252 cannot hold them.
 namespace AlbumFile {
 
 // One line of the album file after its header, as text: a setting's key with its one value, or
@@ -22,8 +22,8 @@ struct Line
 };
 
 // The lines Save writes for an album: the 27 settings in their fixed order, the added settings
-// that differ from their defaults, then one photo line per row. For the sample album the photo lines are "sample:" lines with paths relative to the
-// program folder.
+// that differ from their defaults, then one photo line per row. For the sample album the photo lines are
+// "sample:" lines with paths relative to the program folder.
 QList<Line> albumFileLines(const PhotoAlbum& album);
 
 // The exact bytes Save writes for an album: the header, then albumFileLines encoded.

@@ -240,7 +240,8 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
         if (!s.WebAddress.isEmpty() && !isWebAddress(s.WebAddress))
             throw UsageError{QStringLiteral("--web-address wants an http or https address")};
     }
-    if (const auto on = lastOf(p, QStringLiteral("publish-originals"), QStringLiteral("no-publish-originals")))
+    if (const auto on =
+            lastOf(p, QStringLiteral("publish-originals"), QStringLiteral("no-publish-originals")))
         s.PublishOriginals = *on;
     if (has("watermark")) {
         s.Watermark = true;
@@ -264,12 +265,14 @@ int create(const QStringList& arguments, CliPrompts& prompts)
 {
     QCommandLineParser parser;
     for (const char* name :
-         {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality", "text-color",
-          "link-color", "visited-color", "active-color", "background", "font", "watermark", "watermark-align",
-          "watermark-font", "watermark-color", "sort", "web-address"})
+         {"style",      "title",      "output-folder", "thumb",           "full",           "grid",
+          "delay",      "quality",    "text-color",    "link-color",      "visited-color",  "active-color",
+          "background", "font",       "watermark",     "watermark-align", "watermark-font", "watermark-color",
+          "sort",       "web-address"})
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
-    for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean",
-                             "no-orientation", "no-descriptions", "publish-originals", "no-publish-originals"})
+    for (const char* name :
+         {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean", "no-orientation",
+          "no-descriptions", "publish-originals", "no-publish-originals"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
     if (positional.isEmpty())

@@ -123,6 +123,13 @@ QString widthVariantName(const QString& name, int width)
     return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
 }
 
+QString originalName(const QString& fullViewName)
+{
+    const qsizetype dot = fullViewName.indexOf(QLatin1Char('.'));
+    const QString suffix = QStringLiteral("-original");
+    return dot < 0 ? fullViewName + suffix : fullViewName.left(dot) + suffix + fullViewName.mid(dot);
+}
+
 QString webpName(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -213,6 +220,8 @@ QList<GalleryImage*> GalleryPhoto::extraImages()
 QStringList GalleryPhoto::fileNames() const
 {
     QStringList names{page, full.name, thumb.name};
+    if (!original.isEmpty())
+        names << original;
     for (const GalleryImage& image : jpegWidths)
         names << image.name;
     for (const GalleryImage& image : webpWidths)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/PhotoFacts.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -34,6 +36,11 @@ struct GalleryPhoto
     QList<GalleryImage> jpegWidths;
     // The same widths as WebP.
     QList<GalleryImage> webpWidths;
+    // The copy of the original published for download (without the photo's details); empty when
+    // the album publishes none.
+    QString original;
+    // What the photo says of itself, for its details (read at Go).
+    PhotoFacts facts;
 
     // The images made from the full view besides the thumbnail: every width but the full view's
     // and the thumbnail's JPEG.
@@ -47,6 +54,8 @@ namespace GalleryImages {
 // The output name with "-" + width + "w" before its first "." (at the end when there is none):
 // "beach_1787.jpg" at 800 pixels is "beach_1787-800w.jpg".
 QString widthVariantName(const QString& name, int width);
+// The published copy of a photo's original: "-original" before the full view's first ".".
+QString originalName(const QString& fullViewName);
 // The WebP image of a JPEG's name: its last extension replaced by ".webp".
 QString webpName(const QString& name);
 

@@ -2,6 +2,7 @@
 
 #include "html/OutputNames.h"
 #include "html/PageText.h"
+#include "album/AlbumSettings.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,6 +14,15 @@ using OutputNames::linkSafe;
 const QString kStyleSheet = QStringLiteral("gallery.css");
 const QString kScript = QStringLiteral("gallery.js");
 const QString kIcon = QStringLiteral("icon.svg");
+
+// The highest a row of the index is on a narrow screen (the style sheet's own rule).
+constexpr int kNarrowRowHeight = 120;
+
+// The width of a photo of `size` in a row `height` high.
+int rowWidth(QSize size, int height)
+{
+    return int(qint64(size.width()) * height / std::max(1, size.height()));
+}
 
 // Photos of the index page loaded at once; those after them wait until they come near the screen.
 // A phone shows about three rows, a desktop three rows of four.
@@ -73,6 +83,17 @@ QString webpSource(const GalleryPhoto& photo, const QString& sizes)
         .arg(srcset(photo.webpWidths), sizes);
 }
 
+// The JPEG a link preview shows: the smallest at least kPreviewWidth wide, else the largest.
+const GalleryImage& previewImage(const GalleryPhoto& photo)
+{
+    constexpr int kPreviewWidth = 1200;
+    for (const GalleryImage& image : photo.jpegWidths) {
+        if (image.size.width() >= kPreviewWidth)
+            return image;
+    }
+    return photo.jpegWidths.isEmpty() ? photo.full : photo.jpegWidths.last();
+}
+
 QString ratio(QSize size)
 {
     return QString::number(double(size.width()) / std::max(1, size.height()), 'f', 4);
@@ -91,12 +112,34 @@ bool GalleryPages::areDefaultColours(const PageFragments::PageColours& c)
            is(c.active, "#000066") && is(c.back, "#FFFFFF");
 }
 
-QString GalleryPages::head(const QString& title, const QString& description) const
+QString GalleryPages::head(const QString& title, const QString& description, const GalleryPhoto* preview,
+                           const QString& page) const
 {
     QString head = QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n"
                                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                                   "<title>%2</title>\n<meta name=\"description\" content=\"%3\">\n")
                        .arg(text(m_settings.language), text(title), text(description));
+    // Link previews: the image only by its absolute address, which only the album can know.
+    head += QStringLiteral("<meta property=\"og:type\" content=\"website\">\n"
+                           "<meta property=\"og:title\" content=\"%1\">\n"
+                           "<meta property=\"og:description\" content=\"%2\">\n")
+                .arg(text(title), text(description));
+    if (isWebAddress(m_settings.webAddress)) {
+        QString base = m_settings.webAddress;
+        if (!base.endsWith(QLatin1Char('/')))
+            base += QLatin1Char('/');
+        head +=
+            QStringLiteral("<meta property=\"og:url\" content=\"%1\">\n").arg(text(base + linkSafe(page)));
+        if (preview) {
+            const GalleryImage& image = previewImage(*preview);
+            head += QStringLiteral("<meta property=\"og:image\" content=\"%1\">\n"
+                                   "<meta property=\"og:image:width\" content=\"%2\">\n"
+                                   "<meta property=\"og:image:height\" content=\"%3\">\n")
+                        .arg(text(base + linkSafe(image.name)))
+                        .arg(image.size.width())
+                        .arg(image.size.height());
+        }
+    }
     if (areDefaultColours(m_settings.colours))
         head += QStringLiteral("<meta name=\"color-scheme\" content=\"light dark\">\n");
     head +=
@@ -149,26 +192,32 @@ QByteArray GalleryPages::indexPage() const
     const QString albumTitle = m_settings.title.isEmpty() ? QStringLiteral("Photo Album") : m_settings.title;
     const QString count =
         m_photos.size() == 1 ? QStringLiteral("1 photo") : QStringLiteral("%1 photos").arg(m_photos.size());
-    QString page = head(albumTitle, albumTitle + QStringLiteral(": ") + count);
+    QString page = head(albumTitle, albumTitle + QStringLiteral(": ") + count,
+                        m_photos.isEmpty() ? nullptr : &m_photos.first(), OutputNames::kIndexPage);
     page += bodyOpen(QStringLiteral("index"));
     page += QStringLiteral("<header><h1>%1</h1><p>%2</p></header>\n<main>\n<ul class=\"rows\">\n")
                 .arg(text(albumTitle), count);
-    // On a narrow screen a photo takes the width; on a wide one its share of a row of the
-    // thumbnail height. A browser that knows the laid-out width of a lazy image ("auto") uses it.
+    // A photo takes its share of a row: of the thumbnail height, or on a narrow screen of a lower
+    // row that fits two to four photos. A browser that knows the laid-out width of a lazy image ("auto") uses
+    // it.
     for (int i = 0; i < m_photos.size(); ++i) {
         const GalleryPhoto& photo = m_photos.at(i);
         const bool eager = i < kEagerPhotos;
-        const QString sizes = QStringLiteral("%1(max-width: 600px) 100vw, %2px")
-                                  .arg(eager ? QString() : QStringLiteral("auto, "))
-                                  .arg(photo.thumb.size.width() * m_settings.rowHeight /
-                                       std::max(1, photo.thumb.size.height()));
+        const QString sizes =
+            QStringLiteral("%1(max-width: 600px) %2px, %3px")
+                .arg(eager ? QString() : QStringLiteral("auto, "))
+                .arg(rowWidth(photo.thumb.size, std::min(kNarrowRowHeight, m_settings.rowHeight)))
+                .arg(rowWidth(photo.thumb.size, m_settings.rowHeight));
         // The lightbox takes the full view's widths from the link, and the photo's title from the
         // caption or the thumbnail's text.
         // The lightbox takes the WebP widths from the picture's source.
-        page += QStringLiteral("<li id=\"%1\" style=\"--r:%2\"><a href=\"%3\" data-srcset=\"%4\">"
-                               "<picture>%5<img src=\"%6\" srcset=\"%4\" sizes=\"%7\"")
+        const QString original = photo.original.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" data-original=\"%1\"").arg(link(photo.original));
+        page += QStringLiteral("<li id=\"%1\" style=\"--r:%2\"><a href=\"%3\" data-srcset=\"%4\"%5>"
+                               "<picture>%6<img src=\"%7\" srcset=\"%4\" sizes=\"%8\"")
                     .arg(photo.anchor, ratio(photo.thumb.size), link(photo.page), srcset(photo.jpegWidths),
-                         webpSource(photo, sizes), link(photo.thumb.name), sizes);
+                         original, webpSource(photo, sizes), link(photo.thumb.name), sizes);
         page += sizeAttributes(photo.thumb);
         page += QStringLiteral(" alt=\"%1\"").arg(text(photoAlt(i)));
         page += eager ? (i == 0 ? QStringLiteral(" fetchpriority=\"high\"") : QString())
@@ -177,7 +226,8 @@ QByteArray GalleryPages::indexPage() const
         // The caption is inside the link: it is the link's name.
         if (m_settings.captions && !photo.title.trimmed().isEmpty())
             page += QStringLiteral("<span>%1</span>").arg(text(photo.title.trimmed()));
-        page += QStringLiteral("</a></li>\n");
+        // The viewer shows the details kept hidden here.
+        page += QStringLiteral("</a>") + details(photo, true) + QStringLiteral("</li>\n");
     }
     page += QStringLiteral("</ul>\n</main>\n</body>\n</html>\n");
     return page.toUtf8();
@@ -190,8 +240,9 @@ QByteArray GalleryPages::photoPage(int index) const
     const QString albumTitle = m_settings.title.isEmpty() ? QStringLiteral("Photo Album") : m_settings.title;
     const QString title = photoTitle(index);
     const QString position = QStringLiteral("Photo %1 of %2").arg(index + 1).arg(count);
-    QString page = head(title + QStringLiteral(" - ") + albumTitle,
-                        QStringLiteral("%1, in %2 (%3)").arg(title, albumTitle, position.toLower()));
+    QString page =
+        head(title + QStringLiteral(" - ") + albumTitle,
+             QStringLiteral("%1, in %2 (%3)").arg(title, albumTitle, position.toLower()), &photo, photo.page);
     page += bodyOpen(QStringLiteral("photo"));
     page += QStringLiteral(
                 "<header><a class=\"up\" href=\"index.htm#%1\">Back to album: %2</a></header>\n<main>\n")
@@ -208,6 +259,14 @@ QByteArray GalleryPages::photoPage(int index) const
                            "fetchpriority=\"high\" decoding=\"async\"></picture>\n")
                 .arg(webpSource(photo, sizes), link(photo.full.name), srcset(photo.jpegWidths), sizes,
                      sizeAttributes(photo.full));
+    const QString shown = details(photo, false);
+    if (!shown.isEmpty())
+        page += shown + QLatin1Char('\n');
+    page += QStringLiteral("<p class=\"downloads\"><a href=\"%1\" download>Download photo</a>")
+                .arg(link(photo.full.name));
+    if (!photo.original.isEmpty())
+        page += QStringLiteral(" <a href=\"%1\" download>Download original</a>").arg(link(photo.original));
+    page += QStringLiteral("</p>\n");
     page += QStringLiteral("</main>\n<nav aria-label=\"Photos\"><p>%1</p>").arg(position);
     if (index > 0)
         page += QStringLiteral("<a rel=\"prev\" href=\"%1\">Previous photo</a>")
@@ -217,6 +276,34 @@ QByteArray GalleryPages::photoPage(int index) const
                     .arg(link(m_photos.at(index + 1).page));
     page += QStringLiteral("</nav>\n</body>\n</html>\n");
     return page.toUtf8();
+}
+
+QString GalleryPages::details(const GalleryPhoto& photo, bool hidden)
+{
+    const PhotoFacts& facts = photo.facts;
+    const CameraDetails& camera = facts.camera;
+    QString items;
+    const auto add = [&items](const char* term, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            items += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(QLatin1String(term), text(value.trimmed()));
+    };
+    if (facts.taken.isValid()) {
+        // The camera's own clock, without a zone: written as it stands.
+        items += QStringLiteral("<dt>Taken</dt><dd><time datetime=\"%1\">%2</time></dd>")
+                     .arg(facts.taken.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
+                          facts.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    }
+    add("Camera", camera.cameraText());
+    add("Lens", camera.lens);
+    add("Exposure", camera.exposureText());
+    add("Aperture", camera.apertureText());
+    add("ISO", camera.iso > 0 ? QString::number(camera.iso) : QString());
+    add("Focal length", camera.focalLengthText());
+    add("Description", facts.description);
+    if (items.isEmpty())
+        return {};
+    return QStringLiteral("<dl class=\"details\"%1>%2</dl>")
+        .arg(hidden ? QStringLiteral(" hidden") : QString(), items);
 }
 
 void GalleryPages::writeTo(const FileWriter& write) const

@@ -21,6 +21,9 @@ struct GallerySettings
     bool captions = true;
     int rowHeight = 240; // the thumbnail height: the height of the index page's rows
     QString slideDelay;  // seconds, as the album holds it
+    // Where the album will be published (an http or https address; anything else is not used):
+    // link previews then name their image by its absolute address.
+    QString webAddress;
 };
 
 // The Gallery style's pages: one index with every photo in justified rows, a page per photo, and
@@ -51,7 +54,10 @@ public:
     static bool areDefaultColours(const PageFragments::PageColours& colours);
 
 private:
-    QString head(const QString& title, const QString& description) const;
+    QString head(const QString& title, const QString& description, const GalleryPhoto* preview,
+                 const QString& page) const;
+    // The photo's details as a definition list; empty when the photo states none.
+    static QString details(const GalleryPhoto& photo, bool hidden);
     QString bodyOpen(const QString& pageClass) const;
     QString photoAlt(int index) const;
     QString photoTitle(int index) const;

@@ -6,6 +6,7 @@
 #include "album/PhotoEntry.h"
 #include "html/OutputNames.h"
 #include "platform/FolderHandle.h"
+#include "render/PhotoDecoder.h"
 
 #include <QLocale>
 
@@ -24,13 +25,15 @@ GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox)
     settings.captions = s.Captions;
     settings.rowHeight = std::max(1, thumbBox.height());
     settings.slideDelay = s.SlideshowDelay;
+    settings.webAddress = s.WebAddress;
     return settings;
 }
 
 } // namespace
 
 GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox)
-    : m_settings(gallerySettings(start, thumbBox)), m_fullBox(fullBox), m_thumbBox(thumbBox)
+    : m_settings(gallerySettings(start, thumbBox)), m_fullBox(fullBox), m_thumbBox(thumbBox),
+      m_publishOriginals(start.PublishOriginals)
 {
 }
 
@@ -48,6 +51,10 @@ const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString
     GalleryPhoto planned = GalleryImages::plan(fullViewName, size, QuarterTurnsFromText(photo.QuarterTurns),
                                                m_fullBox, m_thumbBox);
     planned.title = photo.Title;
+    planned.facts = PhotoFactsReader::readFromFile(photo.SourcePath);
+    // A HEIF original carries details the copy could not take out: only JPEGs are published.
+    if (m_publishOriginals && photoFormatOf(photo.SourcePath) == PhotoFormat::Jpeg)
+        planned.original = GalleryImages::originalName(fullViewName);
     m_photos.append(planned);
     return m_photos.last();
 }
@@ -69,9 +76,11 @@ void GalleryStep::shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool
             work.makeThumb = false;
             return;
         }
-        const QString title = photo.title;
-        photo = GalleryImages::planFromFullView(photo.full.name, kept, m_thumbBox);
-        photo.title = title;
+        GalleryPhoto planned = GalleryImages::planFromFullView(photo.full.name, kept, m_thumbBox);
+        planned.title = photo.title;
+        planned.facts = photo.facts;
+        planned.original = photo.original;
+        photo = planned;
         work.makeFull = false;
         work.fromKeptFullView = true;
         keepExisting = true;
@@ -90,6 +99,10 @@ void GalleryStep::shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool
             image.size = size;
         return true;
     };
+    if (!photo.original.isEmpty()) {
+        work.originalPath = folderPath + photo.original;
+        work.makeOriginal = !(keepExisting && folder.holds(photo.original));
+    }
     setBox(work.full, photo.full.box);
     setBox(work.thumb, photo.thumb.box);
     if (work.makeThumb && keeps(photo.thumb))

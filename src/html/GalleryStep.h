@@ -37,4 +37,5 @@ private:
     QList<GalleryPhoto> m_photos;
     QSize m_fullBox;
     QSize m_thumbBox;
+    bool m_publishOriginals = false;
 };

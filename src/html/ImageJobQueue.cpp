@@ -39,7 +39,10 @@ struct ImageJobQueue::Job
     // thread after; removed with the job unless they were put in place.
     std::unique_ptr<OutputTempFile> full;
     std::unique_ptr<OutputTempFile> thumb;
+    std::unique_ptr<OutputTempFile> original;
     bool fullWritten = false;
+    bool originalWritten = false;
+    QByteArray originalKey;
     bool thumbWritten = false;
     bool failed = false;
     QString error;
@@ -187,6 +190,10 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
             renderer(work.full, job.full->file());
             job.fullWritten = true;
         }
+        if (work.makeOriginal) {
+            job.original = std::make_unique<OutputTempFile>(job.folder);
+            copyPhoto(work.full.source, job.original->file(), job.originalWritten, false);
+        }
         // The full view this job wrote, or the kept one it opened and checked: what the thumbnail
         // and the extras are read from, never through the name in the folder.
         const QString fullView = job.full ? job.full->path()
@@ -262,6 +269,8 @@ void ImageJobQueue::make(const ImageRenderer& renderer, const DerivedImageRender
             rename(job.full->path(), work.fullPath);
         if (job.thumb)
             rename(job.thumb->path(), work.thumbPath);
+        if (job.original)
+            rename(job.original->path(), work.originalPath);
         if (job.keptFullView >= 0)
             rename(QStringLiteral("/proc/self/fd/%1").arg(job.keptFullView), work.fullPath);
         for (std::size_t i = 0; i < job.extraFiles.size(); ++i) {
@@ -325,8 +334,14 @@ void ImageJobQueue::applyRecord(Job& job)
                        : RenderKey::rendered(RenderKey::source(work.thumb.source), work.thumb);
     for (const Work::Extra& extra : std::as_const(work.extras))
         job.extraKeys.append(fromFullView(extra.request));
+    if (work.makeOriginal)
+        job.originalKey = RenderKey::copied(source, true);
     if (!m_leaveUpToDate)
         return;
+    if (work.makeOriginal && m_record->isUpToDate(Paths::fileNamePart(work.originalPath), job.originalKey)) {
+        work.makeOriginal = false;
+        ++m_upToDateCount;
+    }
     for (qsizetype i = 0; i < work.extras.size(); ++i) {
         Work::Extra& extra = work.extras[i];
         if (extra.make && m_record->isUpToDate(Paths::fileNamePart(extra.path), job.extraKeys.at(i))) {
@@ -402,10 +417,11 @@ void ImageJobQueue::start(Work work)
     job->folder = m_folder;
     job->place = m_started++;
     job->done = job->finished.get_future();
-    m_imageCount += int(work.makeFull) + int(work.makeThumb) + madeExtras(work);
+    m_imageCount += int(work.makeFull) + int(work.makeThumb) + madeExtras(work) + int(work.makeOriginal);
     job->work = std::move(work);
     const auto hasWork = [&job] {
-        return job->work.makeFull || job->work.makeThumb || madeExtras(job->work) > 0;
+        return job->work.makeFull || job->work.makeThumb || madeExtras(job->work) > 0 ||
+               job->work.makeOriginal;
     };
     if (job->work.fromKeptFullView && !job->work.makeFull)
         openKeptByPolicy(*job);
@@ -511,7 +527,8 @@ bool ImageJobQueue::willWrite(const QStringList& paths) const
 {
     for (const auto& job : m_running) {
         if ((job->work.makeFull && paths.contains(job->work.fullPath)) ||
-            (job->work.makeThumb && paths.contains(job->work.thumbPath)))
+            (job->work.makeThumb && paths.contains(job->work.thumbPath)) ||
+            (job->work.makeOriginal && paths.contains(job->work.originalPath)))
             return true;
         for (const Work::Extra& extra : job->work.extras) {
             if (extra.make && paths.contains(extra.path))
@@ -564,6 +581,10 @@ void ImageJobQueue::putInPlace(Job& job)
     if (job.fullWritten) {
         job.full->commitAs(job.work.fullPath);
         noteWritten(job.work.fullPath, job.fullKey, job.full->stamp());
+    }
+    if (job.originalWritten) {
+        job.original->commitAs(job.work.originalPath);
+        noteWritten(job.work.originalPath, job.originalKey, job.original->stamp());
     }
     if (job.thumbWritten) {
         job.thumb->commitAs(job.work.thumbPath);

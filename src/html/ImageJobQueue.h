@@ -80,6 +80,10 @@ public:
         // and extras still to be made are made from it (read without following a link). What is
         // made so is never up to date for a later run: the kept file's origin is not known.
         bool fromKeptFullView = false;
+        // A copy of the source without the photo's details (PhotoDetails::withoutDetails),
+        // published beside the images for download; made when `makeOriginal`.
+        QString originalPath;
+        bool makeOriginal = false;
 
         bool thumbFromFullView() const { return makeFull && fullView == FullView::Scaled; }
     };
