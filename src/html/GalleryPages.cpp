@@ -39,10 +39,10 @@ QString link(const QString& fileName)
 }
 
 // A colour typed as "#RRGGBB" goes into the page; anything else leaves the page's own colour.
-QString cssColour(const QString& value, const char* fallback)
+QString cssColour(const QString& value, const QString& fallback)
 {
     static const QRegularExpression form(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    return form.match(value).hasMatch() ? value : QLatin1String(fallback);
+    return form.match(value).hasMatch() ? value : fallback;
 }
 
 // A font family name as a CSS string: quotes and backslashes would end it.
@@ -103,13 +103,21 @@ QString ratio(QSize size)
 
 GalleryPages::GalleryPages(GallerySettings settings) : m_settings(std::move(settings)) {}
 
+PageFragments::PageColours GalleryPages::defaultColours()
+{
+    const AlbumSettings defaults;
+    return {defaults.TextColor, defaults.LinkColor, defaults.VisitedColor, defaults.ActiveColor,
+            defaults.BackColor};
+}
+
 bool GalleryPages::areDefaultColours(const PageFragments::PageColours& c)
 {
-    const auto is = [](const QString& value, const char* colour) {
-        return value.compare(QLatin1String(colour), Qt::CaseInsensitive) == 0;
+    const PageFragments::PageColours d = defaultColours();
+    const auto is = [](const QString& value, const QString& colour) {
+        return value.compare(colour, Qt::CaseInsensitive) == 0;
     };
-    return is(c.text, "#000000") && is(c.link, "#000000") && is(c.visited, "#000099") &&
-           is(c.active, "#000066") && is(c.back, "#FFFFFF");
+    return is(c.text, d.text) && is(c.link, d.link) && is(c.visited, d.visited) && is(c.active, d.active) &&
+           is(c.back, d.back);
 }
 
 QString GalleryPages::head(const QString& title, const QString& description, const GalleryPhoto* preview,
@@ -155,11 +163,12 @@ QString GalleryPages::bodyOpen(const QString& pageClass) const
     QStringList style;
     const PageFragments::PageColours& c = m_settings.colours;
     if (!areDefaultColours(c)) {
-        style << QStringLiteral("--fg:%1").arg(cssColour(c.text, "#000000"))
-              << QStringLiteral("--link:%1").arg(cssColour(c.link, "#000000"))
-              << QStringLiteral("--visited:%1").arg(cssColour(c.visited, "#000099"))
-              << QStringLiteral("--active:%1").arg(cssColour(c.active, "#000066"))
-              << QStringLiteral("--bg:%1").arg(cssColour(c.back, "#FFFFFF"));
+        const PageFragments::PageColours d = defaultColours();
+        style << QStringLiteral("--fg:%1").arg(cssColour(c.text, d.text))
+              << QStringLiteral("--link:%1").arg(cssColour(c.link, d.link))
+              << QStringLiteral("--visited:%1").arg(cssColour(c.visited, d.visited))
+              << QStringLiteral("--active:%1").arg(cssColour(c.active, d.active))
+              << QStringLiteral("--bg:%1").arg(cssColour(c.back, d.back));
     }
     const QString family = cssFamily(m_settings.fontFace);
     if (!family.isEmpty())

@@ -52,6 +52,8 @@ public:
     // Whether these are the colours every new album starts with: the pages then follow the
     // reader's light or dark preference.
     static bool areDefaultColours(const PageFragments::PageColours& colours);
+    // The colours every new album starts with (AlbumSettings' own).
+    static PageFragments::PageColours defaultColours();
 
 private:
     QString head(const QString& title, const QString& description, const GalleryPhoto* preview,

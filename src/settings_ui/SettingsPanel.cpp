@@ -54,17 +54,17 @@ namespace {
 
 // The group number of a control of GroupBox1, by which the style switch shows and hides it:
 // 1 thumbnail size, 2 columns and rows, 3 full view, 4 slide-show interval, 5 thumbnail shadows,
-// 0 everything else.
+// 6 the Gallery's own settings, 0 everything else.
 const char* const kGroupProperty = "group";
-constexpr int kGroupCount = 6;
+constexpr int kGroupCount = 7;
 
 // The groups each style shows, by style number.
 const bool kShownGroups[kStyleCount][kGroupCount] = {
-    {true, true, true, true, false, true},   // Contact Sheet
-    {true, true, false, true, false, true},  // Frame
-    {true, true, false, false, false, true}, // Photo Stack
-    {true, true, false, false, true, true},  // SlideShow
-    {true, true, false, true, true, false},  // Gallery: no grid, no shadows
+    {true, true, true, true, false, true, false},   // Contact Sheet
+    {true, true, false, true, false, true, false},  // Frame
+    {true, true, false, false, false, true, false}, // Photo Stack
+    {true, true, false, false, true, true, false},  // SlideShow
+    {true, true, false, true, true, false, true},   // Gallery: no grid, no shadows
 };
 
 const QString kStyleNames[kStyleCount] = {QStringLiteral("Contact Sheet"), QStringLiteral("Frame"),
@@ -346,7 +346,8 @@ void SettingsPanel::buildImageGroup()
     m_numericLabels[kDelay]->hide();
     delay->hide();
     delay->spinner()->hide();
-    grid->setRowStretch(kIntervalRow + 1, 1);
+    buildGalleryRows(grid, kIntervalRow + 1);
+    grid->setRowStretch(kIntervalRow + 3, 1);
     grid->setColumnStretch(7, 1);
 
     connect(m_style, &QComboBox::activated, this, [this] { applyStyle(true); });
@@ -358,6 +359,30 @@ void SettingsPanel::buildImageGroup()
     });
     connect(m_quality, &QSlider::valueChanged, this, &SettingsPanel::applyQuality);
     connect(watermarkButton, &QToolButton::clicked, this, &SettingsPanel::editWatermark);
+}
+
+void SettingsPanel::buildGalleryRows(QGridLayout* grid, int row)
+{
+    QWidget* box = m_groupBox1;
+    QLabel* addressCaption = makeLabel(box, "lblWebAddress", QStringLiteral("Web Address"), 6);
+    auto* address = new QLineEdit(box);
+    address->setObjectName(QStringLiteral("txtWebAddress"));
+    takeAnyLength(address);
+    address->setPlaceholderText(QStringLiteral("https://"));
+    address->setToolTip(QStringLiteral("Where the album will be published (http or https), so that link "
+                                       "previews can show its photos; leave empty when not known"));
+    addressCaption->setBuddy(address);
+    tag(address, 6);
+    grid->addWidget(addressCaption, row, 0);
+    grid->addWidget(address, row, 1, 1, 7);
+    bindText(address, &AlbumSettings::WebAddress, nullptr);
+    QCheckBox* originals =
+        makeCheckBox(box, "chkOriginals", QStringLiteral("Offer the Original Photos"), false,
+                     QStringLiteral("Publishes a copy of each JPEG photo for download, without its details "
+                                    "(camera, place, dates)"));
+    tag(originals, 6);
+    grid->addWidget(originals, row + 1, 0, 1, 8);
+    bindCheck(originals, &AlbumSettings::PublishOriginals);
 }
 
 void SettingsPanel::buildPageGroup()

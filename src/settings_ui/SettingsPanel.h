@@ -75,6 +75,8 @@ private:
     };
 
     void buildImageGroup();
+    // The Gallery's own settings, in rows `row` and `row` + 1 of the style group's grid.
+    void buildGalleryRows(QGridLayout* grid, int row);
     void buildPageGroup();
     void buildOutputGroup();
     NumericField* addNumericField(QGridLayout* grid, const NumericControl& control);

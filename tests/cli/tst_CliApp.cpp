@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
@@ -84,6 +85,7 @@ private slots:
     void cleanUpNamesWhatWentToTheTrashAndWhatItKept();
     void namesWithLineBreaksStayOnTheirLine();
     void copiedFullViewsLoseTheirDetails();
+    void galleryKeepingAnotherStylesImagesStatesTheirSizes();
     void executable();
     void interruptedRunLeavesNoTemporaryFiles();
 };
@@ -637,6 +639,47 @@ void tst_CliApp::interruptedRunLeavesNoTemporaryFiles()
         QVERIFY2(next.err.contains(QStringLiteral("%1 of 24 images were up to date\n").arg(made)),
                  qPrintable(next.err));
     }
+}
+
+void tst_CliApp::galleryKeepingAnotherStylesImagesStatesTheirSizes()
+{
+    // A Contact Sheet run leaves full views of 640 x 480 and thumbnails of 200 x 150; a Gallery
+    // run into the same folder that keeps existing files makes its other widths from those full
+    // views and states every file at the size it has.
+    TestEnvironment env;
+    const QString pics = env.makeFolder(QStringLiteral("pics"));
+    for (int i = 1; i <= 2; ++i)
+        QVERIFY(writeTestJpeg(pics + QStringLiteral("p%1.jpg").arg(i), 800, 600, Qt::darkRed, true));
+    const QString site = env.makeFolder(QStringLiteral("site"));
+    const QString sheet = env.root() + QStringLiteral("sheet.korvel");
+    const QString gallery = env.root() + QStringLiteral("gallery.korvel");
+    QCOMPARE(runCli({"create", sheet, "--output-folder", site, pics}).status, 0);
+    QCOMPARE(runCli({"create", gallery, "--style", "gallery", "--output-folder", site, pics}).status, 0);
+    QCOMPARE(runCli({"generate", sheet}).status, 0);
+    const QString first = OutputNames::OutputFileName(pics + QStringLiteral("p1.jpg"));
+    const QByteArray keptFull = readFileBytes(site + first);
+    QCOMPARE(imageFileSize(site + first), QSize(640, 480));
+
+    const Result r = runCli({"generate", gallery, "--keep-existing"});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(readFileBytes(site + first), keptFull);
+    const QString index = QString::fromUtf8(readFileBytes(site + QStringLiteral("index.htm")));
+    static const QRegularExpression entry(QStringLiteral("([^\\s\",]+) (\\d+)w"));
+    int stated = 0;
+    for (auto match = entry.globalMatch(index); match.hasNext(); ++stated) {
+        const QRegularExpressionMatch m = match.next();
+        const QSize real = imageFileSize(site + m.captured(1));
+        QVERIFY2(real.isValid(), qPrintable(m.captured(1)));
+        QCOMPARE(real.width(), m.captured(2).toInt());
+    }
+    QVERIFY(stated > 8);
+    // The kept thumbnail is stated as it is, and no width beyond the kept full view is offered.
+    QVERIFY(index.contains(QStringLiteral("src=\"tn_%1\" srcset").arg(first)));
+    QVERIFY(index.contains(QStringLiteral("width=\"200\" height=\"150\"")));
+    QVERIFY(!index.contains(QStringLiteral(" 1600w")));
+    const QString page = QString::fromUtf8(
+        readFileBytes(site + OutputNames::OutputFileName(pics + "p1.jpg").section('.', 0, 0) + ".htm"));
+    QVERIFY(page.contains(QStringLiteral("width=\"640\" height=\"480\"")));
 }
 
 QTEST_MAIN(tst_CliApp)

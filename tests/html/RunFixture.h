@@ -14,8 +14,11 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMutex>
 #include <QStringList>
+
+#include <webp/decode.h>
 
 // Records progress and endings; requests a stop when photo `stopAtPhoto` starts (Esc pressed
 // while that photo is shown).
@@ -111,6 +114,22 @@ private:
 };
 
 // A renderer that writes a real JPEG of the box's size, for pages opened in a browser.
+// The pixel size of the JPEG or WebP image at `path`, from its header; invalid when none.
+inline QSize imageFileSize(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".webp"))) {
+        QFile file(path);
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+        int width = 0;
+        int height = 0;
+        if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()), &width,
+                         &height))
+            return {};
+        return QSize(width, height);
+    }
+    return QImageReader(path).size();
+}
+
 inline ImageRenderer solidJpegRenderer()
 {
     return [](const RenderRequest& request, QFile& destination) {

@@ -14,8 +14,6 @@
 
 #include <functional>
 
-#include <webp/decode.h>
-
 using SettingsChange = std::function<void(AlbumSettings&)>;
 Q_DECLARE_METATYPE(SettingsChange)
 
@@ -23,16 +21,7 @@ namespace {
 
 QSize imageSize(const QString& path)
 {
-    if (path.endsWith(QLatin1String(".webp"))) {
-        const QByteArray bytes = readFileBytes(path);
-        int width = 0;
-        int height = 0;
-        if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &width,
-                         &height))
-            return {};
-        return QSize(width, height);
-    }
-    return QImageReader(path).size();
+    return imageFileSize(path);
 }
 
 QList<const GalleryImage*> everyImage(const GalleryPhoto& photo)
