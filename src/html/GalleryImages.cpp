@@ -98,11 +98,17 @@ GalleryPhoto ladder(GalleryPhoto photo, const QString& fullViewName)
     if (thumbWidth > 1)
         add((thumbWidth + 1) / 2);
     std::reverse(widths.begin(), widths.end());
-    photo.jpegWidths = widths;
+    // The full view itself stays a JPEG at the top of the ladder: as WebP it costs the most time
+    // of all the widths and saves the least.
     for (GalleryImage image : std::as_const(widths)) {
-        image.name = webpName(image.name);
+        if (image.name != photo.full.name || widths.size() == 1)
+            image.name = webpName(image.name);
         photo.webpWidths.append(image);
     }
+    // Every browser in use takes WebP: the JPEGs are only the style's own two, for the rest.
+    photo.jpegWidths = {photo.thumb};
+    if (photo.full.size.width() > photo.thumb.size.width())
+        photo.jpegWidths.append(photo.full);
     return photo;
 }
 
@@ -212,8 +218,10 @@ QList<GalleryImage*> GalleryPhoto::extraImages()
         if (image.name != full.name && image.name != thumb.name)
             images.append(&image);
     }
-    for (GalleryImage& image : webpWidths)
-        images.append(&image);
+    for (GalleryImage& image : webpWidths) {
+        if (image.name != full.name)
+            images.append(&image);
+    }
     return images;
 }
 

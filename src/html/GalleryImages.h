@@ -20,10 +20,10 @@ struct GalleryImage
 };
 
 // What the Gallery makes of one photo: its page and its images. The full view at the full-view
-// box and the thumbnail at the thumbnail box are the style's JPEGs; between and below them a ladder
-// of widths, each at most kWidthStep times the next smaller, so that whatever box a browser fills
-// at 1x, 2x or 3x, the file it takes is at most about that much larger than the box; and every
-// width again as WebP. All but the full view are made from the full view, so the photo itself is
+// box and the thumbnail at the thumbnail box are the style's JPEGs, for browsers without WebP; as
+// WebP, a ladder of widths through both, each at most kWidthStep times the next smaller, so that
+// whatever box a browser fills at 1x, 2x or 3x, the file it takes is at most about that much
+// larger than the box. All but the full view are made from the full view, so the photo itself is
 // decoded once.
 struct GalleryPhoto
 {
@@ -32,9 +32,9 @@ struct GalleryPhoto
     QString anchor; // its id on the index page, and the address the lightbox shows it under
     GalleryImage full;
     GalleryImage thumb;
-    // Every JPEG width, the smallest first: the thumbnail and the full view among them.
+    // The JPEG widths, the smallest first: the thumbnail and the full view.
     QList<GalleryImage> jpegWidths;
-    // The same widths as WebP.
+    // The ladder of widths as WebP, the smallest first, up to the full view's JPEG.
     QList<GalleryImage> webpWidths;
     // The copy of the original published for download (without the photo's details); empty when
     // the album publishes none.

@@ -17,7 +17,11 @@
 #include <QFile>
 #include <QPainter>
 
+#include <libheif/heif.h>
+
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -234,14 +238,24 @@ void RenderDerivedImages(const QString& picture, const QList<DerivedImage>& imag
         std::max(decoder.memoryNeeded(largest, true), DecodeMemoryBudget::imageBytes(largest) + afterDecode);
     const DecodeMemoryBudget::Reservation memory =
         reserveFor(needed, first, places.at(qsizetype(made - images.cbegin())));
-    const QImage decoded = decoder.decodeSmooth(largest);
-    for (qsizetype i = 0; i < images.size(); ++i) {
-        if (!images.at(i).destination)
-            continue;
+    // From the largest down, each size is averaged from the next larger one (the same size is
+    // made once for both formats): the work is that of the pixels made, not of the decode times
+    // the count of images.
+    std::vector<qsizetype> order(std::size_t(images.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const auto area = [&places](qsizetype i) {
+        return qint64(places.at(i).scaled.width()) * places.at(i).scaled.height();
+    };
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return area(a) > area(b); });
+    QImage current = decoder.decodeSmooth(largest);
+    for (const qsizetype i : order) {
         const QSize scaled = places.at(i).scaled;
-        QImage photo = scaled == decoded.size() ? decoded : areaAveraged(decoded, scaled);
-        requireImage(photo, images.at(i).destination->fileName());
-        finishImage(std::move(photo), images.at(i).request, places.at(i), *images.at(i).destination);
+        if (scaled != current.size())
+            current = areaAveraged(current, scaled);
+        const QString name = images.at(i).destination ? images.at(i).destination->fileName() : picture;
+        requireImage(current, name);
+        if (images.at(i).destination)
+            finishImage(current, images.at(i).request, places.at(i), *images.at(i).destination);
     }
 }
 
@@ -254,7 +268,7 @@ QByteArray RendererLibraries()
 {
     return JpegEncoder::libraryVersion() + "; Qt " + QByteArray(qVersion()) + "; " +
            ResolvedFont::rasteriserVersion() + "; " + ColourProfile::libraryVersion() + "; " +
-           WebpEncoder::libraryVersion();
+           WebpEncoder::libraryVersion() + "; libheif " + QByteArray(heif_get_version());
 }
 
 QImage QuarterTurnClockwise(const QImage& image)

@@ -31,8 +31,8 @@ struct DerivedImage
 
 // Makes several images of one picture (a full view this program wrote) from a single decode: the
 // picture is decoded once, area-averaged to the size of the largest image of the set (made now or
-// not: each image's bytes depend on the whole set, never on which of it is made), and each image is
-// area-averaged from that, then finished (shadow, watermark, slide canvas) as RenderOutputImage
+// not: each image's bytes depend on the whole set, never on which of it is made), and each smaller
+// size is area-averaged from the next larger one, then finished (shadow, watermark, slide canvas) as RenderOutputImage
 // finishes its picture. The requests' sources and scaling mode are not used: the images are always
 // smooth. The memory of the whole set is reserved at once. Throws AlbumError naming the file.
 void RenderDerivedImages(const QString& picture, const QList<DerivedImage>& images);
@@ -47,7 +47,8 @@ constexpr int kRendererVersion = 1;
 // kRendererVersion with RendererLibraries().
 QByteArray RendererVersion();
 // The versions of the libraries whose arithmetic shapes the bytes: the JPEG codec, the drawing and
-// text of the toolkit, the font rasteriser, the colour conversion.
+// text of the toolkit, the font rasteriser, the colour conversion, the WebP encoder and the HEIF
+// decoder.
 QByteArray RendererLibraries();
 
 // Turns an image 90 degrees clockwise; the result is Format_RGB888.

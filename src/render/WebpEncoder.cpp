@@ -31,11 +31,14 @@ void WebpEncoder::encode(const QImage& image, int quality, QIODevice& device)
     const QImage rgb =
         image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
     WebPConfig config;
-    if (rgb.isNull() || !WebPConfigPreset(&config, WEBP_PRESET_PHOTO, float(std::clamp(quality, 0, 100))))
+    // WebP at the number a JPEG is made at looks alike at about 0.85 of it, in fewer bytes and less
+    // time.
+    const float webpQuality = float(std::clamp(quality, 0, 100)) * 0.85f;
+    if (rgb.isNull() || !WebPConfigPreset(&config, WEBP_PRESET_PHOTO, webpQuality))
         throw AlbumError(QStringLiteral("cannot encode the WebP image"));
-    // Method 4 is the library's balance of size and time; lower methods give larger files for
-    // little time saved beside the decode and the JPEG widths.
-    config.method = 4;
+    // The fastest method: at the library's default (4) a Gallery run took 1.8 times as long
+    // (scripts/bench-generate.sh), for files a few per cent smaller.
+    config.method = 0;
     config.thread_level = 0;
     PictureOwner owner;
     WebPPicture& picture = owner.picture;

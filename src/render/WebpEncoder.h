@@ -5,7 +5,8 @@
 
 class QIODevice;
 
-// Writes WebP images through libwebp: lossy, the album's quality, the photo preset, one thread
+// Writes WebP images through libwebp: lossy, at 0.85 of the album's JPEG quality, the photo
+// preset, the fastest method, one thread
 // (the run already makes several photos at once).
 class WebpEncoder
 {

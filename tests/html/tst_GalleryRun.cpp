@@ -133,10 +133,12 @@ private slots:
         const GalleryPhoto planned =
             GalleryImages::plan(QStringLiteral("a_1.jpg"), photo, 0, QSize(1600, 1200), thumbBox);
         QList<int> made;
-        for (const GalleryImage& image : planned.jpegWidths)
+        for (const GalleryImage& image : planned.webpWidths)
             made << image.size.width();
         QCOMPARE(made, widths);
-        QCOMPARE(planned.webpWidths.size(), planned.jpegWidths.size());
+        // The JPEGs for browsers without WebP: the thumbnail and the full view.
+        QCOMPARE(planned.jpegWidths.first().name, planned.thumb.name);
+        QCOMPARE(planned.jpegWidths.last().name, planned.full.name);
         for (qsizetype i = 1; i < made.size(); ++i)
             QVERIFY2(made.at(i) <= made.at(i - 1) * GalleryImages::kWidthStep + 1,
                      qPrintable(QString::number(i)));

@@ -7,6 +7,7 @@
 #include "render/JpegEncoder.h"
 #include "render/RenderOutputImage.h"
 #include "render/ResolvedFont.h"
+#include "support/HeifFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestProfiles.h"
 
@@ -26,9 +27,12 @@ namespace {
 // they were recorded with. With other libraries or another font the output may differ, and so
 // do the render keys: the comparison is then skipped.
 constexpr int kRecordedRendererVersion = 1;
-const char* const kRecordedWith = "libjpeg-turbo 2001005 api 62; Qt 6.4.2; freetype 2.12.1; lcms 2140; "
-                                  "Liberation Sans Bold 06637fd06b81b7c1c7662295ff4698c6907c84e3";
+const char* const kRecordedWith =
+    "libjpeg-turbo 2001005 api 62; Qt 6.4.2; freetype 2.12.1; lcms 2140; libwebp 1.2.4; libheif 1.15.1; "
+    "Liberation Sans Bold 06637fd06b81b7c1c7662295ff4698c6907c84e3";
 const std::map<QString, QByteArray> kRecordedHashes = {
+    {QStringLiteral("set-40"), "34e5ab872aed7380ac958790c15e8b79abb3e38857777a47597977fe93514fce"},
+    {QStringLiteral("set-64-webp"), "f2ed8b72c51289ad9dfeea79331c586c4a662611863505e6d5d9cabe31af97ea"},
     {QStringLiteral("fit"), "da199d941df4e0512cb7fbea0cfe386caa3f6baa9e37781fd435e1312f4a52ea"},
     {QStringLiteral("turn1"), "36c6b3c7068adab892d4b9ce901492cb749a34c16683d64b7af4b2d4c7b66c7a"},
     {QStringLiteral("turn2-shadow"), "d188e03f443db736bd0d7bfa1c0655514ff409d52c49f2f6ae831084bac432e9"},
@@ -51,6 +55,8 @@ const std::map<QString, QByteArray> kRecordedHashes = {
     {QStringLiteral("colour-profile"), "9487222bd8fc465070231017504e04c356b460d26f0b245e569e25237869badd"},
     {QStringLiteral("colour-profile-smooth"),
      "38cfdf19f7ddfc70d1881afb70bf8596ea0214ba05ddbebcf85a3a0d05cdee8b"},
+    {QStringLiteral("webp"), "7d6287ec1f76c0d093f50dbfa1196193624f525a545a1cf464d7d0c0b6876e68"},
+    {QStringLiteral("heic-turned"), "275dc50122203008664f121a26db0240f02d6796e61eb890a37105cc4de53f05"},
 };
 
 // A photo-like picture: smooth colour ramps, a hard diagonal edge and a block of fine checks.
@@ -194,14 +200,43 @@ void tst_RenderGolden::outputIsUnchanged()
     r = request(tagged, 64, 48);
     r.options.SmoothScaling = true;
     add("colour-profile-smooth", r);
+    r = request(colour, 64, 48);
+    r.format = ImageFormat::WebP;
+    add("webp", r);
+    // A phone's photo: HEIC, its picture on its side with a rotation to stand it upright.
+    const QString heic = env.root() + QStringLiteral("phone.heic");
+    HeifFixture phone(pattern(120, 90, QImage::Format_RGB888));
+    phone.orientation = heif_orientation_rotate_90_cw;
+    QVERIFY(writeHeif(heic, phone));
+    add("heic-turned", request(heic, 64, 48));
 
-    std::map<QString, QByteArray> hashes;
-    QStringList changed;
-    QString table;
+    // The widths the Gallery makes from one full view, as one set: the largest decides the decode
+    // that every width is averaged from, the one not made now too.
+    std::vector<std::pair<QString, QByteArray>> outputs;
+    {
+        QList<RenderRequest> set;
+        for (const QSize box : {QSize(40, 30), QSize(150, 112), QSize(64, 48)}) {
+            RenderRequest width = request(QString(), box.width(), box.height());
+            width.fromEarlierOutput = true;
+            set.append(width);
+        }
+        set[2].format = ImageFormat::WebP;
+        QFile small40(env.root() + QStringLiteral("set-40.jpg"));
+        QFile webp64(env.root() + QStringLiteral("set-64.webp"));
+        RenderDerivedImages(colour, {{set[0], &small40}, {set[1], nullptr}, {set[2], &webp64}});
+        outputs.emplace_back(QStringLiteral("set-40"), readFileBytes(small40.fileName()));
+        outputs.emplace_back(QStringLiteral("set-64-webp"), readFileBytes(webp64.fileName()));
+    }
+
     for (const auto& [name, rendered] : cases) {
         const QString output = env.root() + name + QStringLiteral(".jpg");
         RenderOutputImage(rendered, output);
-        const QByteArray bytes = readFileBytes(output);
+        outputs.emplace_back(name, readFileBytes(output));
+    }
+    std::map<QString, QByteArray> hashes;
+    QStringList changed;
+    QString table;
+    for (const auto& [name, bytes] : outputs) {
         QVERIFY2(!bytes.isEmpty(), qPrintable(name));
         const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
         table +=
