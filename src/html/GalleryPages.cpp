@@ -83,17 +83,6 @@ QString webpSource(const GalleryPhoto& photo, const QString& sizes)
         .arg(srcset(photo.webpWidths), sizes);
 }
 
-// The JPEG a link preview shows: the smallest at least kPreviewWidth wide, else the largest.
-const GalleryImage& previewImage(const GalleryPhoto& photo)
-{
-    constexpr int kPreviewWidth = 1200;
-    for (const GalleryImage& image : photo.jpegWidths) {
-        if (image.size.width() >= kPreviewWidth)
-            return image;
-    }
-    return photo.jpegWidths.isEmpty() ? photo.full : photo.jpegWidths.last();
-}
-
 QString ratio(QSize size)
 {
     return QString::number(double(size.width()) / std::max(1, size.height()), 'f', 4);
@@ -139,7 +128,8 @@ QString GalleryPages::head(const QString& title, const QString& description, con
         head +=
             QStringLiteral("<meta property=\"og:url\" content=\"%1\">\n").arg(text(base + linkSafe(page)));
         if (preview) {
-            const GalleryImage& image = previewImage(*preview);
+            // The full view: a JPEG, which every previewer reads.
+            const GalleryImage& image = preview->full;
             head += QStringLiteral("<meta property=\"og:image\" content=\"%1\">\n"
                                    "<meta property=\"og:image:width\" content=\"%2\">\n"
                                    "<meta property=\"og:image:height\" content=\"%3\">\n")

@@ -26,13 +26,13 @@ namespace {
 // The renderer version whose output the hashes below are, and the libraries and watermark font
 // they were recorded with. With other libraries or another font the output may differ, and so
 // do the render keys: the comparison is then skipped.
-constexpr int kRecordedRendererVersion = 1;
+constexpr int kRecordedRendererVersion = 2;
 const char* const kRecordedWith =
     "libjpeg-turbo 2001005 api 62; Qt 6.4.2; freetype 2.12.1; lcms 2140; libwebp 1.2.4; libheif 1.15.1; "
     "Liberation Sans Bold 06637fd06b81b7c1c7662295ff4698c6907c84e3";
 const std::map<QString, QByteArray> kRecordedHashes = {
-    {QStringLiteral("set-40"), "34e5ab872aed7380ac958790c15e8b79abb3e38857777a47597977fe93514fce"},
-    {QStringLiteral("set-64-webp"), "f2ed8b72c51289ad9dfeea79331c586c4a662611863505e6d5d9cabe31af97ea"},
+    {QStringLiteral("set-40"), "c92cf1076ab7ed4fa187fd99cbda3842c5a6bf531f39f8ca5a3fbe9aa95be348"},
+    {QStringLiteral("set-64-webp"), "9b3c9016b1dccd40e967ca7b959f39af08901c4167841d84f60c5515fde1d878"},
     {QStringLiteral("fit"), "da199d941df4e0512cb7fbea0cfe386caa3f6baa9e37781fd435e1312f4a52ea"},
     {QStringLiteral("turn1"), "36c6b3c7068adab892d4b9ce901492cb749a34c16683d64b7af4b2d4c7b66c7a"},
     {QStringLiteral("turn2-shadow"), "d188e03f443db736bd0d7bfa1c0655514ff409d52c49f2f6ae831084bac432e9"},
@@ -55,7 +55,7 @@ const std::map<QString, QByteArray> kRecordedHashes = {
     {QStringLiteral("colour-profile"), "9487222bd8fc465070231017504e04c356b460d26f0b245e569e25237869badd"},
     {QStringLiteral("colour-profile-smooth"),
      "38cfdf19f7ddfc70d1881afb70bf8596ea0214ba05ddbebcf85a3a0d05cdee8b"},
-    {QStringLiteral("webp"), "7d6287ec1f76c0d093f50dbfa1196193624f525a545a1cf464d7d0c0b6876e68"},
+    {QStringLiteral("webp"), "964a622cae65e92ea60f406fef3e65e7098577c13343c8c77c9122a9ef0dec65"},
     {QStringLiteral("heic-turned"), "275dc50122203008664f121a26db0240f02d6796e61eb890a37105cc4de53f05"},
 };
 
