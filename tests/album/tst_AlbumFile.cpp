@@ -117,6 +117,42 @@ private slots:
         QCOMPARE(readFileBytes(path), bytes);
     }
 
+    void addedSettingsAreStoredOnlyWhenSet()
+    {
+        // A file without them (every file written before they were added) holds their defaults;
+        // set, they follow the 27 settings, before the photos.
+        const QByteArray plain = fixture("full.korvel");
+        const QString path = Paths::albumFilePath(QStringLiteral("Trip"));
+        QVERIFY(writeFileBytes(path, plain));
+        PhotoAlbum album;
+        album.setName(QStringLiteral("Trip"));
+        album.editSettings([](AlbumSettings& s) {
+            s.WebAddress = QStringLiteral("https://old.example/");
+            s.PublishOriginals = true;
+        });
+        AlbumFile::loadAlbum(album);
+        QCOMPARE(album.settings().WebAddress, QString());
+        QVERIFY(!album.settings().PublishOriginals);
+
+        album.editSettings([](AlbumSettings& s) {
+            s.WebAddress = QStringLiteral("https://example.org/trip/");
+            s.PublishOriginals = true;
+        });
+        album.setChanged(true);
+        ScriptedPrompts prompts;
+        QVERIFY(AlbumFile::saveAlbum(album, prompts));
+        QByteArray expected = plain;
+        const int photos = int(expected.indexOf(raw("\r\ndata:\0"))) + 2;
+        QVERIFY(photos > 2);
+        expected.insert(photos, raw("web address:\0https://example.org/trip/\0\r\noriginals:\0001\0\r\n"));
+        QCOMPARE(readFileBytes(path), expected);
+
+        PhotoAlbum reread;
+        reread.setName(QStringLiteral("Trip"));
+        AlbumFile::loadAlbum(reread);
+        QCOMPARE(reread.settings(), album.settings());
+    }
+
     void emptyAlbumIsOneDataLine()
     {
         PhotoAlbum album;
