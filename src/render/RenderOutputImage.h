@@ -32,9 +32,9 @@ struct DerivedImage
 // Makes several images of one picture (a full view this program wrote) from a single decode: the
 // picture is decoded once, area-averaged to the size of the largest image of the set (made now or
 // not: each image's bytes depend on the whole set, never on which of it is made), and each smaller
-// size is area-averaged from the next larger one, then finished (shadow, watermark, slide canvas) as RenderOutputImage
-// finishes its picture. The requests' sources and scaling mode are not used: the images are always
-// smooth. The memory of the whole set is reserved at once. Throws AlbumError naming the file.
+// size is area-averaged from the next larger one, then finished (shadow, watermark, slide canvas)
+// as RenderOutputImage finishes its picture. The requests' sources and scaling mode are not used:
+// the images are always smooth. The memory of the whole set is reserved at once. Throws AlbumError naming the file.
 void RenderDerivedImages(const QString& picture, const QList<DerivedImage>& images);
 
 // The memory a slide of `boxWidth` x `boxHeight` takes whatever its photo: the canvas of the
