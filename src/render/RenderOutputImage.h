@@ -34,7 +34,8 @@ struct DerivedImage
 // not: each image's bytes depend on the whole set, never on which of it is made), and each smaller
 // size is area-averaged from the next larger one, then finished (shadow, watermark, slide canvas)
 // as RenderOutputImage finishes its picture. The requests' sources and scaling mode are not used:
-// the images are always smooth. The memory of the whole set is reserved at once. Throws AlbumError naming the file.
+// the images are always smooth. The memory of the whole set is reserved at once. Throws AlbumError
+// naming the file.
 void RenderDerivedImages(const QString& picture, const QList<DerivedImage>& images);
 
 // The memory a slide of `boxWidth` x `boxHeight` takes whatever its photo: the canvas of the
