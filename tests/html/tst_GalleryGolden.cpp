@@ -32,8 +32,8 @@ GalleryPages goldenAlbum()
     settings.webAddress = QStringLiteral("https://example.org/trip");
     GalleryPages pages(settings);
 
-    GalleryPhoto beach =
-        GalleryImages::plan(QStringLiteral("beach_1.jpg"), QSize(400, 300), 0, QSize(1600, 1200), QSize(640, 240));
+    GalleryPhoto beach = GalleryImages::plan(QStringLiteral("beach_1.jpg"), QSize(400, 300), 0,
+                                             QSize(1600, 1200), QSize(640, 240));
     beach.title = QStringLiteral("The \"Old\" <b>Bridge</b>");
     beach.original = GalleryImages::originalName(QStringLiteral("beach_1.jpg"));
     beach.facts.taken = QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30));
