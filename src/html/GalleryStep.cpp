@@ -4,6 +4,7 @@
 #include "album/AlbumSettings.h"
 #include "album/Paths.h"
 #include "album/PhotoEntry.h"
+#include "album/TitleText.h"
 #include "html/OutputNames.h"
 #include "platform/FolderHandle.h"
 #include "render/PhotoDecoder.h"
@@ -31,14 +32,15 @@ GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox)
 
 } // namespace
 
-GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox)
-    : m_settings(gallerySettings(start, thumbBox)), m_fullBox(fullBox), m_thumbBox(thumbBox),
-      m_publishOriginals(start.PublishOriginals)
+GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox,
+                         GalleryPages::FileWriter write)
+    : m_settings(gallerySettings(start, thumbBox)), m_write(std::move(write)), m_fullBox(fullBox),
+      m_thumbBox(thumbBox), m_publishOriginals(start.PublishOriginals)
 {
 }
 
-const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString& fullViewName,
-                                          ImageJobQueue& images)
+QStringList GalleryStep::planPhoto(int, const PhotoEntry& photo, const QString& fullViewName,
+                                   ImageJobQueue& images)
 {
     QSize size;
     try {
@@ -50,13 +52,14 @@ const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString
     }
     GalleryPhoto planned = GalleryImages::plan(fullViewName, size, QuarterTurnsFromText(photo.QuarterTurns),
                                                m_fullBox, m_thumbBox);
-    planned.title = photo.Title;
+    // The Gallery's pages escape every title: they show the text its character references read as.
+    planned.title = TitleText::shownText(photo.Title);
     planned.facts = PhotoFactsReader::readFromFile(photo.SourcePath);
     // A HEIF original carries details the copy could not take out: only JPEGs are published.
     if (m_publishOriginals && photoFormatOf(photo.SourcePath) == PhotoFormat::Jpeg)
         planned.original = GalleryImages::originalName(fullViewName);
     m_photos.append(planned);
-    return m_photos.last();
+    return lastPhotoFiles();
 }
 
 QStringList GalleryStep::lastPhotoFiles() const
@@ -64,8 +67,8 @@ QStringList GalleryStep::lastPhotoFiles() const
     return m_photos.last().fileNames();
 }
 
-void GalleryStep::shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool keepExisting,
-                              const FolderHandle& folder)
+QStringList GalleryStep::shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool keepExisting,
+                                     const FolderHandle& folder)
 {
     GalleryPhoto& photo = m_photos.last();
     if (fullViewKept) {
@@ -74,7 +77,7 @@ void GalleryStep::shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool
             // Not a picture this style can state: the photo is left as the folder holds it.
             work.makeFull = false;
             work.makeThumb = false;
-            return;
+            return {};
         }
         GalleryPhoto planned = GalleryImages::planFromFullView(photo.full.name, kept, m_thumbBox);
         planned.title = photo.title;
@@ -125,14 +128,15 @@ void GalleryStep::shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool
         if (image.name == photo.thumb.name)
             image.size = photo.thumb.size;
     }
+    return lastPhotoFiles();
 }
 
-QStringList GalleryStep::writePages(const GalleryPages::FileWriter& write) const
+QStringList GalleryStep::finish(const AlbumSettings&)
 {
     GalleryPages pages(m_settings);
-    for (const GalleryPhoto& photo : m_photos)
+    for (const GalleryPhoto& photo : std::as_const(m_photos))
         pages.addPhoto(photo);
-    pages.writeTo(write);
+    pages.writeTo(m_write);
     QStringList names = GalleryPages::siteFileNames();
     names << OutputNames::kIndexPage;
     return names;

@@ -6,10 +6,9 @@
 //   node check-gallery.js SITE_FOLDER [--screenshots DIR]
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const puppeteer = require('puppeteer-core');
+const chromium = require('./chromium');
 
 const site = path.resolve(process.argv[2]);
 const shotsAt = process.argv.indexOf('--screenshots');
@@ -200,14 +199,7 @@ async function screenshots(browser, photoUrl) {
 }
 
 (async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvels-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--allow-file-access-from-files'],
-  });
+  const browser = await chromium.launch();
   try {
     const index = await open(browser, desktop, indexUrl);
     const ids = await index.$$eval('.rows li', (lis) => lis.map((li) => li.id));
@@ -231,8 +223,7 @@ async function screenshots(browser, photoUrl) {
       }
     }
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await browser.closeAndForget();
   }
   for (const f of failures) console.log('FAIL ' + f);
   console.log(failures.length ? failures.length + ' failures' : 'gallery checks passed');

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "html/ImageJobQueue.h"
+
+#include <QString>
+#include <QStringList>
+
+class FolderHandle;
+struct AlbumSettings;
+struct PhotoEntry;
+
+// What a style makes of a run besides each photo's full view and thumbnail: its pages, the images
+// of each photo as the style shapes them, and its further files. The run holds one for its length
+// and calls it from its own thread, photo by photo in album order. Each call returns the names of
+// the files it wrote or will write into the output folder, which the clean-up then keeps.
+class RunStyle
+{
+public:
+    virtual ~RunStyle() = default;
+
+    // Before the first photo: the pages that stand before any photo's.
+    virtual QStringList start() = 0;
+    // Photo `v` (from 1), whose full view is named `fullViewName`, before its overwrite question and
+    // its images: what the style needs of the photo. A photo the style cannot take fails the run,
+    // after the photos before it (`images` finishes them first).
+    virtual QStringList planPhoto(int v, const PhotoEntry& photo, const QString& fullViewName,
+                                  ImageJobQueue& images) = 0;
+    // The photo's images as the style makes them, when any are made: `work` holds the full view and
+    // the thumbnail of every style. `fullViewKept`: the overwrite policy keeps the folder's full
+    // view (only for a style that makesFromKeptFullView()); `keepExisting`: every file the folder
+    // holds is kept (overwrite No); `folder`: the open output folder.
+    virtual QStringList shapeImages(ImageJobQueue::Work& work, bool fullViewKept, bool keepExisting,
+                                    const FolderHandle& folder) = 0;
+    // Whether the photo's other images are still made, from the full view the policy keeps.
+    virtual bool makesFromKeptFullView() const { return false; }
+    // Once the photo's images were handed over: the photo on the pages. `fullViewKept`: the
+    // overwrite policy kept the photo's existing full view. `now`: the settings as they are now.
+    virtual QStringList placePhoto(int v, const PhotoEntry& photo, bool fullViewKept,
+                                   const AlbumSettings& now, ImageJobQueue& images) = 0;
+    // After every image is in place: the pages and files written last, with the settings at the end
+    // of the run.
+    virtual QStringList finish(const AlbumSettings& end) = 0;
+};
