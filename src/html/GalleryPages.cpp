@@ -2,6 +2,7 @@
 
 #include "html/OutputNames.h"
 #include "html/PageText.h"
+#include "html/SitePages.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -135,6 +136,15 @@ QString GalleryPages::bodyOpen(const QString& pageClass) const
     return body;
 }
 
+QString GalleryPages::homeLink() const
+{
+    if (!m_settings.siteTitle)
+        return {};
+    const QString site = m_settings.siteTitle->trimmed();
+    return QStringLiteral("<a class=\"site\" href=\"%1\">Home: %2</a>")
+        .arg(SitePages::kHomeLink, text(site.isEmpty() ? SitePages::kDefaultTitle : site));
+}
+
 QString GalleryPages::photoTitle(int index) const
 {
     const QString title = m_photos.at(index).title.trimmed();
@@ -155,8 +165,8 @@ QByteArray GalleryPages::indexPage() const
         m_photos.size() == 1 ? QStringLiteral("1 photo") : QStringLiteral("%1 photos").arg(m_photos.size());
     QString page = head(albumTitle, albumTitle + QStringLiteral(": ") + count);
     page += bodyOpen(QStringLiteral("index"));
-    page += QStringLiteral("<header><h1>%1</h1><p>%2</p></header>\n<main>\n<ul class=\"rows\">\n")
-                .arg(text(albumTitle), count);
+    page += QStringLiteral("<header>%1<h1>%2</h1><p>%3</p></header>\n<main>\n<ul class=\"rows\">\n")
+                .arg(homeLink(), text(albumTitle), count);
     // On a narrow screen a photo takes the width; on a wide one its share of a row of the
     // thumbnail height. A browser that knows the laid-out width of a lazy image ("auto") uses it.
     for (int i = 0; i < m_photos.size(); ++i) {
@@ -197,8 +207,8 @@ QByteArray GalleryPages::photoPage(int index) const
                         QStringLiteral("%1, in %2 (%3)").arg(title, albumTitle, position.toLower()));
     page += bodyOpen(QStringLiteral("photo"));
     page += QStringLiteral(
-                "<header><a class=\"up\" href=\"index.htm#%1\">Back to album: %2</a></header>\n<main>\n")
-                .arg(photo.anchor, text(albumTitle));
+                "<header>%1<a class=\"up\" href=\"index.htm#%2\">Back to album: %3</a></header>\n<main>\n")
+                .arg(homeLink(), photo.anchor, text(albumTitle));
     page += QStringLiteral("<h1>%1</h1>\n").arg(text(title));
     // As large as the screen allows: the width, or the height left beside the bars when the screen
     // is wider than the photo's shape.

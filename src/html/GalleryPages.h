@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The album-wide values of the Gallery's pages.
 struct GallerySettings
@@ -21,6 +22,8 @@ struct GallerySettings
     bool captions = true;
     int rowHeight = 240; // the thumbnail height: the height of the index page's rows
     QString slideDelay;  // seconds, as the album holds it
+    // The album is part of a site of this title: every page's header links to its home page.
+    std::optional<QString> siteTitle;
 };
 
 // The Gallery style's pages: one index with every photo in justified rows, a page per photo, and
@@ -53,6 +56,8 @@ public:
 private:
     QString head(const QString& title, const QString& description) const;
     QString bodyOpen(const QString& pageClass) const;
+    // The header's link to the site's home page; empty for an album on its own.
+    QString homeLink() const;
     QString photoAlt(int index) const;
     QString photoTitle(int index) const;
 

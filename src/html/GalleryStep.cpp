@@ -10,7 +10,7 @@
 
 namespace {
 
-GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox)
+GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox, const std::optional<QString>& siteTitle)
 {
     GallerySettings settings;
     settings.title = PageFragments::trimmedTitle(s.Title);
@@ -23,13 +23,15 @@ GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox)
     settings.captions = s.Captions;
     settings.rowHeight = std::max(1, thumbBox.height());
     settings.slideDelay = s.SlideshowDelay;
+    settings.siteTitle = siteTitle;
     return settings;
 }
 
 } // namespace
 
-GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox)
-    : m_pages(gallerySettings(start, thumbBox)), m_fullBox(fullBox), m_thumbBox(thumbBox)
+GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox,
+                         const std::optional<QString>& siteTitle)
+    : m_pages(gallerySettings(start, thumbBox, siteTitle)), m_fullBox(fullBox), m_thumbBox(thumbBox)
 {
 }
 

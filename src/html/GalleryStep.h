@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 struct AlbumSettings;
 struct PhotoEntry;
 
@@ -14,7 +16,9 @@ struct PhotoEntry;
 class GalleryStep
 {
 public:
-    GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox);
+    // `siteTitle`: the album is part of a site of that title, whose home page its pages link to.
+    GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox,
+                const std::optional<QString>& siteTitle = std::nullopt);
 
     // Plans photo `photo`, whose full view is `fullViewName`: reads its header. A photo that cannot
     // be read fails the run, after the photos before it (`images` finishes them first).

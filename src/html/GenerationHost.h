@@ -39,6 +39,14 @@ public:
         Q_UNUSED(photoCount);
         Q_UNUSED(outputName);
     }
+    // A site's run: its album `position` of `albumCount` (from 1), `title` as the home page names
+    // it, is about to be made; the photos that follow are its own.
+    virtual void albumStarted(int position, int albumCount, const QString& title)
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(albumCount);
+        Q_UNUSED(title);
+    }
     // Called repeatedly while the run waits for images, and once per photo: the place to handle
     // pending window events.
     virtual void keepResponsive() {}

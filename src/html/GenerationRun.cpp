@@ -309,7 +309,7 @@ RunEnding GenerationRun::run()
     std::optional<GalleryStep> gallery;
     if (plan.style == AlbumStyle::Gallery)
         gallery.emplace(m_album.settings(), QSize(plan.fullWidth, plan.fullHeight),
-                        QSize(plan.thumbWidth, plan.thumbHeight));
+                        QSize(plan.thumbWidth, plan.thumbHeight), m_options.siteTitle);
     // Shows photo `v` and tests for a stop: Esc pressed while earlier photos are made stops the
     // run before this one.
     const auto showPhoto = [&](int v) {

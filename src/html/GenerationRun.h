@@ -22,6 +22,9 @@ struct GenerationOptions
     bool fullRender = false; // make every image, whatever the record of the folder says
     // Empty: RenderDerivedImages when `renderer` is empty too, otherwise `renderer` one by one.
     DerivedImageRenderer derivedRenderer = {};
+    // The title of the site the album is made for, in a subfolder of the site's folder: the
+    // Gallery's pages then link to the site's home page. Nothing for an album on its own.
+    std::optional<QString> siteTitle;
 };
 
 // One "&Go": turns the album's photo list and settings into the web site in its output folder —

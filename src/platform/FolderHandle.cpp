@@ -71,3 +71,30 @@ bool FolderHandle::remove(const QString& name) const
     return !name.isEmpty() &&
            (::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT);
 }
+
+std::shared_ptr<const FolderHandle> FolderHandle::openFolder(const QString& name, bool create) const
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+        name == QLatin1String(".."))
+        return {};
+    const QByteArray encoded = QFile::encodeName(name);
+    if (create && ::mkdirat(m_fd, encoded.constData(), 0777) != 0 && errno != EEXIST)
+        return {};
+    // O_NOFOLLOW: a link planted at the name is refused, never taken for the folder.
+    std::shared_ptr<FolderHandle> handle(new FolderHandle);
+    handle->m_fd = ::openat(m_fd, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status
+    {
+    };
+    if (handle->m_fd < 0 || ::fstat(handle->m_fd, &status) != 0)
+        return {};
+    handle->m_path = m_path + name + QLatin1Char('/');
+    handle->m_device = quint64(status.st_dev);
+    handle->m_inode = quint64(status.st_ino);
+    return handle;
+}
+
+bool FolderHandle::removeEmptyFolder(const QString& name) const
+{
+    return !name.isEmpty() && ::unlinkat(m_fd, QFile::encodeName(name).constData(), AT_REMOVEDIR) == 0;
+}

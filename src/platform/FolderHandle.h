@@ -39,6 +39,12 @@ public:
                                      const std::function<bool(const QString& name)>& accept = {}) const;
     // Removes the file (or link) `name`; true when it is gone.
     bool remove(const QString& name) const;
+    // The folder `name` inside this one, opened without following a link at the name; with
+    // `create` made first when nothing is there. Nothing when something else is at the name (a
+    // link, a file) or the folder cannot be made or opened.
+    std::shared_ptr<const FolderHandle> openFolder(const QString& name, bool create) const;
+    // Removes the folder `name` inside this one when it is empty; true when it is gone.
+    bool removeEmptyFolder(const QString& name) const;
 
 private:
     FolderHandle() = default;
