@@ -6,13 +6,17 @@
 #include "album/Paths.h"
 #include "album/ProgramHelp.h"
 #include "album/PhotoAlbum.h"
+#include "album/SiteFile.h"
 #include "cli/CliDesktop.h"
 #include "cli/CliInterrupt.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
 #include "cli/TerminalText.h"
 #include "html/GenerationRun.h"
+#include "html/SitePages.h"
+#include "html/SiteRun.h"
 #include "photos/PhotoList.h"
+#include "photos/SiteTree.h"
 #include "KorvelsVersion.h"
 
 #include <QCommandLineParser>
@@ -33,6 +37,9 @@ const char* const kUsageText =
     "       korvels-album generate ALBUM [options]\n"
     "       korvels-album list\n"
     "       korvels-album show ALBUM\n"
+    "       korvels-album create-site SITE [--title TEXT] [--output-folder DIR] [ALBUM]...\n"
+    "                     [--from-tree FOLDER [create options]]\n"
+    "       korvels-album generate-site SITE [generate options]\n"
     "       korvels-album --help | --version\n"
     "\n"
     "ALBUM is an album name (kept in the program folder) or a path containing '/' or ending in\n"
@@ -57,7 +64,20 @@ const char* const kUsageText =
     "  --smooth   filtered scaling instead of point sampling\n"
     "  --full-render   render every image, ignoring the record of those up to date\n"
     "  --keep-details   copied full views keep the photo's EXIF, XMP, IPTC and comments\n"
-    "                   (without it they are removed, all but the orientation)\n";
+    "                   (without it they are removed, all but the orientation)\n"
+    "\n"
+    "A SITE is a list of albums made into one output folder: each album into a subfolder in its\n"
+    "own style, with a home page of the albums' covers. SITE is named as ALBUM is, its file ending\n"
+    "in \".korvelsite\" beside the album files.\n"
+    "create-site options:\n"
+    "  --title TEXT   the home page's title\n"
+    "  --output-folder DIR   the site's folder (new sites: the documents folder + Korvels/ + SITE)\n"
+    "  ALBUM...   the site's albums, in order (given, they replace the list)\n"
+    "  --from-tree FOLDER   one album per folder of FOLDER's tree that holds photos, named from\n"
+    "                       its path, titled with its name; again, the albums follow the tree\n"
+    "                       (titles and other edits kept). With create's --style, --sort,\n"
+    "                       --no-orientation, --no-descriptions and settings for new albums\n"
+    "generate-site takes generate's options; --output-folder replaces the site's folder.\n";
 
 // The line that follows a usage error's reason, pointing at the full usage text.
 const char* const kTryHelp = "Try 'korvels-album --help'\n";
@@ -77,21 +97,24 @@ struct AlbumLocation
     QString name;
 };
 
-AlbumLocation locateAlbum(const QString& argument)
+AlbumLocation locateAlbum(const QString& argument, const QString& extension = Paths::kAlbumExtension)
 {
     AlbumLocation location;
-    if (argument.contains(QLatin1Char('/')) || argument.endsWith(Paths::kAlbumExtension)) {
+    if (argument.contains(QLatin1Char('/')) || argument.endsWith(extension)) {
         const QFileInfo info(argument);
         location.folder = Paths::AddTrailingBackslash(info.absolutePath());
         location.name = info.fileName();
-        if (location.name.endsWith(Paths::kAlbumExtension))
-            location.name.chop(Paths::kAlbumExtension.size());
+        if (location.name.endsWith(extension))
+            location.name.chop(extension.size());
     } else {
         location.folder = Paths::ProgramFolder();
         location.name = argument;
     }
     if (!Paths::isPlainAlbumName(location.name))
-        throw UsageError{QStringLiteral("not an album name: \"%1\"").arg(argument)};
+        throw UsageError{QStringLiteral("not %1 name: \"%2\"")
+                             .arg(extension == Paths::kAlbumExtension ? QStringLiteral("an album")
+                                                                     : QStringLiteral("a site"),
+                                  argument)};
     return location;
 }
 
@@ -296,45 +319,59 @@ int create(const QStringList& arguments, CliPrompts& prompts)
     return AlbumFile::saveAlbum(album, prompts) ? kDone : kFailed;
 }
 
-int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err, bool terminal,
-             const ImageRenderer& renderer)
+// generate's options, as generate and generate-site read them.
+struct GenerateFlags
 {
-    QCommandLineParser parser;
+    GenerationOptions options;
+    RunOptions run;
+    bool copyFullViews = false;
+    std::optional<QString> outputFolder;
+};
+
+QStringList parseGenerate(QCommandLineParser& parser, const QStringList& arguments, GenerateFlags& flags,
+                          const ImageRenderer& renderer)
+{
     parser.addOption({QStringLiteral("output-folder"), QString(), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("jobs"), QString(), QStringLiteral("n")});
     for (const char* name :
          {"keep-existing", "copy-full-views", "open", "smooth", "full-render", "keep-details"})
         parser.addOption({QLatin1String(name), QString()});
     const QStringList positional = parse(parser, arguments);
+    flags.options.renderer = renderer;
+    if (parser.isSet(QStringLiteral("jobs")))
+        flags.options.jobs = wholeNumber(QStringLiteral("jobs"), parser.value(QStringLiteral("jobs")), 1, 256);
+    flags.options.fullRender = parser.isSet(QStringLiteral("full-render"));
+    if (parser.isSet(QStringLiteral("output-folder")))
+        flags.outputFolder = absoluteFolder(parser.value(QStringLiteral("output-folder")));
+    flags.run.Policy =
+        parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
+    flags.copyFullViews = parser.isSet(QStringLiteral("copy-full-views"));
+    flags.run.FullViewScaling = !flags.copyFullViews;
+    flags.run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
+    flags.run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
+    flags.run.KeepPhotoDetails = parser.isSet(QStringLiteral("keep-details"));
+    return positional;
+}
+
+int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err, bool terminal,
+             const ImageRenderer& renderer)
+{
+    QCommandLineParser parser;
+    GenerateFlags flags;
+    const QStringList positional = parseGenerate(parser, arguments, flags, renderer);
     if (positional.size() != 1)
         throw UsageError{QStringLiteral("generate needs exactly one ALBUM")};
-    GenerationOptions options;
-    options.renderer = renderer;
-    if (parser.isSet(QStringLiteral("jobs")))
-        options.jobs = wholeNumber(QStringLiteral("jobs"), parser.value(QStringLiteral("jobs")), 1, 256);
-    options.fullRender = parser.isSet(QStringLiteral("full-render"));
-
-    const std::optional<QString> outputFolder =
-        parser.isSet(QStringLiteral("output-folder"))
-            ? std::optional(absoluteFolder(parser.value(QStringLiteral("output-folder"))))
-            : std::nullopt;
 
     PhotoAlbum album;
     openAlbum(album, positional.first());
     AlbumFile::loadAlbum(album);
-    if (outputFolder)
-        album.editSettings([&](AlbumSettings& s) { s.OutputFolder = *outputFolder; });
-    RunOptions run;
-    run.Policy =
-        parser.isSet(QStringLiteral("keep-existing")) ? OverwritePolicy::No : OverwritePolicy::Overwrite;
-    const bool copyFullViews = parser.isSet(QStringLiteral("copy-full-views"));
-    run.FullViewScaling = !copyFullViews || styleForcesFullViewScaling(album.settings().Style);
-    if (copyFullViews && run.FullViewScaling)
+    if (flags.outputFolder)
+        album.editSettings([&](AlbumSettings& s) { s.OutputFolder = *flags.outputFolder; });
+    RunOptions run = flags.run;
+    run.FullViewScaling = !flags.copyFullViews || styleForcesFullViewScaling(album.settings().Style);
+    if (flags.copyFullViews && run.FullViewScaling)
         prompts.say(QStringLiteral("--copy-full-views is ignored: this album's style always scales its "
                                    "full views"));
-    run.ReviewInBrowser = parser.isSet(QStringLiteral("open"));
-    run.SmoothScaling = parser.isSet(QStringLiteral("smooth"));
-    run.KeepPhotoDetails = parser.isSet(QStringLiteral("keep-details"));
     album.setRunOptions(run);
 
     CliDesktop desktop;
@@ -343,7 +380,7 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         progress.announceCreatedFolder(folder);
     const CliInterrupt::RunScope interruptible;
-    switch (GenerationRun(album, progress, options).run()) {
+    switch (GenerationRun(album, progress, flags.options).run()) {
     case RunEnding::Completed:
         return kDone;
     case RunEnding::NoPhotos:
@@ -352,6 +389,105 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
     default:
         return kFailed;
     }
+}
+
+// Opens the site SITE names: its folder becomes the program folder, where its albums are.
+QString openSite(const QString& argument)
+{
+    const AlbumLocation location = locateAlbum(argument, SiteFile::kSiteExtension);
+    Paths::setProgramFolder(location.folder);
+    return location.name;
+}
+
+int createSite(const QStringList& arguments, CliPrompts& prompts, QTextStream& out)
+{
+    QCommandLineParser parser;
+    for (const char* name :
+         {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality", "text-color",
+          "link-color", "visited-color", "active-color", "background", "font", "watermark", "watermark-align",
+          "watermark-font", "watermark-color", "sort", "from-tree"})
+        parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
+    for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean",
+                             "no-orientation", "no-descriptions"})
+        parser.addOption({QLatin1String(name), QString()});
+    const QStringList positional = parse(parser, arguments);
+    if (positional.isEmpty())
+        throw UsageError{QStringLiteral("create-site needs a SITE")};
+    const bool fromTree = parser.isSet(QStringLiteral("from-tree"));
+    if (parser.isSet(QStringLiteral("sort")) && parser.value(QStringLiteral("sort")) != QLatin1String("date"))
+        throw UsageError{QStringLiteral("--sort wants date")};
+
+    const QString name = openSite(positional.first());
+    Site site;
+    if (QFileInfo::exists(SiteFile::siteFilePath(name))) {
+        site = SiteFile::loadSite(name);
+    } else {
+        site.name = name;
+        site.outputFolder = Paths::defaultOutputFolder() + SitePages::albumFolderName(name) + QLatin1Char('/');
+    }
+    if (parser.isSet(QStringLiteral("title")))
+        site.title = parser.value(QStringLiteral("title"));
+    if (parser.isSet(QStringLiteral("output-folder")))
+        site.outputFolder = absoluteFolder(parser.value(QStringLiteral("output-folder")));
+
+    if (positional.size() > 1) {
+        site.albums.clear();
+        for (const QString& argument : positional.mid(1)) {
+            const AlbumLocation location = locateAlbum(argument);
+            if (QFileInfo(location.folder).absoluteFilePath() != QFileInfo(Paths::ProgramFolder()).absoluteFilePath())
+                throw UsageError{QStringLiteral("the album \"%1\" is not in the site's folder").arg(argument)};
+            site.albums.append(SiteAlbum{location.name, {}, {}});
+        }
+    }
+    if (fromTree) {
+        // New albums start as create makes them; the site's title and folder are not theirs.
+        PhotoAlbum start;
+        AlbumFolder::newAlbum(start);
+        AlbumSettings settings = start.settings();
+        applyCreateOptions(parser, settings);
+        settings.Title = start.settings().Title;
+        settings.OutputFolder = start.settings().OutputFolder;
+        SiteTree::Options options;
+        options.newAlbum = settings;
+        options.orientation = parser.isSet(QStringLiteral("no-orientation")) ? PhotoList::CameraOrientation::Ignore
+                                                                             : PhotoList::CameraOrientation::Apply;
+        options.titles = parser.isSet(QStringLiteral("no-descriptions")) ? PhotoList::TitleSource::FileName
+                                                                         : PhotoList::TitleSource::Description;
+        options.sortByDate = parser.isSet(QStringLiteral("sort"));
+        const SiteTree::Result result =
+            SiteTree::updateFromTree(site, parser.value(QStringLiteral("from-tree")), options, prompts);
+        for (const QString& album : result.made)
+            out << "made " << TerminalText::escaped(album) << '\n';
+        for (const QString& album : result.changed)
+            out << "updated " << TerminalText::escaped(album) << '\n';
+    }
+    const QStringList missing = SiteFile::missingAlbums(site);
+    if (!missing.isEmpty()) {
+        prompts.say(SiteFile::missingAlbumsMessage(missing));
+        return kFailed;
+    }
+    SiteFile::saveSite(site);
+    return kDone;
+}
+
+int generateSite(const QStringList& arguments, CliPrompts& prompts, QTextStream& err, bool terminal,
+                 const ImageRenderer& renderer)
+{
+    QCommandLineParser parser;
+    GenerateFlags flags;
+    const QStringList positional = parseGenerate(parser, arguments, flags, renderer);
+    if (positional.size() != 1)
+        throw UsageError{QStringLiteral("generate-site needs exactly one SITE")};
+    Site site = SiteFile::loadSite(openSite(positional.first()));
+    if (flags.outputFolder)
+        site.outputFolder = *flags.outputFolder;
+
+    CliDesktop desktop;
+    CliProgress progress(prompts, desktop, err, terminal);
+    if (!site.outputFolder.isEmpty() && !QFileInfo(site.outputFolder).isDir())
+        progress.announceCreatedFolder(site.outputFolder);
+    const CliInterrupt::RunScope interruptible;
+    return SiteRun(site, progress, {flags.options, flags.run}).run() == RunEnding::Completed ? kDone : kFailed;
 }
 
 int list(const QStringList& arguments, QTextStream& out)
@@ -398,6 +534,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool t
             return create(arguments, prompts);
         if (command == QLatin1String("generate"))
             return generate(arguments, prompts, err, terminal, renderer);
+        if (command == QLatin1String("create-site"))
+            return createSite(arguments, prompts, out);
+        if (command == QLatin1String("generate-site"))
+            return generateSite(arguments, prompts, err, terminal, renderer);
         if (command == QLatin1String("list"))
             return list(arguments, out);
         if (command == QLatin1String("show"))

@@ -29,6 +29,15 @@ void CliProgress::workStarted()
     m_missingFolder.clear();
 }
 
+void CliProgress::albumStarted(int position, int albumCount, const QString& title)
+{
+    if (m_barShown)
+        m_err << Qt::endl;
+    m_barShown = false;
+    m_prompts.say(
+        QStringLiteral("album %1 of %2: %3").arg(position).arg(albumCount).arg(MessageText::escaped(title)));
+}
+
 void CliProgress::photoStarted(int position, int photoCount, const QString& outputName)
 {
     if (!m_terminal) {

@@ -22,6 +22,7 @@ public:
     Prompts& prompts() override;
     void workStarted() override;
     Desktop& desktop() override { return m_desktop; }
+    void albumStarted(int position, int albumCount, const QString& title) override;
     void photoStarted(int position, int photoCount, const QString& outputName) override;
     void runEnded(RunEnding ending) override;
     void imagesUpToDate(int upToDate, int images) override;

@@ -7,6 +7,12 @@
 #include <QFile>
 #include <QLocale>
 
+// Outside any namespace: the resource's initialiser is a global function.
+static void initSiteResources()
+{
+    Q_INIT_RESOURCE(site);
+}
+
 namespace SitePages {
 
 namespace {
@@ -190,7 +196,7 @@ QByteArray siteFile(const QString& name)
     if (name != kStyleSheet)
         return {};
     // The Gallery's style sheet with the home page's grid after it: one file, one look.
-    Q_INIT_RESOURCE(site);
+    initSiteResources();
     QFile home(QStringLiteral(":/site/home.css"));
     if (!home.open(QIODevice::ReadOnly))
         return {};
