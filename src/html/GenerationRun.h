@@ -24,7 +24,7 @@ struct GenerationOptions
     DerivedImageRenderer derivedRenderer = {};
     // The title of the site the album is made for, in a subfolder of the site's folder: the
     // Gallery's pages then link to the site's home page. Nothing for an album on its own.
-    std::optional<QString> siteTitle;
+    std::optional<QString> siteTitle = std::nullopt;
 };
 
 // One "&Go": turns the album's photo list and settings into the web site in its output folder —
