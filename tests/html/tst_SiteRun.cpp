@@ -4,11 +4,13 @@
 #include "RunFixture.h"
 
 #include "album/AlbumFile.h"
+#include "album/AlbumFolder.h"
 #include "album/Paths.h"
 #include "album/TextCodec.h"
 #include "album/SiteFile.h"
 #include "html/SitePages.h"
 #include "html/SiteRun.h"
+#include "photos/SiteTree.h"
 #include "platform/FileStamp.h"
 
 #include <QDir>
@@ -105,6 +107,9 @@ private slots:
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
     void stopBetweenAlbumsLeavesTheHomePageAlone();
+    void treeOfFoldersMakesAlbums();
+    void treeChangesRemakeOnlyWhatChanged();
+    void treeRefusesWhatIsNotItsOwn();
     void albumFolderNames_data();
     void albumFolderNames();
 };
@@ -256,6 +261,121 @@ void tst_SiteRun::stopBetweenAlbumsLeavesTheHomePageAlone()
     QVERIFY(QFileInfo::exists(scene.albumFolder(QStringLiteral("Garden")) + OutputNames::kIndexPage));
     QVERIFY(!QFileInfo::exists(scene.albumFolder(QStringLiteral("Rome")) + OutputNames::kIndexPage));
     QVERIFY(!QFileInfo::exists(scene.site.outputFolder + OutputNames::kIndexPage));
+}
+
+namespace {
+
+// Pictures/2024/Rome (2 photos), Pictures/2024/Paris (1), Pictures/Garden (2), Pictures/Empty
+// (none), and nothing in Pictures or 2024 themselves.
+QString makeTree(const TestEnvironment& env)
+{
+    const QString top = env.makeFolder(QStringLiteral("Pictures"));
+    const std::pair<const char*, int> folders[] = {{"2024/Rome", 2}, {"2024/Paris", 1}, {"Garden", 2}, {"Empty", 0}};
+    for (const auto& [folder, count] : folders) {
+        const QString path = env.makeFolder(QStringLiteral("Pictures/") + QLatin1String(folder));
+        for (int i = 1; i <= count; ++i)
+            writeTestJpeg(path + QStringLiteral("IMG_%1.jpg").arg(i), 40, 30, Qt::green);
+    }
+    return top;
+}
+
+SiteTree::Result updateTree(SiteScene& scene, const QString& tree)
+{
+    SiteTree::Options options;
+    PhotoAlbum start;
+    AlbumFolder::newAlbum(start);
+    options.newAlbum = start.settings();
+    options.newAlbum.chooseStyle(AlbumStyle::Gallery);
+    return SiteTree::updateFromTree(scene.site, tree, options, scene.host.scripted);
+}
+
+} // namespace
+
+void tst_SiteRun::treeOfFoldersMakesAlbums()
+{
+    SiteScene scene;
+    const QString tree = makeTree(scene.env);
+    const SiteTree::Result result = updateTree(scene, tree);
+    const QStringList names{QStringLiteral("Pictures - 2024 - Paris"), QStringLiteral("Pictures - 2024 - Rome"),
+                            QStringLiteral("Pictures - Garden")};
+    QCOMPARE(result.made, names);
+    QCOMPARE(scene.site.albums.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(scene.site.albums.at(i).name, names.at(i));
+        QCOMPARE(scene.site.albums.at(i).section, i < 2 ? QStringLiteral("2024") : QString());
+    }
+    PhotoAlbum rome;
+    rome.setName(names.at(1));
+    AlbumFile::loadAlbum(rome);
+    QCOMPARE(rome.settings().Title, QStringLiteral("Rome"));
+    QCOMPARE(rome.settings().Style, int(AlbumStyle::Gallery));
+    QCOMPARE(rome.photoCount(), 2);
+    QCOMPARE(rome.photo(0).SourcePath, tree + QStringLiteral("2024/Rome/IMG_1.jpg"));
+
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    const QString home = QString::fromUtf8(readFileBytes(scene.site.outputFolder + OutputNames::kIndexPage));
+    QVERIFY(home.contains(QStringLiteral("<h2 id=\"s1\">2024</h2>")));
+    QVERIFY(home.contains(QStringLiteral("<span>Rome</span>")));
+}
+
+void tst_SiteRun::treeChangesRemakeOnlyWhatChanged()
+{
+    SiteScene scene;
+    const QString tree = makeTree(scene.env);
+    updateTree(scene, tree);
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    const auto firstRenders = scene.fake.calls().size();
+
+    // The user retitles an album; a photo is added to one folder, and Paris's only photo goes.
+    PhotoAlbum rome;
+    rome.setName(QStringLiteral("Pictures - 2024 - Rome"));
+    AlbumFile::loadAlbum(rome);
+    rome.editSettings([](AlbumSettings& s) { s.Title = QStringLiteral("Roma!"); });
+    QVERIFY(AlbumFile::saveAlbum(rome, scene.host.scripted));
+    const QString added = tree + QStringLiteral("Garden/IMG_3.jpg");
+    QVERIFY(writeTestJpeg(added, 40, 30, Qt::red));
+    QVERIFY(QFile::remove(tree + QStringLiteral("2024/Paris/IMG_1.jpg")));
+
+    const SiteTree::Result result = updateTree(scene, tree);
+    QCOMPARE(result.changed, QStringList{QStringLiteral("Pictures - Garden")});
+    QCOMPARE(result.unchanged, QStringList{QStringLiteral("Pictures - 2024 - Rome")});
+    QCOMPARE(scene.site.albums.size(), 2);
+    AlbumFile::loadAlbum(rome);
+    QCOMPARE(rome.settings().Title, QStringLiteral("Roma!"));
+
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    const QList<FakeRenderer::Call> calls = scene.fake.calls().mid(firstRenders);
+    // The added photo's full view from the photo, and at most its three smaller images from that
+    // full view: nothing of any other photo, and no cover (Garden's first photo is the same).
+    const QString garden = scene.albumFolder(QStringLiteral("Pictures - Garden"));
+    const QString addedName = OutputNames::OutputFileName(added);
+    int fromPhoto = 0;
+    for (const FakeRenderer::Call& call : calls) {
+        fromPhoto += call.source == added ? 1 : 0;
+        QVERIFY2(call.source == added || call.fromEarlierOutput, qPrintable(call.source));
+    }
+    QCOMPARE(fromPhoto, 1);
+    QVERIFY(calls.size() <= 4);
+    // The album gone from the tree is gone from the site.
+    QVERIFY(!QFileInfo::exists(scene.albumFolder(QStringLiteral("Pictures - 2024 - Paris")) +
+                               OutputNames::kIndexPage));
+    QVERIFY(QFileInfo::exists(garden + addedName));
+}
+
+void tst_SiteRun::treeRefusesWhatIsNotItsOwn()
+{
+    SiteScene scene;
+    const QString tree = makeTree(scene.env);
+    // The site's folder inside the tree: its images would be photos next time.
+    scene.site.outputFolder = tree + QStringLiteral("web/");
+    QVERIFY_THROWS_EXCEPTION(AlbumError, updateTree(scene, tree));
+    // An album of a folder's name that the user made from other photos is not the folder's.
+    scene.site.outputFolder = scene.env.makeFolder(QStringLiteral("site"));
+    scene.addAlbum(QStringLiteral("Pictures - Garden"), AlbumStyle::ContactSheet, 1);
+    const QByteArray before = readFileBytes(Paths::albumFilePath(QStringLiteral("Pictures - Garden")));
+    QVERIFY_THROWS_EXCEPTION(AlbumError, updateTree(scene, tree));
+    QCOMPARE(readFileBytes(Paths::albumFilePath(QStringLiteral("Pictures - Garden"))), before);
+    QVERIFY(!QFileInfo::exists(Paths::albumFilePath(QStringLiteral("Pictures - 2024 - Rome"))));
 }
 
 void tst_SiteRun::albumFolderNames_data()
