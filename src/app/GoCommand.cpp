@@ -2,6 +2,8 @@
 
 #include "album/Prompts.h"
 #include "app/ErrorBox.h"
+#include "album/PhotoAlbum.h"
+#include "html/SiteRun.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -30,6 +32,17 @@ void GoCommand::generate()
     ErrorBox::runCommand(m_prompts, [this] { GenerationRun(m_album, *this, m_options).run(); });
 }
 
+void GoCommand::generateSite(const Site& site)
+{
+    if (m_running) {
+        m_prompts.beep();
+        return;
+    }
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    ErrorBox::runCommand(m_prompts, [&] { SiteRun(site, *this, {m_options, m_album.runOptions()}).run(); });
+}
+
 bool GoCommand::eventFilter(QObject* watched, QEvent* event)
 {
     // Closing the window while a run works stops it before its next photo.
@@ -52,6 +65,7 @@ void GoCommand::runStarted(int photoCount)
 {
     m_upToDateText.clear();
     m_cleanUpText.clear();
+    m_albumText.clear();
     emit editingLockChanged(true);
     m_progress.setRange(0, photoCount);
     m_progress.setValue(0);
@@ -65,11 +79,17 @@ void GoCommand::workStarted()
     m_busyCursor = true;
 }
 
+void GoCommand::albumStarted(int position, int albumCount, const QString& title)
+{
+    m_albumText = QStringLiteral("%1 (album %2 of %3)").arg(title).arg(position).arg(albumCount);
+    emit statusTextChanged(2, m_albumText);
+}
+
 void GoCommand::photoStarted(int position, int photoCount, const QString& outputName)
 {
     m_progress.setValue(position);
     emit statusTextChanged(0, QStringLiteral("%1 of %2").arg(position).arg(photoCount));
-    emit statusTextChanged(2, outputName);
+    emit statusTextChanged(2, m_albumText.isEmpty() ? outputName : m_albumText + QStringLiteral(": ") + outputName);
 }
 
 void GoCommand::keepResponsive()

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class PhotoAlbum;
+struct Site;
 class QProgressBar;
 class QWidget;
 
@@ -32,6 +33,8 @@ public:
 
 public slots:
     void generate();
+    // The same for a site: its albums one after the other, then its home page.
+    void generateSite(const Site& site);
 
 signals:
     // A run is about to read the album: a path still being typed into the output-folder field
@@ -54,6 +57,7 @@ private:
     Desktop& desktop() override;
     void runStarted(int photoCount) override;
     void workStarted() override;
+    void albumStarted(int position, int albumCount, const QString& title) override;
     void photoStarted(int position, int photoCount, const QString& outputName) override;
     void keepResponsive() override;
     void runEnded(RunEnding ending) override;
@@ -73,4 +77,5 @@ private:
     bool m_stopRequested = false;
     QString m_upToDateText; // of the run that ended last, shown beside its clean-up
     QString m_cleanUpText;  // the same with what went to the trash
+    QString m_albumText;    // a site's album being made, before its photos' names
 };

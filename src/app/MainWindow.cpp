@@ -13,6 +13,7 @@
 #include "app/PhotoListPane.h"
 #include "app/PreviewPage.h"
 #include "app/SettingsStore.h"
+#include "app/SiteCommand.h"
 #include "app/WindowPlacement.h"
 #include "photos/PhotoList.h"
 #include "settings_ui/SettingsPanel.h"
@@ -333,6 +334,7 @@ void MainWindow::buildMenus()
     connect(m_btnReset, &QToolButton::clicked, m_settings, &SettingsPanel::resetToDefaults);
 
     m_go = new GoCommand(m_album, m_prompts, m_desktop, *m_progressBar, *this);
+    SiteCommand::addTo(*file, m_mnuDelete, m_prompts, *m_go, *this);
     connect(m_btnHtmlGo, &QToolButton::clicked, m_go, &GoCommand::generate);
     connect(m_go, &GoCommand::aboutToRun, m_settings, &SettingsPanel::commitOutputFolder);
     connect(m_go, &GoCommand::editingLockChanged, this, &MainWindow::setEditingLocked);
