@@ -40,6 +40,7 @@ const char* const kUsageText =
     "       korvels-album create-site SITE [--title TEXT] [--output-folder DIR] [ALBUM]...\n"
     "                     [--from-tree FOLDER [create options]]\n"
     "       korvels-album generate-site SITE [generate options]\n"
+    "       korvels-album list-sites\n"
     "       korvels-album --help | --version\n"
     "\n"
     "ALBUM is an album name (kept in the program folder) or a path containing '/' or ending in\n"
@@ -69,14 +70,14 @@ const char* const kUsageText =
     "A SITE is a list of albums made into one output folder: each album into a subfolder in its\n"
     "own style, with a home page of the albums' covers. SITE is named as ALBUM is, its file ending\n"
     "in \".korvelsite\" beside the album files.\n"
-    "create-site options:\n"
+    "create-site options (ALBUMs given replace the site's list of albums):\n"
     "  --title TEXT   the home page's title\n"
-    "  --output-folder DIR   the site's folder (new sites: the documents folder + Korvels/ + SITE)\n"
-    "  ALBUM...   the site's albums, in order (given, they replace the list)\n"
+    "  --output-folder DIR   the site's folder (a new site: the documents folder + Korvels/ + a\n"
+    "                        folder named after SITE)\n"
     "  --from-tree FOLDER   one album per folder of FOLDER's tree that holds photos, named from\n"
-    "                       its path, titled with its name; again, the albums follow the tree\n"
-    "                       (titles and other edits kept). With create's --style, --sort,\n"
-    "                       --no-orientation, --no-descriptions and settings for new albums\n"
+    "                       its path, titled with its name; run again, the albums follow the\n"
+    "                       tree (new folders, photos added and removed; edits kept). New\n"
+    "                       albums take create's options, as --style and --sort\n"
     "generate-site takes generate's options; --output-folder replaces the site's folder.\n";
 
 // The line that follows a usage error's reason, pointing at the full usage text.
@@ -501,6 +502,17 @@ int list(const QStringList& arguments, QTextStream& out)
     return kDone;
 }
 
+int listSites(const QStringList& arguments, QTextStream& out)
+{
+    QCommandLineParser parser;
+    if (!parse(parser, arguments).isEmpty())
+        throw UsageError{QStringLiteral("list-sites takes no arguments")};
+    const QStringList names = SiteFile::siteNames();
+    for (const QString& name : names)
+        out << TerminalText::escaped(name) << '\n';
+    return kDone;
+}
+
 // The album as its file holds it, one "key: value" line per setting and one "data:" (or
 // "sample:") line per photo with its path, title and turns separated by tabs.
 int show(const QStringList& arguments, QTextStream& out)
@@ -540,6 +552,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool t
             return generateSite(arguments, prompts, err, terminal, renderer);
         if (command == QLatin1String("list"))
             return list(arguments, out);
+        if (command == QLatin1String("list-sites"))
+            return listSites(arguments, out);
         if (command == QLatin1String("show"))
             return show(arguments, out);
         if (command == QLatin1String("help") || command == QLatin1String("--help") ||

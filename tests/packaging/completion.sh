@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$program" "$work/korvels-album"
 "$work/korvels-album" create "$work/My Trip.korvel" || exit 1
 "$work/korvels-album" create "$work/Mountains.korvel" || exit 1
+"$work/korvels-album" create-site "$work/Our Site.korvelsite" Mountains || exit 1
 
 # shellcheck source=/dev/null
 source "$completion"
@@ -40,9 +41,12 @@ expect()
 }
 
 exe="$work/korvels-album"
-expect "create generate list show" "$exe" ""
+expect "create create-site generate generate-site list list-sites show" "$exe" ""
 expect "--help --version" "$exe" "--"
-expect "generate" "$exe" "ge"
+expect "generate generate-site" "$exe" "ge"
+expect "Our\\ Site" "$exe" generate-site ""
+expect "Mountains My\\ Trip" "$exe" create-site "Our Site" ""
+expect "" "$exe" generate-site "Our Site" ""
 expect "contact-sheet frame gallery photo-stack slideshow" "$exe" create a --style ""
 expect "photo-stack" "$exe" create a --style ph
 expect "bottom middle top" "$exe" create a --watermark-align ""
@@ -59,6 +63,7 @@ touch "$work/photos/a.jpg" "$work/photos/b.HEIC" "$work/photos/c.heif" "$work/ph
     "$work/photos/e.jpeg.txt"
 expect "$work/photos/a.jpg $work/photos/b.HEIC $work/photos/c.heif $work/photos/summer" \
     "$exe" create "My Trip" "$work/photos/"
+expect "$work/photos/summer" "$exe" create-site s --from-tree "$work/photos/"
 expect "$work/photos/b.HEIC" "$exe" create "My Trip" "$work/photos/a.jpg" "$work/photos/b"
 expect "" "$exe" list ""
 
@@ -69,9 +74,16 @@ listed()
     grep -o -- '--[a-z][a-z-]*' | sort -u | tr '\n' ' ' | sed 's/ $//'
 }
 create_usage=$(sed -n '/^create options/,/^generate options/p' <<<"$usage" | sed '$d' | listed)
-generate_usage=$(sed -n '/^generate options/,$p' <<<"$usage" | listed)
+generate_usage=$(sed -n '/^generate options/,/^$/p' <<<"$usage" | listed)
+create_site_usage=$(sed -n '/^create-site options/,/^generate-site/p' <<<"$usage" | grep -o -- '^  --[a-z-]*' | listed)
 [[ -n $create_usage && -n $generate_usage ]] || { echo "FAIL: no options found in the usage text"; status=1; }
 expect "$create_usage" "$exe" create a --
 expect "$generate_usage" "$exe" generate a --
+expect "$generate_usage" "$exe" generate-site a --
+# create-site: its own options, and create's for the albums of a tree.
+for option in $create_site_usage; do
+    [[ " $(offers "$exe" create-site a --) " == *" $option "* ]] || { echo "FAIL: create-site does not complete $option"; status=1; }
+done
+expect "$(tr ' ' '\n' <<<"--from-tree $create_usage" | sort -u | tr '\n' ' ' | sed 's/ $//')" "$exe" create-site a --
 
 exit $status
