@@ -86,6 +86,7 @@ private slots:
     void copiedFullViewsLoseTheirDetails();
     void executable();
     void interruptedRunLeavesNoTemporaryFiles();
+    void sitesFromATreeAndByName();
 };
 
 void tst_CliApp::createAppliesOptionsInOrder()
@@ -277,6 +278,10 @@ void tst_CliApp::usageErrors_data()
         << QStringList{"generate", "a.korvel", "--output-folder", ""};
     QTest::newRow("empty output folder, create") << QStringList{"create", "a.korvel", "--output-folder", ""};
     QTest::newRow("size above the JPEG limit") << QStringList{"create", "a.korvel", "--full", "65501x480"};
+    QTest::newRow("no site") << QStringList{"generate-site"};
+    QTest::newRow("site name leaving the folder") << QStringList{"create-site", ".."};
+    QTest::newRow("site's album elsewhere") << QStringList{"create-site", "s.korvelsite", "/elsewhere/a.korvel"};
+    QTest::newRow("list-sites with argument") << QStringList{"list-sites", "x"};
 }
 
 void tst_CliApp::usageErrors()
@@ -637,6 +642,45 @@ void tst_CliApp::interruptedRunLeavesNoTemporaryFiles()
         QVERIFY2(next.err.contains(QStringLiteral("%1 of 24 images were up to date\n").arg(made)),
                  qPrintable(next.err));
     }
+}
+
+void tst_CliApp::sitesFromATreeAndByName()
+{
+    TestEnvironment env;
+    QDir::setCurrent(env.root());
+    for (const char* folder : {"Pictures/Rome", "Pictures/Garden/Roses", "Pictures/Empty"})
+        QVERIFY(writeTestJpeg(env.makeFolder(QLatin1String(folder)) + QStringLiteral("a.jpg"), 20, 20));
+    QVERIFY(QFile::remove(env.root() + QStringLiteral("Pictures/Empty/a.jpg")));
+    const QString site = env.root() + QStringLiteral("Family.korvelsite");
+
+    // An album named that does not exist is reported, and nothing is written.
+    Result r = runCli({"create-site", site, "Nowhere"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("\"Nowhere\"")), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(site));
+
+    r = runCli({"create-site", site, "--title", "Us", "--output-folder", "web", "--from-tree", "Pictures",
+                "--style", "slideshow"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("made Pictures - Garden - Roses\nmade Pictures - Rome\n"));
+    QCOMPARE(runCli({"list-sites"}).out, QStringLiteral("Family\n"));
+    QVERIFY(showLines(QStringLiteral("Pictures - Rome")).contains(QStringLiteral("style: 3")));
+
+    FakeRenderer fake;
+    r = runCli({"generate-site", site, "--jobs", "1"}, fake.renderer());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("album 2 of 2: Rome")), qPrintable(r.err));
+    const QString home = QString::fromUtf8(readFileBytes(env.root() + QStringLiteral("web/index.htm")));
+    QVERIFY(home.contains(QStringLiteral("<h2 id=\"s1\">Garden</h2>")));
+
+    // By name, the albums replace the list; the title stays.
+    r = runCli({"create-site", site, "Pictures - Rome"});
+    QCOMPARE(r.status, 0);
+    r = runCli({"generate-site", site, "--jobs", "1"}, fake.renderer());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("moved to the trash: cover_")), qPrintable(r.err));
+    QVERIFY(QString::fromUtf8(readFileBytes(env.root() + QStringLiteral("web/index.htm")))
+                .contains(QStringLiteral("<h1>Us</h1><p>1 album, 1 photo</p>")));
 }
 
 QTEST_MAIN(tst_CliApp)
