@@ -86,8 +86,8 @@ QByteArray siteFileBytes(const Site& site)
 Site parseSite(const QByteArray& bytes, const QString& origin)
 {
     const auto refuse = [&origin](const QString& why) {
-        return AlbumError(QStringLiteral("Cannot read the site file %1: %2")
-                              .arg(MessageText::escaped(origin), why));
+        return AlbumError(
+            QStringLiteral("Cannot read the site file %1: %2").arg(MessageText::escaped(origin), why));
     };
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -107,7 +107,8 @@ Site parseSite(const QByteArray& bytes, const QString& origin)
         album.name = entry.value(kNameKey).toString();
         // An album is only ever looked up by a name that stays inside the album folder.
         if (!Paths::isPlainAlbumName(album.name) || album.name != storedText(album.name))
-            throw refuse(QStringLiteral("\"%1\" cannot be an album name.").arg(MessageText::escaped(album.name)));
+            throw refuse(
+                QStringLiteral("\"%1\" cannot be an album name.").arg(MessageText::escaped(album.name)));
         album.cover = storedText(entry.value(kCoverKey).toString());
         album.section = sectionPath(entry.value(kSectionKey).toString());
         site.albums.append(album);
@@ -126,12 +127,14 @@ Site loadSite(const QString& name)
         throw AlbumError(QStringLiteral("Cannot open ") + error.message());
     }
     if (file.size() > kMaxFileBytes)
-        throw AlbumError(QStringLiteral("Cannot open %1: the file is larger than %2 KB and cannot be a site file.")
-                             .arg(MessageText::escaped(path))
-                             .arg(kMaxFileBytes >> 10));
+        throw AlbumError(
+            QStringLiteral("Cannot open %1: the file is larger than %2 KB and cannot be a site file.")
+                .arg(MessageText::escaped(path))
+                .arg(kMaxFileBytes >> 10));
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw AlbumError(QStringLiteral("Cannot read %1: %2").arg(MessageText::escaped(path), file.errorString()));
+        throw AlbumError(
+            QStringLiteral("Cannot read %1: %2").arg(MessageText::escaped(path), file.errorString()));
     Site site = parseSite(bytes, path);
     site.name = name;
     return site;
@@ -143,10 +146,12 @@ void saveSite(const Site& site)
     const QString path = siteFilePath(site.name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AlbumError(QStringLiteral("Cannot create %1: %2").arg(MessageText::escaped(path), file.errorString()));
+        throw AlbumError(
+            QStringLiteral("Cannot create %1: %2").arg(MessageText::escaped(path), file.errorString()));
     const QByteArray bytes = siteFileBytes(site);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw AlbumError(QStringLiteral("Cannot write %1: %2").arg(MessageText::escaped(path), file.errorString()));
+        throw AlbumError(
+            QStringLiteral("Cannot write %1: %2").arg(MessageText::escaped(path), file.errorString()));
 }
 
 QStringList missingAlbums(const Site& site)

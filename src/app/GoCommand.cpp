@@ -89,7 +89,8 @@ void GoCommand::photoStarted(int position, int photoCount, const QString& output
 {
     m_progress.setValue(position);
     emit statusTextChanged(0, QStringLiteral("%1 of %2").arg(position).arg(photoCount));
-    emit statusTextChanged(2, m_albumText.isEmpty() ? outputName : m_albumText + QStringLiteral(": ") + outputName);
+    emit statusTextChanged(2, m_albumText.isEmpty() ? outputName
+                                                    : m_albumText + QStringLiteral(": ") + outputName);
 }
 
 void GoCommand::keepResponsive()

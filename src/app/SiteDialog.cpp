@@ -18,7 +18,8 @@
 
 namespace {
 
-QPushButton* addButton(QBoxLayout* layout, const char* objectName, const QString& caption, const QString& hint)
+QPushButton* addButton(QBoxLayout* layout, const char* objectName, const QString& caption,
+                       const QString& hint)
 {
     auto* button = new QPushButton(caption);
     button->setObjectName(QLatin1String(objectName));

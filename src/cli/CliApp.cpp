@@ -114,7 +114,7 @@ AlbumLocation locateAlbum(const QString& argument, const QString& extension = Pa
     if (!Paths::isPlainAlbumName(location.name))
         throw UsageError{QStringLiteral("not %1 name: \"%2\"")
                              .arg(extension == Paths::kAlbumExtension ? QStringLiteral("an album")
-                                                                     : QStringLiteral("a site"),
+                                                                      : QStringLiteral("a site"),
                                   argument)};
     return location;
 }
@@ -340,7 +340,8 @@ QStringList parseGenerate(QCommandLineParser& parser, const QStringList& argumen
     const QStringList positional = parse(parser, arguments);
     flags.options.renderer = renderer;
     if (parser.isSet(QStringLiteral("jobs")))
-        flags.options.jobs = wholeNumber(QStringLiteral("jobs"), parser.value(QStringLiteral("jobs")), 1, 256);
+        flags.options.jobs =
+            wholeNumber(QStringLiteral("jobs"), parser.value(QStringLiteral("jobs")), 1, 256);
     flags.options.fullRender = parser.isSet(QStringLiteral("full-render"));
     if (parser.isSet(QStringLiteral("output-folder")))
         flags.outputFolder = absoluteFolder(parser.value(QStringLiteral("output-folder")));
@@ -404,9 +405,10 @@ int createSite(const QStringList& arguments, CliPrompts& prompts, QTextStream& o
 {
     QCommandLineParser parser;
     for (const char* name :
-         {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality", "text-color",
-          "link-color", "visited-color", "active-color", "background", "font", "watermark", "watermark-align",
-          "watermark-font", "watermark-color", "sort", "from-tree"})
+         {"style",      "title",    "output-folder", "thumb",           "full",           "grid",
+          "delay",      "quality",  "text-color",    "link-color",      "visited-color",  "active-color",
+          "background", "font",     "watermark",     "watermark-align", "watermark-font", "watermark-color",
+          "sort",       "from-tree"})
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
     for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean",
                              "no-orientation", "no-descriptions"})
@@ -424,7 +426,8 @@ int createSite(const QStringList& arguments, CliPrompts& prompts, QTextStream& o
         site = SiteFile::loadSite(name);
     } else {
         site.name = name;
-        site.outputFolder = Paths::defaultOutputFolder() + SitePages::albumFolderName(name) + QLatin1Char('/');
+        site.outputFolder =
+            Paths::defaultOutputFolder() + SitePages::albumFolderName(name) + QLatin1Char('/');
     }
     if (parser.isSet(QStringLiteral("title")))
         site.title = parser.value(QStringLiteral("title"));
@@ -435,8 +438,10 @@ int createSite(const QStringList& arguments, CliPrompts& prompts, QTextStream& o
         site.albums.clear();
         for (const QString& argument : positional.mid(1)) {
             const AlbumLocation location = locateAlbum(argument);
-            if (QFileInfo(location.folder).absoluteFilePath() != QFileInfo(Paths::ProgramFolder()).absoluteFilePath())
-                throw UsageError{QStringLiteral("the album \"%1\" is not in the site's folder").arg(argument)};
+            if (QFileInfo(location.folder).absoluteFilePath() !=
+                QFileInfo(Paths::ProgramFolder()).absoluteFilePath())
+                throw UsageError{
+                    QStringLiteral("the album \"%1\" is not in the site's folder").arg(argument)};
             site.albums.append(SiteAlbum{location.name, {}, {}});
         }
     }
@@ -450,10 +455,12 @@ int createSite(const QStringList& arguments, CliPrompts& prompts, QTextStream& o
         settings.OutputFolder = start.settings().OutputFolder;
         SiteTree::Options options;
         options.newAlbum = settings;
-        options.orientation = parser.isSet(QStringLiteral("no-orientation")) ? PhotoList::CameraOrientation::Ignore
-                                                                             : PhotoList::CameraOrientation::Apply;
-        options.titles = parser.isSet(QStringLiteral("no-descriptions")) ? PhotoList::TitleSource::FileName
-                                                                         : PhotoList::TitleSource::Description;
+        options.orientation = parser.isSet(QStringLiteral("no-orientation"))
+                                  ? PhotoList::CameraOrientation::Ignore
+                                  : PhotoList::CameraOrientation::Apply;
+        options.titles = parser.isSet(QStringLiteral("no-descriptions"))
+                             ? PhotoList::TitleSource::FileName
+                             : PhotoList::TitleSource::Description;
         options.sortByDate = parser.isSet(QStringLiteral("sort"));
         const SiteTree::Result result =
             SiteTree::updateFromTree(site, parser.value(QStringLiteral("from-tree")), options, prompts);
@@ -488,7 +495,8 @@ int generateSite(const QStringList& arguments, CliPrompts& prompts, QTextStream&
     if (!site.outputFolder.isEmpty() && !QFileInfo(site.outputFolder).isDir())
         progress.announceCreatedFolder(site.outputFolder);
     const CliInterrupt::RunScope interruptible;
-    return SiteRun(site, progress, {flags.options, flags.run}).run() == RunEnding::Completed ? kDone : kFailed;
+    return SiteRun(site, progress, {flags.options, flags.run}).run() == RunEnding::Completed ? kDone
+                                                                                             : kFailed;
 }
 
 int list(const QStringList& arguments, QTextStream& out)

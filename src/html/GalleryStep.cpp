@@ -10,7 +10,8 @@
 
 namespace {
 
-GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox, const std::optional<QString>& siteTitle)
+GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox,
+                                const std::optional<QString>& siteTitle)
 {
     GallerySettings settings;
     settings.title = PageFragments::trimmedTitle(s.Title);

@@ -104,10 +104,11 @@ private:
     QString card(const HomeAlbum& album)
     {
         const bool eager = m_cards++ < kEagerCovers;
-        QString html = QStringLiteral("<li><a href=\"%1\"><img src=\"%2\" width=\"%3\" height=\"%4\" alt=\"\"")
-                           .arg(link(album.folder + QLatin1Char('/') + OutputNames::kIndexPage), link(album.cover))
-                           .arg(kCoverBox)
-                           .arg(kCoverBox * 3 / 4);
+        QString html =
+            QStringLiteral("<li><a href=\"%1\"><img src=\"%2\" width=\"%3\" height=\"%4\" alt=\"\"")
+                .arg(link(album.folder + QLatin1Char('/') + OutputNames::kIndexPage), link(album.cover))
+                .arg(kCoverBox)
+                .arg(kCoverBox * 3 / 4);
         html += eager ? (m_cards == 1 ? QStringLiteral(" fetchpriority=\"high\"") : QString())
                       : QStringLiteral(" loading=\"lazy\"");
         html += QStringLiteral(" decoding=\"async\"><span>%1</span></a><p>%2")

@@ -9,9 +9,9 @@
 // One album as the home page shows it.
 struct HomeAlbum
 {
-    QString title;  // the album's title (its name when it has none); text, escaped on output
-    QString folder; // its subfolder in the site, holding its index.htm
-    QString cover;  // the cover's file name in the site folder
+    QString title;   // the album's title (its name when it has none); text, escaped on output
+    QString folder;  // its subfolder in the site, holding its index.htm
+    QString cover;   // the cover's file name in the site folder
     QString section; // "Outer/Inner"; empty: the page's top
     int photoCount = 0;
     QDate firstTaken; // the range of the dates its photos were taken; invalid when none says

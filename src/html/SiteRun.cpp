@@ -56,7 +56,8 @@ public:
     Desktop& desktop() override { return m_site.desktop(); }
     void photoStarted(int position, int, const QString& outputName) override
     {
-        m_site.photoStarted(m_photosBefore + position, m_photoCount, m_folder + QLatin1Char('/') + outputName);
+        m_site.photoStarted(m_photosBefore + position, m_photoCount,
+                            m_folder + QLatin1Char('/') + outputName);
     }
     void keepResponsive() override { m_site.keepResponsive(); }
     void imagesUpToDate(int upToDate, int images) override
@@ -113,7 +114,8 @@ SiteRun::SiteRun(const Site& site, GenerationHost& host, SiteRunOptions options)
 
 QString SiteRun::sameFolderMessage(const QString& first, const QString& second)
 {
-    return QStringLiteral("The albums \"%1\" and \"%2\" would share one folder of the site: rename one of them.")
+    return QStringLiteral(
+               "The albums \"%1\" and \"%2\" would share one folder of the site: rename one of them.")
         .arg(MessageText::escaped(first), MessageText::escaped(second));
 }
 
@@ -231,17 +233,21 @@ RunEnding SiteRun::run()
 
     // The covers, each from its album's chosen photo or its first, as the album makes its images
     // (watermark, quality), and made only when the record does not show it there already.
-    const ImageRenderer renderer = m_options.generation.renderer
-                                       ? m_options.generation.renderer
-                                       : [](const RenderRequest& request, QFile& file) {
-                                             RenderOutputImage(request, file);
-                                         };
+    const ImageRenderer renderer =
+        m_options.generation.renderer
+            ? m_options.generation.renderer
+            : [](const RenderRequest& request, QFile& file) { RenderOutputImage(request, file); };
     QList<HomeAlbum> home;
     for (const Album& album : albums) {
         if (album.photoCount == 0)
             continue;
-        HomeAlbum shown{album.title, album.folder, SitePages::coverName(album.folder), album.entry.section,
-                        album.photoCount, {}, {}};
+        HomeAlbum shown{album.title,
+                        album.folder,
+                        SitePages::coverName(album.folder),
+                        album.entry.section,
+                        album.photoCount,
+                        {},
+                        {}};
         PhotoEntry cover;
         for (const PhotoEntry& photo : album.album->photos()) {
             if (!photo.isPhoto())
@@ -316,8 +322,8 @@ RunEnding SiteRun::run()
             if (!subfolder)
                 continue;
             RenderRecord albumRecord = RenderRecord::load(subfolder);
-            const auto removed = OutputFolder::RecycleFiles(*subfolder, OutputFolder::ListFolderFiles(*subfolder),
-                                                            albumRecord, m_host.desktop());
+            const auto removed = OutputFolder::RecycleFiles(
+                *subfolder, OutputFolder::ListFolderFiles(*subfolder), albumRecord, m_host.desktop());
             albumHost.begin(albumFolder, 0);
             trashed << albumHost.inFolder(removed.trashed);
             notMade << albumHost.inFolder(removed.notMade);

@@ -21,15 +21,16 @@ namespace {
 // A folder of the tree that holds photos.
 struct TreeFolder
 {
-    QString path;          // full, ending in '/'
-    QStringList relative;  // the steps below the tree's top
-    QStringList photos;    // full paths, in Add Folder's order
+    QString path;         // full, ending in '/'
+    QStringList relative; // the steps below the tree's top
+    QStringList photos;   // full paths, in Add Folder's order
 };
 
 void collect(const QString& folder, const QStringList& relative, QList<TreeFolder>& found)
 {
-    const FolderListing::Listing listing = FolderListing::listFiles(
-        folder, FolderListing::NameOrder::UpperCase, [](const QString& name) { return PhotoList::isPhotoFileName(name); });
+    const FolderListing::Listing listing =
+        FolderListing::listFiles(folder, FolderListing::NameOrder::UpperCase,
+                                 [](const QString& name) { return PhotoList::isPhotoFileName(name); });
     if (!listing.names.isEmpty()) {
         TreeFolder tree{folder, relative, {}};
         for (const QString& name : listing.names)
@@ -78,7 +79,8 @@ Result updateFromTree(Site& site, const QString& tree, const Options& options, P
         throw AlbumError(QStringLiteral("The site's output folder %1 lies inside the folder %2: its images "
                                         "would become photos. Choose an output folder outside it.")
                              .arg(MessageText::escaped(site.outputFolder), MessageText::escaped(top)));
-    const QString topName = canonical == QLatin1String("/") ? QStringLiteral("_") : QFileInfo(canonical).fileName();
+    const QString topName =
+        canonical == QLatin1String("/") ? QStringLiteral("_") : QFileInfo(canonical).fileName();
 
     QList<TreeFolder> folders;
     collect(top, {}, folders);
@@ -94,9 +96,10 @@ Result updateFromTree(Site& site, const QString& tree, const Options& options, P
             AlbumFile::loadAlbum(*album);
             for (const PhotoEntry& photo : album->photos()) {
                 if (photo.isPhoto() && Paths::folderPart(photo.filePath()) != folder.path)
-                    throw AlbumError(QStringLiteral("The album \"%1\" holds photos from outside the folder %2: "
-                                                    "it is not that folder's album and is left as it is.")
-                                         .arg(MessageText::escaped(name), MessageText::escaped(folder.path)));
+                    throw AlbumError(
+                        QStringLiteral("The album \"%1\" holds photos from outside the folder %2: "
+                                       "it is not that folder's album and is left as it is.")
+                            .arg(MessageText::escaped(name), MessageText::escaped(folder.path)));
             }
         } else {
             AlbumFolder::newAlbum(*album);
@@ -138,12 +141,14 @@ Result updateFromTree(Site& site, const QString& tree, const Options& options, P
         if (isNew || removed || !added.isEmpty()) {
             album.setChanged(true);
             if (!AlbumFile::saveAlbum(album, prompts))
-                throw AlbumError(QStringLiteral("The album \"%1\" was not saved.").arg(MessageText::escaped(album.name())));
+                throw AlbumError(QStringLiteral("The album \"%1\" was not saved.")
+                                     .arg(MessageText::escaped(album.name())));
             (isNew ? result.made : result.changed).append(album.name());
         } else {
             result.unchanged.append(album.name());
         }
-        treeAlbums.append(SiteAlbum{album.name(), {}, folder.relative.mid(0, folder.relative.size() - 1).join(QLatin1Char('/'))});
+        treeAlbums.append(SiteAlbum{
+            album.name(), {}, folder.relative.mid(0, folder.relative.size() - 1).join(QLatin1Char('/'))});
     }
 
     // The site's other albums stay in their order; the tree's follow, each keeping its cover.

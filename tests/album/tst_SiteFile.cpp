@@ -24,9 +24,12 @@ private slots:
 void tst_SiteFile::savedSiteReadsBack()
 {
     TestEnvironment env;
-    Site site{QStringLiteral("Family"), QStringLiteral("Us \"&\" ours"), QStringLiteral("/srv/www/family/"),
-              {{QStringLiteral("Rome 2025"), QString(), QString()},
-               {QStringLiteral("Garden"), QStringLiteral("/photos/rose.jpg"), QStringLiteral("2024/Summer")}}};
+    Site site{
+        QStringLiteral("Family"),
+        QStringLiteral("Us \"&\" ours"),
+        QStringLiteral("/srv/www/family/"),
+        {{QStringLiteral("Rome 2025"), QString(), QString()},
+         {QStringLiteral("Garden"), QStringLiteral("/photos/rose.jpg"), QStringLiteral("2024/Summer")}}};
     SiteFile::saveSite(site);
     QCOMPARE(SiteFile::loadSite(QStringLiteral("Family")), site);
 }
@@ -38,10 +41,14 @@ void tst_SiteFile::refusedFiles_data()
     QTest::newRow("not an object") << QByteArray("[1, 2]");
     QTest::newRow("no format") << QByteArray(R"({"title": "x", "albums": []})");
     QTest::newRow("another format") << QByteArray(R"({"format": "korvels-site 9", "albums": []})");
-    QTest::newRow("album path") << QByteArray(R"({"format": "korvels-site 1", "albums": [{"name": "../x"}]})");
-    QTest::newRow("album dot-dot") << QByteArray(R"({"format": "korvels-site 1", "albums": [{"name": ".."}]})");
-    QTest::newRow("album unnamed") << QByteArray(R"({"format": "korvels-site 1", "albums": [{"cover": "/a.jpg"}]})");
-    QTest::newRow("album with NUL") << QByteArray(R"({"format": "korvels-site 1", "albums": [{"name": "a\u0000b"}]})");
+    QTest::newRow("album path") << QByteArray(
+        R"({"format": "korvels-site 1", "albums": [{"name": "../x"}]})");
+    QTest::newRow("album dot-dot") << QByteArray(
+        R"({"format": "korvels-site 1", "albums": [{"name": ".."}]})");
+    QTest::newRow("album unnamed") << QByteArray(
+        R"({"format": "korvels-site 1", "albums": [{"cover": "/a.jpg"}]})");
+    QTest::newRow("album with NUL") << QByteArray(
+        R"({"format": "korvels-site 1", "albums": [{"name": "a\u0000b"}]})");
 }
 
 void tst_SiteFile::refusedFiles()
@@ -65,8 +72,10 @@ void tst_SiteFile::textsLoseLineBreaks()
 void tst_SiteFile::listsSitesAndMissingAlbums()
 {
     TestEnvironment env;
-    SiteFile::saveSite(Site{QStringLiteral("b site"), {}, {}, {{QStringLiteral("Here"), {}, {}},
-                                                              {QStringLiteral("Gone"), {}, {}}}});
+    SiteFile::saveSite(Site{QStringLiteral("b site"),
+                            {},
+                            {},
+                            {{QStringLiteral("Here"), {}, {}}, {QStringLiteral("Gone"), {}, {}}}});
     SiteFile::saveSite(Site{QStringLiteral("A"), {}, {}, {}});
     QVERIFY(writeFileBytes(Paths::albumFilePath(QStringLiteral("Here")), "\r\n"));
     // An album file is never listed as a site, nor a site as an album.

@@ -69,16 +69,19 @@ private slots:
 void tst_SiteDialog::editsTheSiteAsAValue()
 {
     ScriptedPrompts prompts;
-    const Site site{QStringLiteral("Family"), QStringLiteral("Us"), QStringLiteral("/srv/family/"),
+    const Site site{QStringLiteral("Family"),
+                    QStringLiteral("Us"),
+                    QStringLiteral("/srv/family/"),
                     {{QStringLiteral("Rome"), QStringLiteral("/p/cover.jpg"), QStringLiteral("Trips")}}};
     QStringList loaded;
-    SiteDialog dialog(site, {QStringLiteral("Garden"), QStringLiteral("Rome"), QStringLiteral("Zoo")},
-                      {QStringLiteral("Family")},
-                      [&](const QString& name) {
-                          loaded << name;
-                          return std::optional<Site>();
-                      },
-                      prompts);
+    SiteDialog dialog(
+        site, {QStringLiteral("Garden"), QStringLiteral("Rome"), QStringLiteral("Zoo")},
+        {QStringLiteral("Family")},
+        [&](const QString& name) {
+            loaded << name;
+            return std::optional<Site>();
+        },
+        prompts);
     // Every field has its caption as buddy, every control its hint.
     for (const char* name : {"cboSite", "txtSiteTitle", "txtSiteFolder", "lstSiteAlbums", "lstOtherAlbums"}) {
         QWidget* field = dialog.findChild<QWidget*>(QLatin1String(name));
@@ -104,7 +107,9 @@ void tst_SiteDialog::editsTheSiteAsAValue()
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(dialog.goPressed());
-    const Site edited{QStringLiteral("Family"), QStringLiteral("All of us"), QStringLiteral("/srv/family/"),
+    const Site edited{QStringLiteral("Family"),
+                      QStringLiteral("All of us"),
+                      QStringLiteral("/srv/family/"),
                       {{QStringLiteral("Zoo"), {}, {}}, site.albums.first()}};
     QCOMPARE(dialog.site(), edited);
     QVERIFY(loaded.isEmpty());
@@ -115,7 +120,8 @@ void tst_SiteDialog::refusesANameASiteCannotHave()
 {
     TestEnvironment env;
     ScriptedPrompts prompts;
-    SiteDialog dialog(Site{}, {}, {}, [](const QString&) { return std::optional<Site>(); }, prompts);
+    SiteDialog dialog(
+        Site{}, {}, {}, [](const QString&) { return std::optional<Site>(); }, prompts);
     dialog.findChild<QComboBox*>(QStringLiteral("cboSite"))->setEditText(QStringLiteral("a/b"));
     prompts.expectNotify(AlbumFolder::refusedNewAlbumNameMessage(QStringLiteral("a/b")));
     dialog.findChild<QPushButton*>(QStringLiteral("btnSiteSave"))->click();
@@ -144,7 +150,9 @@ void tst_SiteDialog::goMakesTheSiteAlbumByAlbum()
 
     saveAlbum(env, QStringLiteral("Garden"), 2);
     saveAlbum(env, QStringLiteral("Rome"), 2);
-    const Site site{QStringLiteral("Family"), QStringLiteral("Us"), env.makeFolder(QStringLiteral("site")),
+    const Site site{QStringLiteral("Family"),
+                    QStringLiteral("Us"),
+                    env.makeFolder(QStringLiteral("site")),
                     {{QStringLiteral("Garden"), {}, {}}, {QStringLiteral("Rome"), {}, {}}}};
     auto* go = window.findChild<GoCommand*>();
     std::atomic<bool> release{false};

@@ -280,7 +280,8 @@ void tst_CliApp::usageErrors_data()
     QTest::newRow("size above the JPEG limit") << QStringList{"create", "a.korvel", "--full", "65501x480"};
     QTest::newRow("no site") << QStringList{"generate-site"};
     QTest::newRow("site name leaving the folder") << QStringList{"create-site", ".."};
-    QTest::newRow("site's album elsewhere") << QStringList{"create-site", "s.korvelsite", "/elsewhere/a.korvel"};
+    QTest::newRow("site's album elsewhere")
+        << QStringList{"create-site", "s.korvelsite", "/elsewhere/a.korvel"};
     QTest::newRow("list-sites with argument") << QStringList{"list-sites", "x"};
 }
 

@@ -36,9 +36,10 @@ private slots:
             AlbumStyle style;
             const char* section;
             QSize shapes[3];
-        } albums[] = {{"Summer <by the sea>", AlbumStyle::Gallery, "", {{800, 600}, {600, 800}, {1200, 300}}},
-                      {"Garden", AlbumStyle::ContactSheet, "Home/Seasons", {{800, 600}, {500, 500}, {800, 533}}},
-                      {"Caf\u00e9s", AlbumStyle::Gallery, "Home/Seasons", {{450, 800}, {800, 600}, {600, 600}}}};
+        } albums[] = {
+            {"Summer <by the sea>", AlbumStyle::Gallery, "", {{800, 600}, {600, 800}, {1200, 300}}},
+            {"Garden", AlbumStyle::ContactSheet, "Home/Seasons", {{800, 600}, {500, 500}, {800, 533}}},
+            {"Caf\u00e9s", AlbumStyle::Gallery, "Home/Seasons", {{450, 800}, {800, 600}, {600, 600}}}};
         for (const auto& spec : albums) {
             const QString name = QString::fromUtf8(spec.name);
             const QString photos = env.makeFolder(QStringLiteral("photos/") + name);
@@ -46,7 +47,8 @@ private slots:
             int i = 0;
             for (const QSize& shape : spec.shapes) {
                 const QString path = photos + QStringLiteral("p%1.jpg").arg(++i);
-                QVERIFY(writeTestJpeg(path, shape.width(), shape.height(), i % 2 ? Qt::darkCyan : Qt::darkRed, true));
+                QVERIFY(writeTestJpeg(path, shape.width(), shape.height(), i % 2 ? Qt::darkCyan : Qt::darkRed,
+                                      true));
                 entries.append(PhotoEntry{path, QString(), QStringLiteral("Photo %1").arg(i), QString()});
             }
             PhotoAlbum album;

@@ -123,10 +123,10 @@ void tst_SiteRun::albumsInMixedStylesAndTheHomePage()
     scene.site.albums[2].section = QStringLiteral("Family/Birthdays");
     QCOMPARE(scene.run(), RunEnding::Completed);
     QCOMPARE(scene.host.events.first(), QStringLiteral("started 7"));
-    QVERIFY(scene.host.events.contains(QStringLiteral("7 of 7 %1/%2")
-                                           .arg(SitePages::albumFolderName(QStringLiteral("Grandma's <90th>")),
-                                                OutputNames::OutputFileName(scene.env.root() +
-                                                                            "photos/Grandma's <90th>/P2.jpg"))));
+    QVERIFY(scene.host.events.contains(
+        QStringLiteral("7 of 7 %1/%2")
+            .arg(SitePages::albumFolderName(QStringLiteral("Grandma's <90th>")),
+                 OutputNames::OutputFileName(scene.env.root() + "photos/Grandma's <90th>/P2.jpg"))));
 
     // The spec styles' albums are byte for byte what each makes alone.
     for (const char* name : {"Rome 2025", "Grandma's <90th>"}) {
@@ -150,9 +150,10 @@ void tst_SiteRun::albumsInMixedStylesAndTheHomePage()
 
     // The Gallery album's pages link to the home page; the home page to every album, its text
     // escaped, in sections.
-    const QString gallery = QString::fromUtf8(readFileBytes(scene.albumFolder(QStringLiteral("Garden")) +
-                                                             OutputNames::kIndexPage));
-    QVERIFY(gallery.contains(QStringLiteral("<a class=\"site\" href=\"../index.htm\">Home: Us &amp; ours</a>")));
+    const QString gallery = QString::fromUtf8(
+        readFileBytes(scene.albumFolder(QStringLiteral("Garden")) + OutputNames::kIndexPage));
+    QVERIFY(
+        gallery.contains(QStringLiteral("<a class=\"site\" href=\"../index.htm\">Home: Us &amp; ours</a>")));
     const QString home = QString::fromUtf8(readFileBytes(scene.site.outputFolder + OutputNames::kIndexPage));
     QVERIFY(home.contains(QStringLiteral("<h1>Us &amp; ours</h1><p>3 albums, 7 photos</p>")));
     QVERIFY(home.contains(QStringLiteral("<span>Grandma's &lt;90th&gt; title</span></a><p>2 photos</p>")));
@@ -210,8 +211,9 @@ void tst_SiteRun::removedAlbumTakesOnlyItsMadeFiles()
     trashed.sort();
     expected.sort();
     QCOMPARE(trashed, expected);
-    QCOMPARE(scene.host.notMade, QStringList{QStringLiteral("about.htm")} +
-                                     QStringList{SitePages::albumFolderName("Rome") + QStringLiteral("/notes.txt")});
+    QCOMPARE(scene.host.notMade,
+             QStringList{QStringLiteral("about.htm")} +
+                 QStringList{SitePages::albumFolderName("Rome") + QStringLiteral("/notes.txt")});
     QCOMPARE(filesOf(rome), QStringList{QStringLiteral("notes.txt")});
     QCOMPARE(readFileBytes(scene.site.outputFolder + QStringLiteral("about.htm")), QByteArray("mine too"));
     // The album that stays is not touched by the clean-up.
@@ -225,7 +227,8 @@ void tst_SiteRun::refusalsWriteNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no albums") << "none" << SiteRun::kNoAlbumsMessage;
     QTest::newRow("missing album") << "missing"
-                                   << SiteFile::missingAlbumsMessage({QStringLiteral("Gone"), QStringLiteral("Also gone")});
+                                   << SiteFile::missingAlbumsMessage(
+                                          {QStringLiteral("Gone"), QStringLiteral("Also gone")});
     QTest::newRow("relative folder") << "relative" << GenerationRun::kRelativeOutputFolderMessage;
     QTest::newRow("same album twice") << "twice" << SiteRun::sameFolderMessage("Rome", "Rome");
 }
@@ -238,7 +241,8 @@ void tst_SiteRun::refusalsWriteNothing()
     if (case_ != QLatin1String("none"))
         scene.addAlbum(QStringLiteral("Rome"), AlbumStyle::ContactSheet, 1);
     if (case_ == QLatin1String("missing"))
-        scene.site.albums << SiteAlbum{QStringLiteral("Gone"), {}, {}} << SiteAlbum{QStringLiteral("Also gone"), {}, {}};
+        scene.site.albums << SiteAlbum{QStringLiteral("Gone"), {}, {}}
+                          << SiteAlbum{QStringLiteral("Also gone"), {}, {}};
     if (case_ == QLatin1String("relative"))
         scene.site.outputFolder = QStringLiteral("site/");
     if (case_ == QLatin1String("twice"))
@@ -270,7 +274,8 @@ namespace {
 QString makeTree(const TestEnvironment& env)
 {
     const QString top = env.makeFolder(QStringLiteral("Pictures"));
-    const std::pair<const char*, int> folders[] = {{"2024/Rome", 2}, {"2024/Paris", 1}, {"Garden", 2}, {"Empty", 0}};
+    const std::pair<const char*, int> folders[] = {
+        {"2024/Rome", 2}, {"2024/Paris", 1}, {"Garden", 2}, {"Empty", 0}};
     for (const auto& [folder, count] : folders) {
         const QString path = env.makeFolder(QStringLiteral("Pictures/") + QLatin1String(folder));
         for (int i = 1; i <= count; ++i)
@@ -296,8 +301,8 @@ void tst_SiteRun::treeOfFoldersMakesAlbums()
     SiteScene scene;
     const QString tree = makeTree(scene.env);
     const SiteTree::Result result = updateTree(scene, tree);
-    const QStringList names{QStringLiteral("Pictures - 2024 - Paris"), QStringLiteral("Pictures - 2024 - Rome"),
-                            QStringLiteral("Pictures - Garden")};
+    const QStringList names{QStringLiteral("Pictures - 2024 - Paris"),
+                            QStringLiteral("Pictures - 2024 - Rome"), QStringLiteral("Pictures - Garden")};
     QCOMPARE(result.made, names);
     QCOMPARE(scene.site.albums.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -384,9 +389,13 @@ void tst_SiteRun::albumFolderNames_data()
     QTest::addColumn<QString>("folder");
     // The output-name rule on the album's file name: spaces as "_", A-Z lowered, the sum before
     // the first dot; the ending taken off again.
-    QTest::newRow("plain") << "Rome 2025" << QStringLiteral("rome_2025_%1").arg(TextCodec::windows1252CodeSum("Rome 2025.korvel"));
-    QTest::newRow("leading dot") << ".hidden" << QStringLiteral("_%1.hidden").arg(TextCodec::windows1252CodeSum(".hidden.korvel"));
-    QTest::newRow("dots") << "v1.2" << QStringLiteral("v1_%1.2").arg(TextCodec::windows1252CodeSum("v1.2.korvel"));
+    QTest::newRow("plain")
+        << "Rome 2025"
+        << QStringLiteral("rome_2025_%1").arg(TextCodec::windows1252CodeSum("Rome 2025.korvel"));
+    QTest::newRow("leading dot")
+        << ".hidden" << QStringLiteral("_%1.hidden").arg(TextCodec::windows1252CodeSum(".hidden.korvel"));
+    QTest::newRow("dots") << "v1.2"
+                          << QStringLiteral("v1_%1.2").arg(TextCodec::windows1252CodeSum("v1.2.korvel"));
 }
 
 void tst_SiteRun::albumFolderNames()
