@@ -102,6 +102,7 @@ class tst_SiteRun : public QObject
 
 private slots:
     void albumsInMixedStylesAndTheHomePage();
+    void homePageShowsDatesAndTheChosenCover();
     void secondGoWritesNothing();
     void removedAlbumTakesOnlyItsMadeFiles();
     void refusalsWriteNothing_data();
@@ -167,6 +168,31 @@ void tst_SiteRun::albumsInMixedStylesAndTheHomePage()
     }
     for (const QString& file : SitePages::siteFileNames())
         QCOMPARE(readFileBytes(scene.site.outputFolder + file), SitePages::siteFile(file));
+}
+
+void tst_SiteRun::homePageShowsDatesAndTheChosenCover()
+{
+    SiteScene scene;
+    scene.addAlbum(QStringLiteral("Rome"), AlbumStyle::ContactSheet, 3);
+    scene.addAlbum(QStringLiteral("Garden"), AlbumStyle::ContactSheet, 1);
+    // Rome's photos taken on two days and one that says nothing; Garden's on one day.
+    const QString rome = scene.env.root() + QStringLiteral("photos/Rome/");
+    QVERIFY(writeTaggedJpeg(rome + "P1.jpg", {}, "2024:05:09 18:00:00"));
+    QVERIFY(writeTaggedJpeg(rome + "P2.jpg", {}, "2024:05:03 09:30:00"));
+    QVERIFY(writeTaggedJpeg(scene.env.root() + "photos/Garden/P1.jpg", {}, "2023:12:31 23:59:59"));
+    scene.site.albums[0].cover = rome + QStringLiteral("P3.jpg");
+    QCOMPARE(scene.run(), RunEnding::Completed);
+
+    const QString home = QString::fromUtf8(readFileBytes(scene.site.outputFolder + OutputNames::kIndexPage));
+    QVERIFY(
+        home.contains(QStringLiteral("<p>3 photos<br><time datetime=\"2024-05-03\">3 May 2024</time> &ndash; "
+                                     "<time datetime=\"2024-05-09\">9 May 2024</time></p>")));
+    QVERIFY(home.contains(
+        QStringLiteral("<p>1 photo<br><time datetime=\"2023-12-31\">31 December 2023</time></p>")));
+    const QString cover = SitePages::coverName(SitePages::albumFolderName(QStringLiteral("Rome")));
+    QVERIFY(
+        readFileBytes(scene.site.outputFolder + cover)
+            .startsWith(QString(rome + QStringLiteral("P3.jpg %1x%1").arg(SitePages::kCoverBox)).toUtf8()));
 }
 
 void tst_SiteRun::secondGoWritesNothing()
