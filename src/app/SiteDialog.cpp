@@ -63,7 +63,7 @@ SiteDialog::SiteDialog(const Site& site, const QStringList& albumNames, const QS
     browse->setAccessibleName(QStringLiteral("Browse for the site's folder"));
 
     auto* fields = new QGridLayout;
-    fields->addWidget(captionFor(m_name, QStringLiteral("&Site:")), 0, 0);
+    fields->addWidget(captionFor(m_name, QStringLiteral("Site &name:")), 0, 0);
     fields->addWidget(m_name, 0, 1, 1, 2);
     fields->addWidget(captionFor(m_title, QStringLiteral("&Title:")), 1, 0);
     fields->addWidget(m_title, 1, 1, 1, 2);

@@ -4,6 +4,7 @@
 #include "app/GuiPrompts.h"
 #include "app/MainWindow.h"
 #include "app/PhotoListPane.h"
+#include "app/SiteDialog.h"
 #include "screens/ScreenFolder.h"
 #include "support/HeifFixture.h"
 #include "support/ScriptedPrompts.h"
@@ -28,6 +29,33 @@ private slots:
     {
         m_folder = screenFolder();
         QVERIFY(!m_folder.isEmpty());
+    }
+
+    // File > Sites...: a site of three albums beside two others, over the window.
+    void sitesDialog()
+    {
+        TestEnvironment environment;
+        ScriptedPrompts prompts;
+        RecordingDesktop desktop;
+        MainWindow window(prompts, desktop);
+        window.show();
+        const Site site{QStringLiteral("Family"),
+                        QStringLiteral("Family & friends"),
+                        QStringLiteral("/home/you/Public/family/"),
+                        {{QStringLiteral("Rome 2025"), {}, {}},
+                         {QStringLiteral("Grandma's 90th"), {}, {}},
+                         {QStringLiteral("Garden"), {}, {}}}};
+        SiteDialog dialog(
+            site,
+            {QStringLiteral("Garden"), QStringLiteral("Grandma's 90th"), QStringLiteral("Paris"),
+             QStringLiteral("Rome 2025"), QStringLiteral("Sample Photo Album")},
+            {QStringLiteral("Family")}, [](const QString&) { return std::optional<Site>(); }, prompts,
+            &window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(100);
+        QVERIFY(dialog.grab().save(m_folder + QStringLiteral("/sites-dialog.png")));
+        window.album().setChanged(false);
     }
 
     void mainWindowWithPhotos()
