@@ -2,7 +2,8 @@
 # The Gallery style's pages as a phone and a desktop load them: Lighthouse's scores (Performance,
 # Accessibility, Best Practices, SEO), the layout shift, and the first screen's bytes and requests,
 # for the sample album, a 24-photo album and a 1,000-photo album (whose first screen should cost
-# what the 24-photo one does: images below it load only when scrolled to). Each site is served
+# what the 24-photo one does: images below it load only when scrolled to), and a site's home page
+# of three albums. Each site is served
 # over HTTP from 127.0.0.1 with gzip, as a web host would. Not a test: numbers vary by machine.
 #
 #   scripts/page-quality.sh [BUILD_DIR]
@@ -83,3 +84,34 @@ for site in sample album24 album1000; do
     echo "$site: index.htm $(stat -c %s "$work/site-$site/index.htm") bytes, $(gzip -9c "$work/site-$site/index.htm" | wc -c) gzipped;" \
         "style sheet and script $(cat "$work/site-$site/gallery.css" "$work/site-$site/gallery.js" | gzip -9 | wc -c) bytes gzipped"
 done
+
+# A site's home page: three albums of the 24 photos (Gallery, Contact Sheet, SlideShow), two of
+# them in a section, made with generate-site.
+program="$work/site-program"
+mkdir -p "$program"
+cp "$cli" "$program/"
+i=0
+for style in gallery contact-sheet slideshow; do
+    i=$((i + 1))
+    files=$(ls "$photos"/*.jpg | sed -n "$(( (i - 1) * 8 + 1 )),$(( i * 8 ))p")
+    # shellcheck disable=SC2086
+    "$program/korvels-album" create "$program/Days $i.korvel" --style "$style" --title "Day $i by the sea" $files \
+        >/dev/null
+done
+"$program/korvels-album" create-site "$program/Seaside.korvelsite" --title "By the sea" \
+    --output-folder "$work/site-home" "Days 1" "Days 2" "Days 3" >/dev/null
+"$program/korvels-album" generate-site "$program/Seaside.korvelsite" >/dev/null 2>&1
+node "$tools/serve.js" "$work/site-home" "$port" &
+server=$!
+sleep 0.5
+for form in mobile desktop; do
+    preset=()
+    [ "$form" = desktop ] && preset=(--preset=desktop)
+    "$tools/node_modules/.bin/lighthouse" "http://127.0.0.1:$port/index.htm" "${preset[@]}" \
+        --only-categories=performance,accessibility,best-practices,seo --output=json \
+        --output-path="$work/home-$form.json" --chrome-flags="$flags" --quiet
+done
+node "$tools/screen-bytes.js" "site home page" "http://127.0.0.1:$port/index.htm"
+kill "$server"
+wait "$server" 2>/dev/null || true
+node "$tools/scores.js" "site home page" "$work/home-mobile.json" "$work/home-desktop.json"
