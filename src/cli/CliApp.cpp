@@ -275,9 +275,9 @@ void applyCreateOptions(const QCommandLineParser& p, AlbumSettings& s)
             HtmlColorToColor(htmlColor(QStringLiteral("watermark-color"), value("watermark-color"))).value();
 }
 
-int create(const QStringList& arguments, CliPrompts& prompts)
+// create's options; create-site takes them too, for the albums of a tree.
+void addCreateOptions(QCommandLineParser& parser)
 {
-    QCommandLineParser parser;
     for (const char* name :
          {"style", "title", "output-folder", "thumb", "full", "grid", "delay", "quality", "text-color",
           "link-color", "visited-color", "active-color", "background", "font", "watermark", "watermark-align",
@@ -286,6 +286,12 @@ int create(const QStringList& arguments, CliPrompts& prompts)
     for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean",
                              "no-orientation", "no-descriptions"})
         parser.addOption({QLatin1String(name), QString()});
+}
+
+int create(const QStringList& arguments, CliPrompts& prompts)
+{
+    QCommandLineParser parser;
+    addCreateOptions(parser);
     const QStringList positional = parse(parser, arguments);
     if (positional.isEmpty())
         throw UsageError{QStringLiteral("create needs an ALBUM")};
@@ -355,6 +361,19 @@ QStringList parseGenerate(QCommandLineParser& parser, const QStringList& argumen
     return positional;
 }
 
+// Runs `run` with the command line's progress and desktop, Ctrl+C as its stop request; says so
+// when the run created the output folder `folder`.
+RunEnding runOnTerminal(CliPrompts& prompts, QTextStream& err, bool terminal, const QString& folder,
+                        const std::function<RunEnding(GenerationHost&)>& run)
+{
+    CliDesktop desktop;
+    CliProgress progress(prompts, desktop, err, terminal);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        progress.announceCreatedFolder(folder);
+    const CliInterrupt::RunScope interruptible;
+    return run(progress);
+}
+
 int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err, bool terminal,
              const ImageRenderer& renderer)
 {
@@ -376,13 +395,10 @@ int generate(const QStringList& arguments, CliPrompts& prompts, QTextStream& err
                                    "full views"));
     album.setRunOptions(run);
 
-    CliDesktop desktop;
-    CliProgress progress(prompts, desktop, err, terminal);
-    const QString folder = album.settings().OutputFolder;
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-        progress.announceCreatedFolder(folder);
-    const CliInterrupt::RunScope interruptible;
-    switch (GenerationRun(album, progress, flags.options).run()) {
+    const auto makeAlbum = [&](GenerationHost& host) {
+        return GenerationRun(album, host, flags.options).run();
+    };
+    switch (runOnTerminal(prompts, err, terminal, album.settings().OutputFolder, makeAlbum)) {
     case RunEnding::Completed:
         return kDone;
     case RunEnding::NoPhotos:
@@ -404,15 +420,8 @@ QString openSite(const QString& argument)
 int createSite(const QStringList& arguments, CliPrompts& prompts, QTextStream& out)
 {
     QCommandLineParser parser;
-    for (const char* name :
-         {"style",      "title",    "output-folder", "thumb",           "full",           "grid",
-          "delay",      "quality",  "text-color",    "link-color",      "visited-color",  "active-color",
-          "background", "font",     "watermark",     "watermark-align", "watermark-font", "watermark-color",
-          "sort",       "from-tree"})
-        parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
-    for (const char* name : {"captions", "no-captions", "shadows", "no-shadows", "clean", "no-clean",
-                             "no-orientation", "no-descriptions"})
-        parser.addOption({QLatin1String(name), QString()});
+    addCreateOptions(parser);
+    parser.addOption({QStringLiteral("from-tree"), QString(), QStringLiteral("folder")});
     const QStringList positional = parse(parser, arguments);
     if (positional.isEmpty())
         throw UsageError{QStringLiteral("create-site needs a SITE")};
@@ -490,13 +499,12 @@ int generateSite(const QStringList& arguments, CliPrompts& prompts, QTextStream&
     if (flags.outputFolder)
         site.outputFolder = *flags.outputFolder;
 
-    CliDesktop desktop;
-    CliProgress progress(prompts, desktop, err, terminal);
-    if (!site.outputFolder.isEmpty() && !QFileInfo(site.outputFolder).isDir())
-        progress.announceCreatedFolder(site.outputFolder);
-    const CliInterrupt::RunScope interruptible;
-    return SiteRun(site, progress, {flags.options, flags.run}).run() == RunEnding::Completed ? kDone
-                                                                                             : kFailed;
+    const auto makeSite = [&](GenerationHost& host) {
+        return SiteRun(site, host, {flags.options, flags.run}).run();
+    };
+    return runOnTerminal(prompts, err, terminal, site.outputFolder, makeSite) == RunEnding::Completed
+               ? kDone
+               : kFailed;
 }
 
 int list(const QStringList& arguments, QTextStream& out)

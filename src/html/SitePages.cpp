@@ -156,6 +156,12 @@ QString albumFolderOfCover(const QString& fileName)
     return fileName.mid(kCoverPrefix.size(), fileName.size() - kCoverPrefix.size() - kCoverEnding.size());
 }
 
+bool isSiteFileName(const QString& name)
+{
+    return name == OutputNames::kIndexPage || siteFileNames().contains(name) ||
+           !albumFolderOfCover(name).isEmpty();
+}
+
 QByteArray homePage(const QString& siteTitle, const QList<HomeAlbum>& albums)
 {
     const QString title = siteTitle.trimmed().isEmpty() ? kDefaultTitle : siteTitle.trimmed();

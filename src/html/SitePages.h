@@ -30,6 +30,10 @@ QString coverName(const QString& albumFolder);
 // The album subfolder whose cover `fileName` is; empty when it is no cover's name.
 QString albumFolderOfCover(const QString& fileName);
 
+// Whether `name` is of a kind of file the site writes into its folder: the home page, its shared
+// files, a cover.
+bool isSiteFileName(const QString& name);
+
 // The box a cover is fitted into: large enough for a grid cell on a high-density phone.
 constexpr int kCoverBox = 640;
 

@@ -89,6 +89,20 @@ QByteArray contentKey(const QByteArray& bytes)
     return "site file " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
+// The photo an album's cover shows: the one chosen, with its turns when it is one of the album's
+// photos, else the album's first photo. Nothing for an album without photos.
+PhotoEntry coverPhoto(const PhotoAlbum& album, const QString& chosen)
+{
+    PhotoEntry cover;
+    for (const PhotoEntry& photo : album.photos()) {
+        if (photo.isPhoto() && (cover.SourcePath.isEmpty() || photo.filePath() == chosen))
+            cover = PhotoEntry{photo.filePath(), {}, {}, photo.QuarterTurns};
+    }
+    if (cover.isPhoto() && !chosen.isEmpty() && cover.SourcePath != chosen)
+        cover = PhotoEntry{chosen, {}, {}, {}};
+    return cover;
+}
+
 // Takes `name` off the list of files the clean-up may trash.
 void keepName(QStringList& names, const QString& name)
 {
@@ -105,6 +119,7 @@ struct SiteRun::Album
     QString folder; // its subfolder's name
     QString title;  // as the home page shows it
     int photoCount = 0;
+    PhotoEntry cover; // the photo its cover is made from, with its turns
 };
 
 SiteRun::SiteRun(const Site& site, GenerationHost& host, SiteRunOptions options)
@@ -155,7 +170,7 @@ RunEnding SiteRun::run()
     std::vector<Album> albums;
     int photoCount = 0;
     for (const SiteAlbum& entry : std::as_const(m_site.albums)) {
-        Album album{entry, std::make_unique<PhotoAlbum>(), SitePages::albumFolderName(entry.name), {}, 0};
+        Album album{entry, std::make_unique<PhotoAlbum>(), SitePages::albumFolderName(entry.name), {}, 0, {}};
         for (const Album& earlier : albums) {
             if (earlier.folder.compare(album.folder, Qt::CaseInsensitive) == 0)
                 return refuse(sameFolderMessage(earlier.entry.name, entry.name));
@@ -165,6 +180,7 @@ RunEnding SiteRun::run()
         const QString title = PageFragments::trimmedTitle(album.album->settings().Title);
         album.title = title.isEmpty() ? entry.name : title;
         album.photoCount = album.album->photoCount();
+        album.cover = coverPhoto(*album.album, entry.cover);
         photoCount += album.photoCount;
         albums.push_back(std::move(album));
     }
@@ -189,15 +205,18 @@ RunEnding SiteRun::run()
     // A cover is written beside where its photo might lie.
     QVector<PhotoEntry> coverPhotos;
     for (const Album& album : albums) {
-        if (!album.entry.cover.isEmpty())
-            coverPhotos.append(PhotoEntry{album.entry.cover, {}, {}, {}});
+        if (album.cover.isPhoto())
+            coverPhotos.append(album.cover);
     }
     if (!OutputFolder::OutputFolderFreeOfSources(coverPhotos, folder))
         return endRun(refuse(OutputFolder::kSourcesInOutputFolderMessage));
 
     m_host.workStarted();
     OutputTempFile::removeLeftovers(*handle);
+    // Only files of the kinds the site writes are its clean-up's business: whatever else is in
+    // its folder (an album made there on its own, the user's files) is left alone.
     QStringList extraFiles = OutputFolder::ListFolderFiles(*handle);
+    extraFiles.removeIf([](const QString& name) { return !SitePages::isSiteFileName(name); });
     RenderRecord record = RenderRecord::load(handle);
     const auto saveRecord = qScopeGuard([&record] { record.save(); });
 
@@ -248,12 +267,10 @@ RunEnding SiteRun::run()
                         album.photoCount,
                         {},
                         {}};
-        PhotoEntry cover;
+        const PhotoEntry& cover = album.cover;
         for (const PhotoEntry& photo : album.album->photos()) {
             if (!photo.isPhoto())
                 continue;
-            if (cover.SourcePath.isEmpty() || photo.filePath() == album.entry.cover)
-                cover = PhotoEntry{photo.filePath(), {}, {}, photo.QuarterTurns};
             const QDate taken = PhotoFactsReader::readFromFile(photo.filePath()).taken.date();
             if (taken.isValid()) {
                 if (!shown.firstTaken.isValid() || taken < shown.firstTaken)
@@ -262,8 +279,6 @@ RunEnding SiteRun::run()
                     shown.lastTaken = taken;
             }
         }
-        if (!album.entry.cover.isEmpty() && cover.SourcePath != album.entry.cover)
-            cover = PhotoEntry{album.entry.cover, {}, {}, {}};
 
         RenderRequest request;
         request.source = cover.SourcePath;

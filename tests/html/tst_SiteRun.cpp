@@ -237,9 +237,8 @@ void tst_SiteRun::removedAlbumTakesOnlyItsMadeFiles()
     trashed.sort();
     expected.sort();
     QCOMPARE(trashed, expected);
-    QCOMPARE(scene.host.notMade,
-             QStringList{QStringLiteral("about.htm")} +
-                 QStringList{SitePages::albumFolderName("Rome") + QStringLiteral("/notes.txt")});
+    // A file of the site's folder that is of no kind the site writes is none of its business.
+    QCOMPARE(scene.host.notMade, QStringList{SitePages::albumFolderName("Rome") + QStringLiteral("/notes.txt")});
     QCOMPARE(filesOf(rome), QStringList{QStringLiteral("notes.txt")});
     QCOMPARE(readFileBytes(scene.site.outputFolder + QStringLiteral("about.htm")), QByteArray("mine too"));
     // The album that stays is not touched by the clean-up.

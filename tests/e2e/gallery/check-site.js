@@ -7,40 +7,14 @@
 //   node check-site.js SITE_FOLDER [--screenshots DIR]
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const puppeteer = require('puppeteer-core');
+const { failures, check, phone, desktop, open, checkAxe, runChecks } = require('./browser');
 
 const site = path.resolve(process.argv[2]);
 const shotsAt = process.argv.indexOf('--screenshots');
 const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
 const homeUrl = pathToFileURL(path.join(site, 'index.htm')).href;
-const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-const failures = [];
-function check(ok, what) {
-  if (!ok) failures.push(what);
-}
-const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-const desktop = { width: 1366, height: 768, deviceScaleFactor: 1 };
-
-async function open(browser, viewport, url, { scripts = true, dark = false } = {}) {
-  const page = await browser.newPage();
-  page.on('pageerror', (e) => failures.push('script error: ' + e.message));
-  page.on('console', (m) => { if (m.type() === 'error') failures.push('console: ' + m.text()); });
-  await page.setJavaScriptEnabled(scripts);
-  await page.setViewport(viewport);
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: dark ? 'dark' : 'light' }]);
-  // Layout shifts from the very start, summed as CLS counts them.
-  await page.evaluateOnNewDocument(() => {
-    window.__shift = 0;
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) if (!e.hadRecentInput) window.__shift += e.value;
-    }).observe({ type: 'layout-shift', buffered: true });
-  });
-  await page.goto(url, { waitUntil: 'load' });
-  return page;
-}
 
 // Scrolls to the end so that lazy covers load, then checks each one and the page's layout.
 async function checkHome(browser, viewport, label) {
@@ -118,56 +92,28 @@ async function checkLinks(browser, albums, scripts) {
   await page.close();
 }
 
-async function checkAxe(browser, dark) {
-  const page = await open(browser, desktop, homeUrl, { dark });
-  await page.evaluate(axeSource);
-  const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
-  for (const v of result.violations)
-    failures.push('axe' + (dark ? ' dark ' : ' ') + v.id + ' ' + v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', '));
-  await page.close();
-}
-
-(async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvels-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--allow-file-access-from-files'],
-  });
-  try {
-    if (shots) {
-      fs.mkdirSync(shots, { recursive: true });
-      for (const [name, viewport] of [['phone', phone], ['desktop', desktop]]) {
-        for (const dark of [false, true]) {
-          const page = await open(browser, viewport, homeUrl, { dark });
-          await page.waitForNetworkIdle({ idleTime: 200, timeout: 10000 }).catch(() => {});
-          await page.screenshot({ path: path.join(shots, `home-${name}-${dark ? 'dark' : 'light'}.png`), fullPage: true });
-          await page.close();
-        }
+runChecks('site', async (browser) => {
+  if (shots) {
+    fs.mkdirSync(shots, { recursive: true });
+    for (const [name, viewport] of [['phone', phone], ['desktop', desktop]]) {
+      for (const dark of [false, true]) {
+        const page = await open(browser, viewport, homeUrl, { dark });
+        await page.waitForNetworkIdle({ idleTime: 200, timeout: 10000 }).catch(() => {});
+        await page.screenshot({ path: path.join(shots, `home-${name}-${dark ? 'dark' : 'light'}.png`), fullPage: true });
+        await page.close();
       }
-    } else {
-      const home = await open(browser, desktop, homeUrl, { scripts: false });
-      const albums = await home.$$eval('.albums a', (as) => as.map((a) => a.href));
-      await home.close();
-      check(albums.length > 1, 'albums on the home page: ' + albums.length);
-      await checkHome(browser, phone, 'phone');
-      await checkHome(browser, desktop, 'desktop');
-      await checkKeyboard(browser, albums);
-      await checkLinks(browser, albums, true);
-      await checkLinks(browser, albums, false);
-      await checkAxe(browser, false);
-      await checkAxe(browser, true);
     }
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    return;
   }
-  for (const f of failures) console.log('FAIL ' + f);
-  console.log(failures.length ? failures.length + ' failures' : 'site checks passed');
-  process.exit(failures.length ? 1 : 0);
-})().catch((e) => {
-  console.log('FAIL ' + (e.stack || e));
-  process.exit(1);
+  const home = await open(browser, desktop, homeUrl, { scripts: false });
+  const albums = await home.$$eval('.albums a', (as) => as.map((a) => a.href));
+  await home.close();
+  check(albums.length > 1, 'albums on the home page: ' + albums.length);
+  await checkHome(browser, phone, 'phone');
+  await checkHome(browser, desktop, 'desktop');
+  await checkKeyboard(browser, albums);
+  await checkLinks(browser, albums, true);
+  await checkLinks(browser, albums, false);
+  await checkAxe(browser, homeUrl, 'home page', false);
+  await checkAxe(browser, homeUrl, 'home page dark', true);
 });
