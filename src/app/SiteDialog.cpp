@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QPushButton* addButton(QBoxLayout* layout, const char* objectName, const QString& caption,
@@ -90,6 +92,10 @@ SiteDialog::SiteDialog(const Site& site, const QStringList& albumNames, const QS
                                 QStringLiteral("Move the chosen album up the home page"));
     QPushButton* down = addButton(moves, "btnSiteDown", QStringLiteral("Do&wn"),
                                   QStringLiteral("Move the chosen album down the home page"));
+    QPushButton* cover =
+        addButton(moves, "btnSiteCover", QStringLiteral("Co&ver..."),
+                  QStringLiteral("Choose the photo the chosen album's cover shows on the home "
+                                 "page (without one, its first photo)"));
     moves->addStretch();
 
     auto* lists = new QGridLayout;
@@ -122,6 +128,7 @@ SiteDialog::SiteDialog(const Site& site, const QStringList& albumNames, const QS
     connect(remove, &QPushButton::clicked, this, &SiteDialog::removeAlbums);
     connect(up, &QPushButton::clicked, this, [this] { moveAlbum(-1); });
     connect(down, &QPushButton::clicked, this, [this] { moveAlbum(1); });
+    connect(cover, &QPushButton::clicked, this, &SiteDialog::chooseCover);
     connect(buttons, &QDialogButtonBox::accepted, this, &SiteDialog::accept);
     connect(go, &QPushButton::clicked, this, &SiteDialog::acceptAndGo);
     connect(buttons, &QDialogButtonBox::rejected, this, &SiteDialog::reject);
@@ -141,9 +148,37 @@ void SiteDialog::showSite(const Site& site)
     m_folder->setText(site.outputFolder);
     m_entries = site.albums;
     m_albums->clear();
-    for (const SiteAlbum& album : site.albums)
+    for (const SiteAlbum& album : site.albums) {
         m_albums->addItem(album.name);
+        showCover(m_albums->count() - 1);
+    }
     showOtherAlbums();
+}
+
+void SiteDialog::showCover(int row)
+{
+    QListWidgetItem* item = m_albums->item(row);
+    for (const SiteAlbum& entry : std::as_const(m_entries)) {
+        if (entry.name == item->text() && !entry.cover.isEmpty())
+            item->setToolTip(QStringLiteral("Cover: %1").arg(entry.cover));
+    }
+}
+
+void SiteDialog::chooseCover()
+{
+    const int row = m_albums->currentRow();
+    if (row < 0)
+        return;
+    const QStringList files = m_prompts.pickFiles(QString());
+    if (files.isEmpty())
+        return;
+    const QString name = m_albums->item(row)->text();
+    auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                              [&name](const SiteAlbum& entry) { return entry.name == name; });
+    if (found == m_entries.end())
+        found = m_entries.insert(m_entries.end(), SiteAlbum{name, {}, {}});
+    found->cover = files.first();
+    showCover(row);
 }
 
 void SiteDialog::showOtherAlbums()

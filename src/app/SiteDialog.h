@@ -45,6 +45,9 @@ private:
     void addAlbums();
     void removeAlbums();
     void moveAlbum(int step);
+    // Cover...: the photo the chosen album's cover shows, picked as Add Photo picks one.
+    void chooseCover();
+    void showCover(int row);
     void showOtherAlbums();
 
     Prompts& m_prompts;

@@ -103,6 +103,11 @@ void tst_SiteDialog::editsTheSiteAsAValue()
     dialog.findChild<QPushButton*>(QStringLiteral("btnSiteUp"))->click();
     QCOMPARE(texts(albums), QStringList({QStringLiteral("Zoo"), QStringLiteral("Rome")}));
     dialog.findChild<QLineEdit*>(QStringLiteral("txtSiteTitle"))->setText(QStringLiteral("All of us"));
+    // Cover... picks the photo the chosen album's cover shows.
+    albums->setCurrentRow(0);
+    prompts.expectPickFiles({QStringLiteral("/p/zoo.jpg")});
+    dialog.findChild<QPushButton*>(QStringLiteral("btnSiteCover"))->click();
+    QCOMPARE(albums->item(0)->toolTip(), QStringLiteral("Cover: /p/zoo.jpg"));
     dialog.findChild<QPushButton*>(QStringLiteral("btnSiteGo"))->click();
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -110,7 +115,7 @@ void tst_SiteDialog::editsTheSiteAsAValue()
     const Site edited{QStringLiteral("Family"),
                       QStringLiteral("All of us"),
                       QStringLiteral("/srv/family/"),
-                      {{QStringLiteral("Zoo"), {}, {}}, site.albums.first()}};
+                      {{QStringLiteral("Zoo"), QStringLiteral("/p/zoo.jpg"), {}}, site.albums.first()}};
     QCOMPARE(dialog.site(), edited);
     QVERIFY(loaded.isEmpty());
     QVERIFY(prompts.verifyDone());
