@@ -88,8 +88,13 @@ void AlbumSettings::applyResetValues()
     BackColor = defaults.BackColor;
     PicBorder = true;
     Captions = true;
+    // Reset proposes the style's thumbnail size again, but the full-view size is the user's.
+    const QString fullWidth = FullWidth;
+    const QString fullHeight = FullHeight;
     if (isKnownStyle(Style))
         chooseStyle(AlbumStyle(Style));
+    FullWidth = fullWidth;
+    FullHeight = fullHeight;
 }
 
 void AlbumSettings::applyBeforeLoadValues()
@@ -120,7 +125,23 @@ void AlbumSettings::chooseStyle(AlbumStyle style)
     if (style == AlbumStyle::Gallery) {
         FullWidth = QStringLiteral("1600");
         FullHeight = QStringLiteral("1200");
+        return;
     }
+    // Coming from the Gallery's larger full views, the size is brought within this style's
+    // fields; a size that is no number stays as typed.
+    const QSize limit = fullViewSizeLimit(index);
+    const auto bringWithin = [](QString& side, int largest) {
+        const std::optional<int> value = textToInt(side);
+        if (value && *value > largest)
+            side = QString::number(largest);
+    };
+    bringWithin(FullWidth, limit.width());
+    bringWithin(FullHeight, limit.height());
+}
+
+QSize fullViewSizeLimit(int style)
+{
+    return style == int(AlbumStyle::Gallery) ? QSize(4096, 4096) : QSize(1024, 768);
 }
 
 bool styleForcesFullViewScaling(int style)

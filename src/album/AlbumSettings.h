@@ -3,6 +3,7 @@
 #include "album/HtmlColor.h"
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -110,13 +111,19 @@ struct AlbumSettings
     // The values an album load sets before it reads the file.
     void applyBeforeLoadValues();
     // A style picked from the style list: it brings its own thumbnail size, and slides bring
-    // thumbnail shadows; the Gallery brings full views large enough for today's screens. A style
+    // thumbnail shadows; the Gallery brings full views large enough for today's screens, and the
+    // other styles bring a larger full view down to their own limit (fullViewSizeLimit). A style
     // read from an album file brings only itself.
     void chooseStyle(AlbumStyle style);
 
     friend bool operator==(const AlbumSettings& a, const AlbumSettings& b);
     friend bool operator!=(const AlbumSettings& a, const AlbumSettings& b) { return !(a == b); }
 };
+
+// The largest full-view width and height the settings page offers for a style: the Gallery's
+// full views are made for today's large screens, the other styles' for the screens they were
+// made for. An album file may hold larger sizes; the run refuses only sizes no JPEG can hold.
+QSize fullViewSizeLimit(int style);
 
 // Photo Stack and SlideShow make no full views of their own to copy, and the Gallery's pages state
 // the size of every image it makes: with them the full view images are always scaled, whatever the

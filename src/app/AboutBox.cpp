@@ -99,7 +99,7 @@ AboutBox::AboutBox(Desktop& desktop, Prompts& prompts, QWidget* owner)
     layout->addWidget(link, 0, Qt::AlignRight);
 
     notice->setText(QStringLiteral("Version %1, made by Korvels.\n"
-                                   "Turns your JPEG photos into a small web photo album.")
+                                   "Turns your JPEG and HEIC photos into a small web photo album.")
                         .arg(AppInfo::ProgramVersionText()));
 }
 

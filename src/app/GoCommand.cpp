@@ -3,6 +3,7 @@
 #include "album/Prompts.h"
 #include "app/ErrorBox.h"
 #include "album/PhotoAlbum.h"
+#include "html/OutputFolder.h"
 #include "html/SiteRun.h"
 
 #include <QApplication>
@@ -82,15 +83,21 @@ void GoCommand::workStarted()
 void GoCommand::albumStarted(int position, int albumCount, const QString& title)
 {
     m_albumText = QStringLiteral("%1 (album %2 of %3)").arg(title).arg(position).arg(albumCount);
-    emit statusTextChanged(2, m_albumText);
+    emit statusTextChanged(2, m_albumText, QStringLiteral("Output file"), QString());
 }
 
 void GoCommand::photoStarted(int position, int photoCount, const QString& outputName)
 {
     m_progress.setValue(position);
-    emit statusTextChanged(0, QStringLiteral("%1 of %2").arg(position).arg(photoCount));
-    emit statusTextChanged(2, m_albumText.isEmpty() ? outputName
-                                                    : m_albumText + QStringLiteral(": ") + outputName);
+    emit statusTextChanged(0, QStringLiteral("%1 of %2").arg(position).arg(photoCount), QString(), QString());
+    emit statusTextChanged(
+        2, m_albumText.isEmpty() ? outputName : m_albumText + QStringLiteral(": ") + outputName,
+        QStringLiteral("Output file"), QString());
+}
+
+void GoCommand::showResult(const QString& text, const QString& details)
+{
+    emit statusTextChanged(2, text, QStringLiteral("Run result"), details);
 }
 
 void GoCommand::keepResponsive()
@@ -114,7 +121,7 @@ void GoCommand::runEnded(RunEnding ending)
 void GoCommand::imagesUpToDate(int upToDate, int images)
 {
     m_upToDateText = GenerationHost::upToDateMessage(upToDate, images);
-    emit statusTextChanged(2, m_upToDateText);
+    showResult(m_upToDateText);
 }
 
 void GoCommand::cleanedUp(const QStringList& trashedNames)
@@ -127,16 +134,39 @@ void GoCommand::cleanedUp(const QStringList& trashedNames)
                                        : QStringLiteral("%1 unused files moved to the trash").arg(count);
     // Both ends of the run stay in view: what was up to date, and what went to the trash.
     m_cleanUpText = m_upToDateText.isEmpty() ? trashed : m_upToDateText + QStringLiteral("; ") + trashed;
-    emit statusTextChanged(2, m_cleanUpText);
+    showResult(m_cleanUpText);
 }
 
-void GoCommand::keptNotMade(const QStringList& names)
+void GoCommand::keptUnused(const QStringList& notMade, const QStringList& changedSince)
 {
-    const auto count = names.size();
-    const QString kept = count == 1
-                             ? QStringLiteral("1 unused file kept, not made by this program")
-                             : QStringLiteral("%1 unused files kept, not made by this program").arg(count);
-    emit statusTextChanged(2, m_cleanUpText.isEmpty() ? kept : m_cleanUpText + QStringLiteral("; ") + kept);
+    QStringList parts;
+    if (!m_cleanUpText.isEmpty())
+        parts << m_cleanUpText;
+    const auto counted = [](qsizetype count, const QString& why) {
+        return (count == 1 ? QStringLiteral("1 unused file kept, ")
+                           : QStringLiteral("%1 unused files kept, ").arg(count)) +
+               why;
+    };
+    if (!notMade.isEmpty())
+        parts << counted(notMade.size(), QStringLiteral("not made by this program"));
+    if (!changedSince.isEmpty())
+        parts << counted(changedSince.size(), changedSince.size() == 1
+                                                  ? QStringLiteral("changed since this program made it")
+                                                  : QStringLiteral("changed since this program made them"));
+    // The names themselves, as the command line gives them, one a line; a folder full of other
+    // files gives a tool tip that still fits the screen.
+    constexpr int kMostLines = 40;
+    QStringList lines;
+    for (const QString& name : notMade)
+        lines << OutputFolder::notMadeMessage(name);
+    for (const QString& name : changedSince)
+        lines << OutputFolder::changedSinceMessage(name);
+    if (lines.size() > kMostLines) {
+        const auto more = lines.size() - (kMostLines - 1);
+        lines.resize(kMostLines - 1);
+        lines << QStringLiteral("and %1 more").arg(more);
+    }
+    showResult(parts.join(QStringLiteral("; ")), lines.join(QLatin1Char('\n')));
 }
 
 void GoCommand::clearStopRequest()

@@ -44,8 +44,9 @@ signals:
     // edits.
     void editingLockChanged(bool locked);
     // Texts for the status bar: panel 0 the photo position, panel 2 the output name or the
-    // clean-up.
-    void statusTextChanged(int panel, const QString& text);
+    // clean-up. `panelName` says what the text is, for screen readers (empty: the panel's own
+    // name); `details` (plain text, one item a line) lists what the text counts.
+    void statusTextChanged(int panel, const QString& text, const QString& panelName, const QString& details);
     // A run made every photo; a stopped run leaves the stopped photo's texts in the status bar.
     void completed();
 
@@ -63,7 +64,8 @@ private:
     void runEnded(RunEnding ending) override;
     void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
-    void keptNotMade(const QStringList& names) override;
+    void keptUnused(const QStringList& notMade, const QStringList& changedSince) override;
+    void showResult(const QString& text, const QString& details = QString());
     void clearStopRequest() override;
 
     PhotoAlbum& m_album;

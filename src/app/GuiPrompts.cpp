@@ -51,6 +51,17 @@ void GuiPrompts::addPicturePreview(QFileDialog& dialog)
     });
 }
 
+int GuiPrompts::showMessage(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
+{
+    QMessageBox box(icon, caption, text, buttons, m_parent);
+    // Messages carry names of photos, albums and files: text, whatever markup they look like.
+    box.setTextFormat(Qt::PlainText);
+    if (escape != QMessageBox::NoButton)
+        box.setEscapeButton(escape);
+    return box.exec();
+}
+
 Answer GuiPrompts::ask(const QString& question, Buttons buttons)
 {
     QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
@@ -62,9 +73,7 @@ Answer GuiPrompts::ask(const QString& question, Buttons buttons)
         standard = QMessageBox::Ok | QMessageBox::Cancel;
         escape = QMessageBox::Cancel;
     }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, standard, m_parent);
-    box.setEscapeButton(escape);
-    switch (box.exec()) {
+    switch (showMessage(QMessageBox::Question, QStringLiteral("Confirm"), question, standard, escape)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::Ok:
@@ -78,12 +87,12 @@ Answer GuiPrompts::ask(const QString& question, Buttons buttons)
 
 void GuiPrompts::notify(const QString& text)
 {
-    QMessageBox::information(m_parent, AppInfo::kApplicationTitle, text);
+    showMessage(QMessageBox::Information, AppInfo::kApplicationTitle, text, QMessageBox::Ok);
 }
 
 void GuiPrompts::showError(const QString& text)
 {
-    QMessageBox::critical(m_parent, AppInfo::kApplicationTitle, text);
+    showMessage(QMessageBox::Critical, AppInfo::kApplicationTitle, text, QMessageBox::Ok);
 }
 
 std::optional<QString> GuiPrompts::inputText(const QString& caption, const QString& prompt,
@@ -94,6 +103,7 @@ std::optional<QString> GuiPrompts::inputText(const QString& caption, const QStri
     QDialog dialog(m_parent);
     dialog.setWindowTitle(caption);
     auto* label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
     auto* line = new QLineEdit(&dialog);
     line->setObjectName(QStringLiteral("promptText"));
     takeAnyLength(line);

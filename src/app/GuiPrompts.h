@@ -2,6 +2,8 @@
 
 #include "album/Prompts.h"
 
+#include <QMessageBox>
+
 class QFileDialog;
 class QWidget;
 
@@ -27,5 +29,10 @@ public:
     static void addPicturePreview(QFileDialog& dialog);
 
 private:
+    // A modal message box of plain text; the button it was closed with.
+    int showMessage(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                    QMessageBox::StandardButtons buttons,
+                    QMessageBox::StandardButton escape = QMessageBox::NoButton);
+
     QWidget* m_parent = nullptr;
 };

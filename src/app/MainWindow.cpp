@@ -33,6 +33,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,6 +76,7 @@ MainWindow::MainWindow(Prompts& prompts, Desktop& desktop, QWidget* parent)
     buildCentralArea();
     buildStatusBar();
     buildMenus();
+    connectTools();
     qApp->installEventFilter(this);
     startSession();
 }
@@ -96,13 +98,16 @@ QLabel* MainWindow::statusPanel(int index) const
     return m_statusPanels[index];
 }
 
-void MainWindow::setStatusText(int index, const QString& text)
+void MainWindow::setStatusText(int index, const QString& text, const QString& name, const QString& details)
 {
     QLabel* panel = m_statusPanels[index];
     panel->setText(text);
     // A label with an accessible name is read by that name alone, so the name carries the text.
-    const QString name = panel->property(kPanelNameProperty).toString();
-    panel->setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
+    const QString shown = name.isEmpty() ? panel->property(kPanelNameProperty).toString() : name;
+    panel->setAccessibleName(text.isEmpty() ? shown : shown + QStringLiteral(": ") + text);
+    // Qt reads a tool tip as markup when it looks like some: the names go in escaped.
+    panel->setToolTip(details.isEmpty() ? QString() : Qt::convertFromPlainText(details));
+    panel->setAccessibleDescription(details);
 }
 
 QToolButton* MainWindow::addToolButton(const char* objectName, const QString& caption, const QString& hint)
@@ -223,21 +228,210 @@ void MainWindow::buildStatusBar()
         m_statusPanels[i]->setObjectName(QLatin1String(names[i]));
         m_statusPanels[i]->setProperty(kPanelNameProperty, QLatin1String(accessible[i]));
         m_statusPanels[i]->setAccessibleName(QLatin1String(accessible[i]));
+        // The panels show names of photos and files, which are text whatever they look like.
+        m_statusPanels[i]->setTextFormat(Qt::PlainText);
         m_statusPanels[i]->setMinimumWidth(widths[i]);
         status->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);
     }
     setStatusBar(status);
 }
 
+namespace {
+
+using WindowCommand = void (*)(MainWindow&);
+using WindowSwitch = void (*)(MainWindow&, bool);
+
+} // namespace
+
+// One item of a menu: a command, a switch (a checkable item), a part the window builds itself
+// (a submenu of choices), or a separator.
+struct MainWindow::MenuItem
+{
+    const char* name = nullptr; // the object name; none for a separator or a part
+    const char* caption = nullptr;
+    WindowCommand command = nullptr;
+    WindowSwitch toggle = nullptr;
+    void (MainWindow::*part)(QMenu*) = nullptr;
+    QAction* MainWindow::*keep = nullptr;       // where the window keeps the item, when it does
+    QToolButton* MainWindow::*button = nullptr; // a tool button that runs the same command
+    int key = 0;                                // a shortcut that works anywhere in the program
+};
+
+struct MainWindow::MenuSpec
+{
+    const char* name;
+    const char* caption;
+    QMenu* MainWindow::*keep; // where the window keeps the menu, when it does
+    std::vector<MenuItem> items;
+};
+
+namespace {
+
+MainWindow::MenuItem command(const char* name, const char* caption, WindowCommand run,
+                             QToolButton* MainWindow::*button = nullptr, QAction* MainWindow::*keep = nullptr)
+{
+    MainWindow::MenuItem item;
+    item.name = name;
+    item.caption = caption;
+    item.command = run;
+    item.button = button;
+    item.keep = keep;
+    return item;
+}
+
+MainWindow::MenuItem toggle(const char* name, const char* caption, WindowSwitch set,
+                            QAction* MainWindow::*keep)
+{
+    MainWindow::MenuItem item;
+    item.name = name;
+    item.caption = caption;
+    item.toggle = set;
+    item.keep = keep;
+    return item;
+}
+
+MainWindow::MenuItem separator()
+{
+    return {};
+}
+
+} // namespace
+
+// The menu bar, item by item; each command runs through the window, the pane or the page that
+// does it. A new command is one row here.
+std::vector<MainWindow::MenuSpec> MainWindow::menuTable()
+{
+    MenuItem quality;
+    quality.part = &MainWindow::buildQualityMenu;
+    MenuItem help =
+        command("Help2", "&Help", [](MainWindow& w) { ProgramHelp::showHelp(w.m_desktop, w.m_prompts); });
+    help.key = Qt::Key_F1;
+    return {
+        {"mnuFile",
+         "&File",
+         nullptr,
+         {
+             command(
+                 "mnuNew", "&New Album", [](MainWindow& w) { w.newAlbum(true); }, &MainWindow::m_btnNewList,
+                 &MainWindow::m_mnuNew),
+             command(
+                 "mnuSave", "&Save Album", [](MainWindow& w) { w.saveAlbum(); }, &MainWindow::m_btnSaveList),
+             separator(),
+             command(
+                 "mnuDelete", "&Delete Album", [](MainWindow& w) { w.deleteAlbum(); }, nullptr,
+                 &MainWindow::m_mnuDelete),
+             command("mnuSites", "S&ites...", [](MainWindow& w) { w.m_sites->open(); }),
+             separator(),
+             quality,
+             toggle(
+                 "mnuCameraOrientation", "Turn Photos by &Camera Orientation",
+                 [](MainWindow& w, bool on) { w.setTurnByCameraOrientation(on); },
+                 &MainWindow::m_cameraOrientation),
+             toggle(
+                 "mnuSmoothScaling", "S&mooth Scaling",
+                 [](MainWindow& w, bool on) { w.setSmoothScaling(on); }, &MainWindow::m_smoothScaling),
+             toggle(
+                 "mnuKeepPhotoDetails", "&Keep Photo Details in Copies",
+                 [](MainWindow& w, bool on) { w.setKeepPhotoDetails(on); }, &MainWindow::m_keepPhotoDetails),
+             toggle(
+                 "mnuPhotoDescriptions", "&Titles from Photo Descriptions",
+                 [](MainWindow& w, bool on) { w.setTitlesFromDescriptions(on); },
+                 &MainWindow::m_photoDescriptions),
+             separator(),
+             command("Exit1", "E&xit", [](MainWindow& w) { w.close(); }),
+         }},
+        {"mnuEdit",
+         "&Edit",
+         &MainWindow::m_editMenu,
+         {
+             command(
+                 "mnuAddPhotos", "&Add Photo(s)", [](MainWindow& w) { w.m_photoList->addPhotos(); },
+                 &MainWindow::m_imgBrowse),
+             command("mnuRename", "Re&title Photo",
+                     [](MainWindow& w) { w.m_photoList->retitleCurrentPhoto(); }),
+             command("DeleteDuplicatePhotos1", "Remove Duplicate Ph&otos",
+                     [](MainWindow& w) { w.m_photoList->removeDuplicatePhotos(); }),
+             separator(),
+             command("mnuSortAlpha", "&Sort Alphabetically",
+                     [](MainWindow& w) { w.m_photoList->sortByTitle(PhotoList::SortOrder::Ascending); }),
+             command("SortReverse1", "Sort Reverse",
+                     [](MainWindow& w) { w.m_photoList->sortByTitle(PhotoList::SortOrder::Descending); }),
+             command("mnuSortDate", "Sort &by Date Taken",
+                     [](MainWindow& w) { w.m_photoList->sortByDateTaken(); }),
+             separator(),
+             command("mnuUP", "Move Photo &Up",
+                     [](MainWindow& w) { w.m_photoList->moveCurrentPhoto(PhotoList::MoveDirection::Up); }),
+             command("mnuDown", "Move Photo &Down",
+                     [](MainWindow& w) { w.m_photoList->moveCurrentPhoto(PhotoList::MoveDirection::Down); }),
+             separator(),
+             command("mnuDeletePhoto", "&Remove Photo",
+                     [](MainWindow& w) { w.m_photoList->removeCurrentPhoto(); }),
+         }},
+        {"Help1",
+         "&Help",
+         nullptr,
+         {
+             help,
+             command("About1", "&About . . .",
+                     [](MainWindow& w) { AboutBox::showAbout(w.m_desktop, w.m_prompts, &w); }),
+         }},
+    };
+}
+
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    m_mnuNew = addMenuAction(file, "mnuNew", QStringLiteral("&New Album"));
-    QAction* mnuSave = addMenuAction(file, "mnuSave", QStringLiteral("&Save Album"));
-    file->addSeparator();
-    m_mnuDelete = addMenuAction(file, "mnuDelete", QStringLiteral("&Delete Album"));
-    file->addSeparator();
+    QMenu* first = nullptr;
+    for (const MenuSpec& spec : menuTable()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.caption));
+        menu->setObjectName(QLatin1String(spec.name));
+        if (spec.keep)
+            this->*spec.keep = menu;
+        if (!first)
+            first = menu;
+        for (const MenuItem& item : spec.items)
+            addMenuItem(menu, item);
+    }
+    // Alt+F presses "Add &Folder" (the tool bar comes before the menu bar); F10 opens the menu
+    // bar at "&File", so that every menu stays in reach of the keyboard.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuBarKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this,
+            [this, first] { menuBar()->setActiveAction(first->menuAction()); });
+}
+
+void MainWindow::addMenuItem(QMenu* menu, const MenuItem& item)
+{
+    if (item.part) {
+        (this->*item.part)(menu);
+        return;
+    }
+    if (!item.name) {
+        menu->addSeparator();
+        return;
+    }
+    QAction* action = addMenuAction(menu, item.name, QString::fromUtf8(item.caption));
+    if (item.keep)
+        this->*item.keep = action;
+    if (item.key) {
+        action->setShortcut(QKeySequence(item.key));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    if (item.toggle) {
+        action->setCheckable(true);
+        const WindowSwitch set = item.toggle;
+        connect(action, &QAction::triggered, this, [this, set](bool on) { set(*this, on); });
+        return;
+    }
+    const WindowCommand run = item.command;
+    connect(action, &QAction::triggered, this, [this, run] { run(*this); });
+    if (item.button)
+        connect(this->*item.button, &QToolButton::clicked, this, [this, run] { run(*this); });
+}
+
+void MainWindow::buildQualityMenu(QMenu* file)
+{
     QMenu* quality = file->addMenu(QStringLiteral("Image Preview Quality"));
     quality->setObjectName(QStringLiteral("mnuQualitys"));
     auto* qualityGroup = new QActionGroup(this);
@@ -256,95 +450,23 @@ void MainWindow::buildMenus()
             m_preview->refresh();
         });
     }
-    m_cameraOrientation =
-        addMenuAction(file, "mnuCameraOrientation", QStringLiteral("Turn Photos by &Camera Orientation"));
-    m_cameraOrientation->setCheckable(true);
-    connect(m_cameraOrientation, &QAction::triggered, this, &MainWindow::setTurnByCameraOrientation);
-    m_smoothScaling = addMenuAction(file, "mnuSmoothScaling", QStringLiteral("S&mooth Scaling"));
-    m_smoothScaling->setCheckable(true);
-    connect(m_smoothScaling, &QAction::triggered, this, &MainWindow::setSmoothScaling);
-    m_keepPhotoDetails =
-        addMenuAction(file, "mnuKeepPhotoDetails", QStringLiteral("&Keep Photo Details in Copies"));
-    m_keepPhotoDetails->setCheckable(true);
-    connect(m_keepPhotoDetails, &QAction::triggered, this, &MainWindow::setKeepPhotoDetails);
-    m_photoDescriptions =
-        addMenuAction(file, "mnuPhotoDescriptions", QStringLiteral("&Titles from Photo Descriptions"));
-    m_photoDescriptions->setCheckable(true);
-    connect(m_photoDescriptions, &QAction::triggered, this, &MainWindow::setTitlesFromDescriptions);
-    file->addSeparator();
-    QAction* exit = addMenuAction(file, "Exit1", QStringLiteral("E&xit"));
+}
 
-    QMenu* edit = m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    QAction* mnuAddPhotos = addMenuAction(edit, "mnuAddPhotos", QStringLiteral("&Add Photo(s)"));
-    QAction* mnuRename = addMenuAction(edit, "mnuRename", QStringLiteral("Re&title Photo"));
-    QAction* duplicates =
-        addMenuAction(edit, "DeleteDuplicatePhotos1", QStringLiteral("Remove Duplicate Ph&otos"));
-    edit->addSeparator();
-    QAction* sortAlpha = addMenuAction(edit, "mnuSortAlpha", QStringLiteral("&Sort Alphabetically"));
-    QAction* sortReverse = addMenuAction(edit, "SortReverse1", QStringLiteral("Sort Reverse"));
-    QAction* sortDate = addMenuAction(edit, "mnuSortDate", QStringLiteral("Sort &by Date Taken"));
-    edit->addSeparator();
-    QAction* mnuUP = addMenuAction(edit, "mnuUP", QStringLiteral("Move Photo &Up"));
-    QAction* mnuDown = addMenuAction(edit, "mnuDown", QStringLiteral("Move Photo &Down"));
-    edit->addSeparator();
-    QAction* mnuDeletePhoto = addMenuAction(edit, "mnuDeletePhoto", QStringLiteral("&Remove Photo"));
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
-    QAction* help2 = addMenuAction(help, "Help2", QStringLiteral("&Help"));
-    help2->setShortcut(QKeySequence(Qt::Key_F1));
-    help2->setShortcutContext(Qt::ApplicationShortcut);
-    QAction* about = addMenuAction(help, "About1", QStringLiteral("&About . . ."));
-    connect(help2, &QAction::triggered, this, [this] { ProgramHelp::showHelp(m_desktop, m_prompts); });
-    connect(about, &QAction::triggered, this, [this] { AboutBox::showAbout(m_desktop, m_prompts, this); });
-    // Alt+F presses "Add &Folder" (the tool bar comes before the menu bar); F10 opens the menu
-    // bar at "&File", so that every menu stays in reach of the keyboard.
-    auto* menuKey = new QAction(this);
-    menuKey->setObjectName(QStringLiteral("menuBarKey"));
-    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
-    addAction(menuKey);
-    connect(menuKey, &QAction::triggered, this,
-            [this, file] { menuBar()->setActiveAction(file->menuAction()); });
-
-    auto onSave = [this] { saveAlbum(); };
-    connect(mnuSave, &QAction::triggered, this, onSave);
-    connect(m_btnSaveList, &QToolButton::clicked, this, onSave);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    PhotoListPane* list = m_photoList;
-    connect(mnuAddPhotos, &QAction::triggered, list, &PhotoListPane::addPhotos);
-    connect(m_imgBrowse, &QToolButton::clicked, list, &PhotoListPane::addPhotos);
-    connect(m_btnFldrBrowse, &QToolButton::clicked, list, &PhotoListPane::addFolder);
-    connect(mnuRename, &QAction::triggered, list, &PhotoListPane::retitleCurrentPhoto);
-    connect(duplicates, &QAction::triggered, list, &PhotoListPane::removeDuplicatePhotos);
-    connect(sortAlpha, &QAction::triggered, list,
-            [list] { list->sortByTitle(PhotoList::SortOrder::Ascending); });
-    connect(sortReverse, &QAction::triggered, list,
-            [list] { list->sortByTitle(PhotoList::SortOrder::Descending); });
-    connect(sortDate, &QAction::triggered, list, &PhotoListPane::sortByDateTaken);
-    connect(mnuUP, &QAction::triggered, list,
-            [list] { list->moveCurrentPhoto(PhotoList::MoveDirection::Up); });
-    connect(mnuDown, &QAction::triggered, list,
-            [list] { list->moveCurrentPhoto(PhotoList::MoveDirection::Down); });
-    connect(mnuDeletePhoto, &QAction::triggered, list, &PhotoListPane::removeCurrentPhoto);
-
+void MainWindow::connectTools()
+{
+    connect(m_btnFldrBrowse, &QToolButton::clicked, m_photoList, &PhotoListPane::addFolder);
     connect(m_btnRotate, &QToolButton::clicked, m_preview, &PreviewPage::rotate);
     connect(m_btnRefresh, &QToolButton::clicked, m_preview, &PreviewPage::refresh);
     connect(m_btnReset, &QToolButton::clicked, m_settings, &SettingsPanel::resetToDefaults);
 
     m_go = new GoCommand(m_album, m_prompts, m_desktop, *m_progressBar, *this);
-    SiteCommand::addTo(*file, m_mnuDelete, m_prompts, *m_go, *this);
+    m_sites = new SiteCommand(m_prompts, *m_go, *this);
     connect(m_btnHtmlGo, &QToolButton::clicked, m_go, &GoCommand::generate);
     connect(m_go, &GoCommand::aboutToRun, m_settings, &SettingsPanel::commitOutputFolder);
     connect(m_go, &GoCommand::editingLockChanged, this, &MainWindow::setEditingLocked);
     connect(m_go, &GoCommand::statusTextChanged, this, &MainWindow::setStatusText);
     connect(m_go, &GoCommand::completed, this,
             [this] { m_photoList->UpdateItemCount(m_album.currentRow()); });
-
-    connect(m_mnuNew, &QAction::triggered, this, [this] { newAlbum(true); });
-    connect(m_btnNewList, &QToolButton::clicked, this, [this] { newAlbum(true); });
-    connect(m_mnuDelete, &QAction::triggered, this, &MainWindow::deleteAlbum);
 }
 
 void MainWindow::startSession()
@@ -381,6 +503,8 @@ void MainWindow::startSession()
         m_album.editSettings([](AlbumSettings& s) { s.OutputFolder = Paths::defaultOutputFolder(); });
 
     show();
+    if (m_showMinimised)
+        setWindowState(windowState() | Qt::WindowMinimized);
 
     // A stored name that is not a plain file name is treated like a missing album: it must never
     // lead the program to a file outside its folder.
@@ -440,8 +564,8 @@ bool MainWindow::RestoreWindowPlacement()
         setWindowState(Qt::WindowMaximized);
         return stored;
     }
-    if (state == 1)
-        setWindowState(Qt::WindowMinimized);
+    // A window manager minimises only a window it has mapped: the request waits until it shows.
+    m_showMinimised = state == 1;
     auto read = [](const char* name, int fallback) {
         return storedInt(ReadSetting(kWindowKey, QLatin1String(name), QString::number(fallback)), fallback);
     };
@@ -587,7 +711,7 @@ void MainWindow::deleteAlbum()
             showNewAlbum();
             break;
         case AlbumFolder::DeleteOutcome::ReadOnly:
-            setStatusText(2, AlbumFolder::notDeletedMessage(m_album.name()));
+            setStatusText(2, AlbumFolder::notDeletedMessage(m_album.name()), QStringLiteral("Album"));
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <vector>
 
 class Desktop;
 class GoCommand;
@@ -12,6 +13,7 @@ class Prompts;
 class PhotoListPane;
 class PreviewPage;
 class SettingsPanel;
+class SiteCommand;
 class QAction;
 class QKeySequence;
 class QLabel;
@@ -34,6 +36,10 @@ public:
     MainWindow(Prompts& prompts, Desktop& desktop, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The menu bar is built from a table (menuTable): a menu is a list of items.
+    struct MenuItem;
+    struct MenuSpec;
+
     PhotoAlbum& album() { return m_album; }
     Prompts& prompts() { return m_prompts; }
     Desktop& desktop() { return m_desktop; }
@@ -44,8 +50,11 @@ public:
 
     // Status bar panels: 0 position count, 1 photo size, 2 path or output name.
     QLabel* statusPanel(int index) const;
-    // Sets a panel's text; screen readers get it with the panel's name ("Photo position: 1 of 3").
-    void setStatusText(int index, const QString& text);
+    // Sets a panel's text, always shown as plain text; screen readers get it with the name of what
+    // it shows ("Photo position: 1 of 3"), `name` or else the panel's own. `details` (plain text,
+    // one item a line) becomes the panel's tool tip and description.
+    void setStatusText(int index, const QString& text, const QString& name = QString(),
+                       const QString& details = QString());
     QProgressBar* progressBar() const { return m_progressBar; }
 
     PhotoListPane* photoListPane() const { return m_photoList; }
@@ -79,7 +88,12 @@ private:
     QRect placement() const;
     void setPlacement(const QRect& bounds);
     void buildToolBar();
+    static std::vector<MenuSpec> menuTable();
     void buildMenus();
+    void addMenuItem(QMenu* menu, const MenuItem& item);
+    void buildQualityMenu(QMenu* file);
+    // The tool buttons without a menu item, and Go.
+    void connectTools();
     void buildCentralArea();
     void buildStatusBar();
     QToolButton* addToolButton(const char* objectName, const QString& caption, const QString& hint);
@@ -106,6 +120,7 @@ private:
     Desktop& m_desktop;
     PhotoAlbum m_album;
     bool m_editingLocked = false;
+    bool m_showMinimised = false; // the stored placement was minimised
 
     QSplitter* m_splitter = nullptr;
     PhotoListPane* m_photoList = nullptr;
@@ -113,6 +128,7 @@ private:
     PreviewPage* m_preview = nullptr;
     SettingsPanel* m_settings = nullptr;
     GoCommand* m_go = nullptr;
+    SiteCommand* m_sites = nullptr; // File > Sites...
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_statusPanels[3] = {};
 

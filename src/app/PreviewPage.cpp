@@ -1,5 +1,6 @@
 #include "app/PreviewPage.h"
 
+#include "album/HtmlColor.h"
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
@@ -36,6 +37,7 @@ PreviewPage::PreviewPage(PhotoAlbum& album, Prompts& prompts, QWidget* parent)
     m_image->setMinimumSize(1, 1);
     // Room for the first-start hint, which the same control shows while there is no picture.
     m_image->setWordWrap(true);
+    m_image->setTextFormat(Qt::PlainText);
     m_image->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(m_image);
 
@@ -90,7 +92,9 @@ bool PreviewPage::LoadJPG(const QString& path, int quarterTurns)
     return ErrorBox::runCommand(m_prompts, [&] {
         RenderOptions options;
         options.SmoothScaling = m_album.runOptions().SmoothScaling;
-        const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square, options);
+        // Transparent parts show the album's background, as the published image will.
+        const PreviewPicture decoded = decodePreviewPicture(path, m_quality, square, options,
+                                                            colorFromColorValue(m_album.backgroundFill()));
         QImage picture = decoded.image;
         for (int turn = 0; turn < quarterTurns; ++turn)
             picture = QuarterTurnClockwise(picture);

@@ -7,25 +7,9 @@
 #include "app/GoCommand.h"
 #include "app/SiteDialog.h"
 
-#include <QAction>
-#include <QMenu>
-
 SiteCommand::SiteCommand(Prompts& prompts, GoCommand& go, QWidget& window)
     : QObject(&window), m_prompts(prompts), m_go(go), m_window(window)
 {
-    m_action = new QAction(QStringLiteral("S&ites..."), this);
-    m_action->setObjectName(QStringLiteral("mnuSites"));
-    m_action->setToolTip(QStringLiteral("Make a site of several albums, with a home page of their covers"));
-    connect(m_action, &QAction::triggered, this, &SiteCommand::open);
-}
-
-SiteCommand* SiteCommand::addTo(QMenu& menu, QAction* after, Prompts& prompts, GoCommand& go, QWidget& window)
-{
-    auto* command = new SiteCommand(prompts, go, window);
-    const QList<QAction*> actions = menu.actions();
-    const qsizetype at = actions.indexOf(after);
-    menu.insertAction(at >= 0 && at + 1 < actions.size() ? actions.at(at + 1) : nullptr, command->action());
-    return command;
 }
 
 void SiteCommand::open()

@@ -4,8 +4,6 @@
 
 class GoCommand;
 class Prompts;
-class QAction;
-class QMenu;
 class QWidget;
 
 // File > Sites...: the Sites dialog on the album folder's sites and albums; the site it gives back
@@ -17,11 +15,6 @@ class SiteCommand : public QObject
 public:
     SiteCommand(Prompts& prompts, GoCommand& go, QWidget& window);
 
-    // Puts the command into `menu` after `after`, owned by `window`.
-    static SiteCommand* addTo(QMenu& menu, QAction* after, Prompts& prompts, GoCommand& go, QWidget& window);
-
-    QAction* action() const { return m_action; }
-
 public slots:
     void open();
 
@@ -29,5 +22,4 @@ private:
     Prompts& m_prompts;
     GoCommand& m_go;
     QWidget& m_window;
-    QAction* m_action = nullptr;
 };

@@ -161,10 +161,10 @@ std::pair<QString, QString> sizePair(const QString& option, const QString& value
 {
     static const QRegularExpression pattern(QStringLiteral("^([0-9]+)x([0-9]+)$"));
     const auto match = pattern.match(value);
-    const auto inRange = [](const QString& number) {
+    const auto inRange = [&option](const QString& number) {
         bool ok = false;
         const int side = number.toInt(&ok);
-        return ok && side >= 1 && side <= GenerationRun::kMaxImageSide;
+        return ok && GenerationRun::sizeRefusal(option, side).isEmpty();
     };
     if (!match.hasMatch() || !inRange(match.captured(1)) || !inRange(match.captured(2)))
         throw UsageError{QStringLiteral("--%1 wants two whole numbers from 1 to %2, as 640x480")

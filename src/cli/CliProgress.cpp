@@ -78,8 +78,10 @@ bool CliProgress::isStopRequested()
     return CliInterrupt::isStopRequested();
 }
 
-void CliProgress::keptNotMade(const QStringList& names)
+void CliProgress::keptUnused(const QStringList& notMade, const QStringList& changedSince)
 {
-    for (const QString& name : names)
+    for (const QString& name : notMade)
         m_prompts.say(OutputFolder::notMadeMessage(name));
+    for (const QString& name : changedSince)
+        m_prompts.say(OutputFolder::changedSinceMessage(name));
 }

@@ -28,7 +28,7 @@ public:
     void imagesUpToDate(int upToDate, int images) override;
     void cleanedUp(const QStringList& trashedNames) override;
     bool isStopRequested() override;
-    void keptNotMade(const QStringList& names) override;
+    void keptUnused(const QStringList& notMade, const QStringList& changedSince) override;
 
 private:
     CliPrompts& m_prompts;

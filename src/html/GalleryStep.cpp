@@ -4,6 +4,7 @@
 #include "album/AlbumSettings.h"
 #include "album/Paths.h"
 #include "album/PhotoEntry.h"
+#include "album/TitleText.h"
 #include "html/OutputNames.h"
 
 #include <QLocale>
@@ -31,13 +32,14 @@ GallerySettings gallerySettings(const AlbumSettings& s, QSize thumbBox,
 } // namespace
 
 GalleryStep::GalleryStep(const AlbumSettings& start, QSize fullBox, QSize thumbBox,
-                         const std::optional<QString>& siteTitle)
-    : m_pages(gallerySettings(start, thumbBox, siteTitle)), m_fullBox(fullBox), m_thumbBox(thumbBox)
+                         GalleryPages::FileWriter write, const std::optional<QString>& siteTitle)
+    : m_pages(gallerySettings(start, thumbBox, siteTitle)), m_write(std::move(write)), m_fullBox(fullBox),
+      m_thumbBox(thumbBox)
 {
 }
 
-const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString& fullViewName,
-                                          ImageJobQueue& images)
+QStringList GalleryStep::planPhoto(int, const PhotoEntry& photo, const QString& fullViewName,
+                                   ImageJobQueue& images)
 {
     QSize size;
     try {
@@ -49,10 +51,11 @@ const GalleryPhoto& GalleryStep::addPhoto(const PhotoEntry& photo, const QString
     }
     GalleryPhoto planned = GalleryImages::plan(fullViewName, size, QuarterTurnsFromText(photo.QuarterTurns),
                                                m_fullBox, m_thumbBox);
-    planned.title = photo.Title;
+    // The Gallery's pages escape every title: they show the text its character references read as.
+    planned.title = TitleText::shownText(photo.Title);
     m_photos.append(planned);
     m_pages.addPhoto(planned);
-    return m_photos.last();
+    return lastPhotoFiles();
 }
 
 QStringList GalleryStep::lastPhotoFiles() const
@@ -87,9 +90,9 @@ void GalleryStep::shapeImages(ImageJobQueue::Work& work) const
     }
 }
 
-QStringList GalleryStep::writePages(const GalleryPages::FileWriter& write) const
+QStringList GalleryStep::finish(const AlbumSettings&)
 {
-    m_pages.writeTo(write);
+    m_pages.writeTo(m_write);
     QStringList names = GalleryPages::siteFileNames();
     names << OutputNames::kIndexPage;
     return names;

@@ -66,9 +66,14 @@ public:
     }
     // After a completed run, the clean-up moved these files of the output folder to the trash.
     virtual void cleanedUp(const QStringList& trashedNames) { Q_UNUSED(trashedNames); }
-    // After that clean-up: these unused files were kept because the program did not make them
-    // (no run of this user wrote them there, or they were changed since).
-    virtual void keptNotMade(const QStringList& names) { Q_UNUSED(names); }
+    // After that clean-up: these unused files were kept because the program did not make them (no
+    // run of this user wrote them there), and these because they were changed since a run made
+    // them. Called when either list holds a name.
+    virtual void keptUnused(const QStringList& notMade, const QStringList& changedSince)
+    {
+        Q_UNUSED(notMade);
+        Q_UNUSED(changedSince);
+    }
 
     // The stop request (Esc): cleared when a run starts, tested before every photo.
     virtual bool isStopRequested() { return false; }

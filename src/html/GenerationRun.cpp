@@ -70,14 +70,14 @@ void removeName(QStringList& names, const QString& name)
         names.removeAt(found);
 }
 
-// A size setting as a number the renderer can work with: above kMaxImageSide no JPEG can hold
-// the image, and the arithmetic of pages and canvases would overflow.
+// A size setting as a number the renderer can work with (GenerationRun::sizeRefusal).
 std::optional<int> imageSide(const QString& text, const QString& setting, QString& refusal)
 {
     const int value = requireInt(text);
-    if (value > GenerationRun::kMaxImageSide) {
+    const QString refused = GenerationRun::sizeRefusal(setting, value);
+    if (!refused.isEmpty()) {
         if (refusal.isEmpty())
-            refusal = GenerationRun::sizeTooLargeMessage(setting, value);
+            refusal = refused;
         return std::nullopt;
     }
     return value;
@@ -113,6 +113,22 @@ GenerationRun::GenerationRun(PhotoAlbum& album, GenerationHost& host, Generation
         if (!m_options.derivedRenderer)
             m_options.derivedRenderer = RenderDerivedImages;
     }
+}
+
+QString GenerationRun::sizeRefusal(const QString& setting, int value)
+{
+    if (value < 1)
+        return sizeTooSmallMessage(setting, value);
+    if (value > kMaxImageSide)
+        return sizeTooLargeMessage(setting, value);
+    return {};
+}
+
+QString GenerationRun::sizeTooSmallMessage(const QString& setting, int value)
+{
+    return QStringLiteral("The %1 of %2 pixels is too small: sizes must be at least 1 pixel.")
+        .arg(setting)
+        .arg(value);
 }
 
 QString GenerationRun::sizeTooLargeMessage(const QString& setting, int value)
@@ -172,26 +188,42 @@ struct GenerationRun::Overwrite
     bool skipThumb = false;
 };
 
-// Builds the pages from the photos' cells in photo order and writes each page once its photos are
-// in place; the SlideShow style's one page is written at the end. Takes the names of the pages it
-// writes off the list of extra files.
-class GenerationRun::PageAssembler
+// The four styles of plain pages: builds the pages from the photos' cells in photo order and writes
+// each page once its photos are in place; the Frame style's frameset and empty page come first, the
+// SlideShow style's one page at the end. Their photos' images are the full view and the thumbnail.
+class GenerationRun::PageAssembler final : public RunStyle
 {
 public:
     using PageWriter = std::function<void(const PageText& page, const QString& name)>;
 
-    PageAssembler(const Plan& plan, QStringList& extraFiles, PageWriter write)
-        : m_plan(plan), m_extraFiles(extraFiles), m_write(std::move(write)), m_perPage(plan.cols * plan.rows),
+    PageAssembler(const Plan& plan, PageWriter write)
+        : m_plan(plan), m_write(std::move(write)), m_perPage(plan.cols * plan.rows),
           m_pageCount(int((plan.count() + m_perPage - 1) / m_perPage)),
           m_head(plan.style == AlbumStyle::SlideShow ? SlideShowHead(plan.count())
                                                      : PageHead(plan.title, plan.colours, plan.face))
     {
     }
 
-    // Adds photo `v` (from 1). `linkName` is its full view's name, empty for a cell without a link.
-    void addPhoto(int v, const QString& linkName, const QString& thumbName, const QString& caption,
-                  ImageJobQueue& images)
+    QStringList start() override
     {
+        if (m_plan.style != AlbumStyle::Frame)
+            return {};
+        m_write(PageText(FramesetPage(m_plan.title, m_plan.thumbWidth,
+                                      linkSafe(OutputFileName(m_plan.photos.first().SourcePath)))),
+                kIndexPage);
+        m_write(PageText(EmptyPage()), kFullViewPage);
+        return {kIndexPage, kFullViewPage};
+    }
+
+    QStringList planPhoto(int, const PhotoEntry&, const QString&, ImageJobQueue&) override { return {}; }
+    void shapeImages(ImageJobQueue::Work&) const override {}
+
+    QStringList placePhoto(int v, const PhotoEntry& photo, bool fullViewKept, const AlbumSettings& now,
+                           ImageJobQueue& images) override
+    {
+        const QString fullName = OutputFileName(photo.SourcePath);
+        const QString thumbName = thumbnailName(fullName);
+        const QString caption = now.Captions ? photo.Title : QString();
         if (m_pageStart) {
             m_pageText = PageText(m_head);
             ++m_page;
@@ -201,39 +233,42 @@ public:
             m_pageText.add(SlidePictureLine(v - 1));
             m_pageText.add(SlideSourceLine(v - 1, linkSafe(thumbName)), PageText::Context::ScriptString);
             m_pageText.add(SlideCaptionLine(v - 1, caption), PageText::Context::ScriptString);
-            return;
+            return {};
         }
+        // Without full views the cell has no link; a skipped photo keeps its link.
+        const bool linked = m_plan.fullView != FullView::None || fullViewKept;
         const bool pageEnd = v % m_perPage == 0 || v == m_plan.count();
         const bool rowEnd = v % m_plan.cols == 0 || v == m_plan.count();
         if (m_rowStart) {
             m_pageText.add(kRowOpen);
             m_rowStart = false;
         }
-        m_pageText.add(
-            ThumbnailCell(linkSafe(linkName), linkSafe(thumbName), caption, m_plan.shadows, m_plan.face));
+        m_pageText.add(ThumbnailCell(linked ? linkSafe(fullName) : QString(), linkSafe(thumbName), caption,
+                                     m_plan.shadows, m_plan.face));
         if (rowEnd) {
             m_pageText.add(kRowClose);
             m_rowStart = true;
         }
         if (pageEnd)
-            endPage(images);
+            return {endPage(images)};
+        return {};
     }
 
     // The SlideShow page, with the title, captions switch and interval of the settings at the end
     // of the run.
-    void finish(const AlbumSettings& end)
+    QStringList finish(const AlbumSettings& end) override
     {
         if (m_plan.style != AlbumStyle::SlideShow)
-            return;
+            return {};
         const QString firstThumb = linkSafe(thumbnailName(OutputFileName(m_plan.photos.first().SourcePath)));
         m_pageText.add(SlideShowBody(end.Title, firstThumb, m_plan.colours, m_plan.face, end.Captions,
                                      end.SlideshowDelay));
         m_write(m_pageText, m_plan.firstPageName);
-        removeName(m_extraFiles, m_plan.firstPageName);
+        return {m_plan.firstPageName};
     }
 
 private:
-    void endPage(ImageJobQueue& images)
+    QString endPage(ImageJobQueue& images)
     {
         m_pageText.add(kGridClose);
         if (m_pageCount > 1) {
@@ -246,12 +281,11 @@ private:
         // before its page.
         images.afterLastPhoto(
             [finished = m_pageText, pageName, write = m_write] { write(finished, pageName); });
-        removeName(m_extraFiles, pageName);
         m_pageStart = true;
+        return pageName;
     }
 
     const Plan& m_plan;
-    QStringList& m_extraFiles;
     const PageWriter m_write;
     const qint64 m_perPage;
     const int m_pageCount;
@@ -297,19 +331,18 @@ RunEnding GenerationRun::run()
         record.save();
         RenderRecord::removeRecordsOfMissingFolders();
     });
-    const auto writePage = [&plan, &record](const PageText& page, const QString& name) {
-        record.noteWritten(name, {}, page.writeTo(plan.handle, name));
+    setUpStyle(plan);
+    // What the style writes is the site's, not an extra file for the clean-up.
+    const auto keep = [&extraFiles](const QStringList& names) {
+        for (const QString& name : names)
+            removeName(extraFiles, name);
     };
-    setUpStyle(plan, extraFiles, writePage);
+    const std::unique_ptr<RunStyle> style = makeStyle(plan, record);
+    keep(style->start());
     ImageJobQueue images(m_options.renderer, m_options.derivedRenderer, m_options.jobs,
                          [this] { m_host.keepResponsive(); });
     images.writeInto(plan.handle);
     images.useRecord(record, !m_options.fullRender);
-    PageAssembler pages(plan, extraFiles, writePage);
-    std::optional<GalleryStep> gallery;
-    if (plan.style == AlbumStyle::Gallery)
-        gallery.emplace(m_album.settings(), QSize(plan.fullWidth, plan.fullHeight),
-                        QSize(plan.thumbWidth, plan.thumbHeight), m_options.siteTitle);
     // Shows photo `v` and tests for a stop: Esc pressed while earlier photos are made stops the
     // run before this one.
     const auto showPhoto = [&](int v) {
@@ -340,28 +373,18 @@ RunEnding GenerationRun::run()
         if (plan.fullView != FullView::None)
             removeName(extraFiles, fullName);
         removeName(extraFiles, thumbName);
-        if (gallery) {
-            gallery->addPhoto(photo, fullName, images);
-            for (const QString& name : gallery->lastPhotoFiles())
-                removeName(extraFiles, name);
-        }
+        keep(style->planPhoto(v, photo, fullName, images));
 
         const std::optional<Overwrite> overwrite = decideOverwrite(images, plan, fullName, thumbName);
         if (!overwrite)
             return endOfRun.end(RunEnding::Stopped);
         const AlbumSettings now = m_album.settings();
         ImageJobQueue::Work work = photoImages(plan, photo, *overwrite, now);
-        if (gallery) {
-            if (!overwrite->skipFull)
-                gallery->shapeImages(work);
-            startImages(images, std::move(work));
-            continue;
-        }
+        // A full view kept by the policy keeps the photo's other images too.
+        if (!overwrite->skipFull)
+            style->shapeImages(work);
         startImages(images, std::move(work));
-        // Without full views the cell has no link; a skipped photo keeps its link.
-        const bool linked = plan.fullView != FullView::None || overwrite->skipFull;
-        pages.addPhoto(v, linked ? fullName : QString(), thumbName, now.Captions ? photo.Title : QString(),
-                       images);
+        keep(style->placePhoto(v, photo, overwrite->skipFull, now, images));
     }
     for (int v = 1; largestFirst && v <= plan.count(); ++v) {
         if (!showPhoto(v)) {
@@ -371,14 +394,7 @@ RunEnding GenerationRun::run()
         images.putInPlaceThrough(v - 1);
     }
     images.finishAll();
-    pages.finish(m_album.settings());
-    if (gallery) {
-        const auto writeFile = [&plan, &record](const QString& name, const QByteArray& bytes) {
-            record.noteWritten(name, {}, PageText::writeBytes(plan.handle, name, bytes));
-        };
-        for (const QString& name : gallery->writePages(writeFile))
-            removeName(extraFiles, name);
-    }
+    keep(style->finish(m_album.settings()));
 
     endOfRun.end(RunEnding::Completed);
     if (!m_options.fullRender && images.imageCount() > 0)
@@ -448,8 +464,23 @@ bool GenerationRun::passChecks(Plan& plan, std::optional<OutputFolderLock>& lock
     return true;
 }
 
-void GenerationRun::setUpStyle(Plan& plan, QStringList& extraFiles,
-                               const std::function<void(const PageText&, const QString&)>& writePage) const
+std::unique_ptr<RunStyle> GenerationRun::makeStyle(const Plan& plan, RenderRecord& record) const
+{
+    if (plan.style == AlbumStyle::Gallery) {
+        const auto writeFile = [&plan, &record](const QString& name, const QByteArray& bytes) {
+            record.noteWritten(name, {}, PageText::writeBytes(plan.handle, name, bytes));
+        };
+        return std::make_unique<GalleryStep>(m_album.settings(), QSize(plan.fullWidth, plan.fullHeight),
+                                             QSize(plan.thumbWidth, plan.thumbHeight), writeFile,
+                                             m_options.siteTitle);
+    }
+    const auto writePage = [&plan, &record](const PageText& page, const QString& name) {
+        record.noteWritten(name, {}, page.writeTo(plan.handle, name));
+    };
+    return std::make_unique<PageAssembler>(plan, writePage);
+}
+
+void GenerationRun::setUpStyle(Plan& plan) const
 {
     switch (plan.style) {
     case AlbumStyle::ContactSheet:
@@ -460,12 +491,6 @@ void GenerationRun::setUpStyle(Plan& plan, QStringList& extraFiles,
         plan.firstPageName = kFirstFramePage;
         // The leading space tells the page head to open links in the frameset's right frame.
         plan.title.prepend(QLatin1Char(' '));
-        writePage(PageText(FramesetPage(plan.title, plan.thumbWidth,
-                                        linkSafe(OutputFileName(plan.photos.first().SourcePath)))),
-                  kIndexPage);
-        removeName(extraFiles, kIndexPage);
-        writePage(PageText(EmptyPage()), kFullViewPage);
-        removeName(extraFiles, kFullViewPage);
         break;
     case AlbumStyle::PhotoStack:
         plan.cols = 1;
@@ -583,8 +608,8 @@ void GenerationRun::finishCompletedRun(const Plan& plan, const QStringList& extr
     // Only what a run of this user made in this folder, unchanged since, goes to the trash.
     const auto result = OutputFolder::RecycleFiles(*plan.handle, extraFiles, record, m_host.desktop());
     m_host.cleanedUp(result.trashed);
-    if (!result.notMade.isEmpty())
-        m_host.keptNotMade(result.notMade);
+    if (!result.notMade.isEmpty() || !result.changedSince.isEmpty())
+        m_host.keptUnused(result.notMade, result.changedSince);
     if (!result.kept.isEmpty())
         m_host.prompts().notify(OutputFolder::keptFilesMessage(result.kept));
 }

@@ -2,10 +2,12 @@
 
 #include "html/GenerationHost.h"
 #include "html/ImageJobQueue.h"
+#include "html/RunStyle.h"
 
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class OutputFolderLock;
@@ -51,6 +53,12 @@ public:
 
     // The largest width or height of an image: what a JPEG file can hold.
     static constexpr int kMaxImageSide = 65500;
+    // Why the size setting named `setting` cannot be made, or an empty text when it can: an image
+    // side is 1 to kMaxImageSide pixels (below, the renderer would make 1-pixel images; above, no
+    // JPEG can hold it and the arithmetic of pages and canvases would overflow). The one rule for
+    // sizes from the window, the command line and album files.
+    static QString sizeRefusal(const QString& setting, int value);
+    static QString sizeTooSmallMessage(const QString& setting, int value);
     static QString sizeTooLargeMessage(const QString& setting, int value);
     // A slide takes the whole thumbnail box whatever its photo: one that needs more memory than
     // images may use at once is refused before anything is made.
@@ -67,10 +75,11 @@ private:
     // meets them, the folder created when asked and locked for the run.
     Plan readPlan(QVector<PhotoEntry> photos) const;
     bool passChecks(Plan& plan, std::optional<OutputFolderLock>& lock);
-    // The grid, the first page's name and how full views are made; the Frame style's fixed pages,
-    // written by `writePage`.
-    void setUpStyle(Plan& plan, QStringList& extraFiles,
-                    const std::function<void(const PageText&, const QString&)>& writePage) const;
+    // The grid, the first page's name and how full views are made.
+    void setUpStyle(Plan& plan) const;
+    // The style's pages, images and files: the Gallery's, or the plain pages of the other four.
+    // What it writes is noted in `record`.
+    std::unique_ptr<RunStyle> makeStyle(const Plan& plan, RenderRecord& record) const;
     // The overwrite policy for one photo, its questions asked; nothing when the person cancels.
     std::optional<Overwrite> decideOverwrite(ImageJobQueue& images, const Plan& plan, const QString& fullName,
                                              const QString& thumbName);

@@ -136,7 +136,7 @@ RecycleResult RecycleFiles(const FolderHandle& folder, const QStringList& names,
     RecycleResult result;
     for (const QString& name : names) {
         if (!record.isMade(name))
-            result.notMade.append(name);
+            (record.lists(name) ? result.changedSince : result.notMade).append(name);
         else
             (desktop.moveToTrash(folder, name) ? result.trashed : result.kept).append(name);
     }
@@ -190,6 +190,11 @@ QString keptFilesMessage(const QStringList& names)
 QString notMadeMessage(const QString& name)
 {
     return QStringLiteral("kept, not made by this program: %1").arg(MessageText::escaped(name));
+}
+
+QString changedSinceMessage(const QString& name)
+{
+    return QStringLiteral("kept, changed since this program made it: %1").arg(MessageText::escaped(name));
 }
 
 bool SendToRecycleBin(const QString& path, Desktop& desktop)

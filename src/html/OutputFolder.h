@@ -26,13 +26,14 @@ QStringList ListFolderFiles(const QString& folder);
 QStringList ListFolderFiles(const FolderHandle& folder);
 
 // What the clean-up did: the names it moved to the trash, those the trash did not take, and
-// those it did not offer the trash because the program did not make them; both of the last stay
-// in the folder.
+// those it did not offer the trash because the program did not make them, or made them and they
+// were changed since; all but the first stay in the folder.
 struct RecycleResult
 {
     QStringList trashed;
     QStringList kept;
     QStringList notMade;
+    QStringList changedSince;
 };
 
 // Moves each named file of the folder to the trash, in list order.
@@ -51,8 +52,10 @@ QString cleanUpRefusal(const QString& folder);
 QString cleanUpRefusal(const FolderHandle& folder);
 QString cleanUpSkippedMessage(const QString& reason);
 QString keptFilesMessage(const QStringList& names);
-// What the command line says of each unused file it kept because the program did not make it.
+// What the command line says of each unused file it kept because the program did not make it,
+// and of each it kept because it was changed since the program made it.
 QString notMadeMessage(const QString& name);
+QString changedSinceMessage(const QString& name);
 
 // Moves one file to the trash, from where it can be restored; true on success.
 bool SendToRecycleBin(const QString& path, Desktop& desktop);

@@ -51,6 +51,12 @@ QString linkSafe(const QString& fileName)
         else
             safe += c;
     }
+    // A colon before any slash makes the link an address with a scheme ("javascript:..."); in
+    // front of "./" it stays a file of this folder.
+    const qsizetype colon = safe.indexOf(QLatin1Char(':'));
+    const qsizetype slash = safe.indexOf(QLatin1Char('/'));
+    if (colon >= 0 && (slash < 0 || colon < slash))
+        safe.prepend(QStringLiteral("./"));
     return safe;
 }
 

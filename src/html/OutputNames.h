@@ -27,7 +27,8 @@ inline const QString kFullViewPage = QStringLiteral("fullview.htm");
 
 // A file name as it stands in an href, src or script string: the characters that would end the
 // attribute or string, or change the link's meaning ('%', '#', '?', '"', '&', '\' and control
-// characters), percent-encoded; all else as on disk.
+// characters), percent-encoded; all else as on disk. A name with a colon before any slash, which
+// would read as an address with a scheme, is written "./" + name.
 QString linkSafe(const QString& fileName);
 
 } // namespace OutputNames

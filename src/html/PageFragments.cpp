@@ -1,5 +1,7 @@
 #include "html/PageFragments.h"
 
+#include "album/TitleText.h"
+
 #include "KorvelsVersion.h"
 
 namespace PageFragments {
@@ -21,6 +23,41 @@ QString pageLink(int page, const QString& firstPageName)
 }
 
 } // namespace
+
+QString scriptStringText(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case u'"':
+            escaped += QStringLiteral("\\\"");
+            break;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case 0x2028:
+            escaped += QStringLiteral("\\u2028");
+            break;
+        case 0x2029:
+            escaped += QStringLiteral("\\u2029");
+            break;
+        case u'<':
+            // "</script>" would end the script, "<!--" and "<script" change how the page reads it.
+            escaped += QStringLiteral("\\x3C");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 QString trimmedTitle(const QString& title)
 {
@@ -191,14 +228,16 @@ QString SlidePictureLine(int index)
 
 QString SlideSourceLine(int index, const QString& thumbName)
 {
-    return QStringLiteral("pic[") + QString::number(index) + QStringLiteral("].src = \"") + thumbName +
-           QStringLiteral("\";");
+    return QStringLiteral("pic[") + QString::number(index) + QStringLiteral("].src = \"") +
+           scriptStringText(thumbName) + QStringLiteral("\";");
 }
 
 QString SlideCaptionLine(int index, const QString& caption)
 {
-    return QStringLiteral("talk[") + QString::number(index) + QStringLiteral("] = \"") + caption +
-           QStringLiteral("\";");
+    // The text box shows the caption as text: its character references are read, and nothing of
+    // it may end the string.
+    return QStringLiteral("talk[") + QString::number(index) + QStringLiteral("] = \"") +
+           scriptStringText(TitleText::shownText(caption)) + QStringLiteral("\";");
 }
 
 } // namespace PageFragments

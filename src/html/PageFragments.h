@@ -3,9 +3,10 @@
 #include <QString>
 
 // The fixed texts of the album's web pages and the fragments that join them with album values.
-// Every fragment returns one piece of page text; values are inserted exactly as given (titles and
-// captions are the user's own markup). Which fragment goes where is the generation run's
-// business. No state, no side effects.
+// Every fragment returns one piece of page text; values are inserted into markup exactly as given
+// (titles and captions are the user's own markup), and into the slide show's script strings
+// escaped for the string. Which fragment goes where is the generation run's business. No state,
+// no side effects.
 namespace PageFragments {
 
 // The page title's trimming: characters with codes 0 to 32 removed at both ends (QString::trimmed
@@ -39,7 +40,15 @@ QString SlideShowHead(int photoCount);
 QString SlideShowBody(const QString& title, const QString& firstThumbName, const PageColours& colours,
                       const QString& fontFace, bool captionsOn, const QString& intervalText);
 
-// The three script lines of one slide; each is a piece of its own. `index` counts from 0.
+// `text` as it stands between the double quotes of a script string: backslash, double quote,
+// line ends and the line and paragraph separators as escapes, and '<' as "\x3C", so that no text
+// ends the string or the script.
+QString scriptStringText(const QString& text);
+
+// The three script lines of one slide; each is a piece of its own. `index` counts from 0. The
+// thumbnail name and the caption go into script strings (scriptStringText); the caption, a
+// title, as the text its character references stand for (TitleText::shownText), since the text
+// box that shows it reads no markup.
 QString SlidePictureLine(int index);
 QString SlideSourceLine(int index, const QString& thumbName);
 QString SlideCaptionLine(int index, const QString& caption);

@@ -218,11 +218,12 @@ bool RenderRecord::save() const
     const QString name = recordName(m_canonical);
     const QString path = PrivateFolder::cacheFolder() + QLatin1Char('/') + name;
 
-    // Entries of files that are gone or were changed since describe nothing any more: the
-    // record stays as large as the folder's files, not as all the names it ever held.
+    // Entries of files that are gone describe nothing any more: the record stays as large as the
+    // folder's files, not as all the names it ever held. A file changed since keeps its entry,
+    // whose stamp no longer holds, so that later runs still know the program once made it.
     QStringList names;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (it->stamp == m_folder->stamp(it.key()))
+        if (m_folder->stamp(it.key()).isValid())
             names.append(it.key());
     }
     std::sort(names.begin(), names.end());

@@ -42,6 +42,9 @@ public:
     // True when a run of this user wrote the file `name` into this folder and it has not changed
     // since.
     bool isMade(const QString& name) const;
+    // True when a run of this user wrote a file `name` into this folder, whether or not it has
+    // changed since: with isMade, tells a file the person changed from one the program never made.
+    bool lists(const QString& name) const { return m_entries.contains(name); }
     // The run has just renamed the file made from `key` into place as `name`; `stamp` is the
     // stamp of the file it wrote, or, when invalid, whatever is at `name` now. An empty key
     // (a page, or unknown inputs) notes the file as made, never as up to date.

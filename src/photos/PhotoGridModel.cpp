@@ -1,10 +1,12 @@
 #include "photos/PhotoGridModel.h"
 
 #include "album/PhotoAlbum.h"
+#include "album/TitleText.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -31,6 +33,10 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const
     const PhotoEntry& entry = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        // A title shows as a visitor reads it; the editor takes it as the markup it is.
+        if (index.column() == TitleColumn)
+            return TitleText::shownText(entry.Title);
+        [[fallthrough]];
     case Qt::EditRole:
         switch (index.column()) {
         case SourcePathColumn:
@@ -50,8 +56,10 @@ QVariant PhotoGridModel::data(const QModelIndex& index, int role) const
         }
         break;
     case Qt::ToolTipRole:
+        // Qt reads a tool tip as markup when it looks like some; a path is text, so it goes in
+        // escaped.
         if (index.column() == TitleColumn && entry.isPhoto())
-            return entry.SourcePath;
+            return Qt::convertFromPlainText(entry.SourcePath, Qt::WhiteSpaceNoWrap);
         break;
     default:
         break;

@@ -11,7 +11,9 @@ class PhotoAlbum;
 
 // The photo grid's view of an album's photo list: one row per PhotoEntry, four columns (path,
 // marker, title, quarter turns). The marker column shows the photo icon on rows that hold a
-// photo; the title of a photo can be edited in place, which does not mark the album changed.
+// photo; the title of a photo shows the text its character references stand for
+// (TitleText::shownText) and is edited in place as the markup it is, which does not mark the
+// album changed.
 // Follows the album's photosChanged signal with the rows that really were inserted, removed or
 // changed, so that views keep their selection, scroll position and open editors on the right
 // photos.

@@ -5,6 +5,7 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "album/Prompts.h"
+#include "album/TitleText.h"
 #include "render/ExifOrientation.h"
 #include "render/PhotoDecoder.h"
 #include "render/PhotoFacts.h"
@@ -39,7 +40,7 @@ void placePhoto(QVector<PhotoEntry>& photos, const QString& path, CameraOrientat
     if (titles == TitleSource::Description) {
         const QString description = PhotoFactsReader::readFromFile(path).description;
         if (!description.isEmpty())
-            entry.Title = description;
+            entry.Title = TitleText::fromText(description);
     }
     if (orientation == CameraOrientation::Apply) {
         // No turn stays an empty cell, as for a photo added without its orientation.
@@ -153,7 +154,7 @@ int addPaths(PhotoAlbum& album, const QStringList& paths, QStringList refused, P
 
 QString titleForPath(const QString& path)
 {
-    return Paths::fileNamePart(path);
+    return TitleText::fromText(Paths::fileNamePart(path));
 }
 
 bool isPhotoFileName(const QString& name)
@@ -253,7 +254,7 @@ void sortByTitle(PhotoAlbum& album, SortOrder order)
     std::vector<QCollatorSortKey> keys;
     keys.reserve(photos.size());
     for (const PhotoEntry& entry : photos)
-        keys.push_back(collator.sortKey(entry.Title));
+        keys.push_back(collator.sortKey(TitleText::shownText(entry.Title)));
 
     // A stable sort gives exactly the order of repeated exchanges of neighbours that sort the
     // wrong way round: equal titles are never exchanged.
@@ -271,7 +272,7 @@ bool sortByDateTaken(PhotoAlbum& album)
     std::vector<QDateTime> dates;
     dates.reserve(size_t(photos.size()));
     for (const PhotoEntry& entry : photos)
-        dates.push_back(dateTaken(entry.SourcePath));
+        dates.push_back(dateTaken(entry.filePath()));
     const bool moved = stableSortRows(album, [&](int a, int b) {
         const QDateTime& first = dates[size_t(a)];
         const QDateTime& second = dates[size_t(b)];

@@ -24,7 +24,8 @@ enum class CameraOrientation
     Apply
 };
 
-// What a photo being added is titled with.
+// What a photo being added is titled with. Either is text, never markup: the title shows it as
+// it is (TitleText::fromText).
 enum class TitleSource
 {
     FileName,    // its file name
@@ -82,9 +83,9 @@ enum class SortOrder
     Descending
 };
 
-// Sorts the rows by title with the user's locale collation, case-sensitively (lower case "a"
-// before upper case "B"). Equal titles keep their order; the selection follows its photo. The
-// album is not marked changed.
+// Sorts the rows by title as the list shows it (TitleText::shownText) with the user's locale collation,
+// case-sensitively (lower case "a" before upper case "B"). Equal titles keep their order; the selection
+// follows its photo. The album is not marked changed.
 void sortByTitle(PhotoAlbum& album, SortOrder order);
 
 // Sort by Date Taken: orders the rows by when each photo was taken (dateTaken), earliest first;
@@ -101,7 +102,7 @@ QDateTime dateTaken(const QString& path);
 // left alone. Marks the album changed when anything was removed; returns how many rows went.
 int removeDuplicatePhotos(PhotoAlbum& album);
 
-// The title a new photo gets: its file name with extension.
+// The title a new photo gets: one that shows its file name with extension.
 QString titleForPath(const QString& path);
 
 } // namespace PhotoList

@@ -49,9 +49,11 @@ QString messageOf(const heif_error& error)
         return QStringLiteral("no decoder for this kind of HEIF image");
     if (error.code == heif_error_Memory_allocation_error)
         return QStringLiteral("not enough memory to decode the image");
-    const QString detail = QString::fromUtf8(error.message ? error.message : "");
+    // The library's words may end in a line break, or hold one, which would break the line of
+    // the message around them.
+    const QString detail = QString::fromUtf8(error.message ? error.message : "").simplified();
     if (error.code == heif_error_Unsupported_feature || error.code == heif_error_Unsupported_filetype)
-        return QStringLiteral("unsupported HEIF file (%1)").arg(detail);
+        return QStringLiteral("HEIF file not supported (%1)").arg(detail);
     return QStringLiteral("damaged HEIF file (%1)").arg(detail);
 }
 
@@ -68,8 +70,9 @@ struct HeifDecoder::Private
     bool decoded = false;
     bool reserves = true; // the decoder reserves its memory itself
     QSize size;
-    QSize coded;       // the largest picture its decoder makes: the image's own, or one it is made from
-    bool grid = false; // a grid or an overlay: its picture is pasted from others
+    // The most pixels the HEIF library holds at once to make the picture: a grid's or an
+    // overlay's picture beside the tile being decoded into it, at every depth, and the alpha.
+    qint64 heaviestPixels = 0;
     bool alpha = false;
     int bits = 8;
     std::shared_ptr<const ColourTransform> transform;
@@ -209,14 +212,12 @@ void HeifDecoder::setBackground(QColor background)
 
 qint64 HeifDecoder::planeBytes() const
 {
-    // The decoded planes, held at once: the YCbCr picture at its coded size (or a grid's whole
-    // picture, its tiles pasted in, beside the largest tile at its coded size), then its
-    // interleaved RGB, both at the sample size of the picture's depth; and room for the codec's
-    // own state.
+    // The decoded planes, held at once: the pictures the HEIF library makes along the heaviest
+    // chain of derivation (HeifGridLayout), then the interleaved RGB of the image, both at the
+    // sample size of the picture's depth; and room for the codec's own state.
     const Private& p = *d;
     const qint64 pixels = qint64(p.size.width()) * p.size.height();
-    const qint64 codedPixels = qint64(p.coded.width()) * p.coded.height();
-    const qint64 decodedPixels = p.grid ? pixels + codedPixels : std::max(pixels, codedPixels);
+    const qint64 decodedPixels = std::max(pixels, p.heaviestPixels);
     const qint64 sample = p.deep() ? 2 : 1;
     return 16 * 1024 * 1024 + decodedPixels * sample * (p.alpha ? 4 : 3) + pixels * p.bytesPerPixel();
 }
@@ -233,31 +234,27 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
     Private& p = *d;
     if (p.headerRead || !p.file.isOpen())
         fail(QStringLiteral("the header was already read"));
+    if (!isHeifHead(p.file.peek(12)))
+        fail(QStringLiteral("not a HEIF file"));
     p.context = heif_context_alloc();
     if (!p.context)
         fail(QStringLiteral("not enough memory to read the file"));
     heif_context_set_maximum_image_size_limit(p.context, kMaxSide);
     // The run decodes several photos at once already; tiles are decoded one after another.
     heif_context_set_max_decoding_threads(p.context, 0);
+    // Every picture the primary image reaches is measured from the file's own boxes first: a
+    // valid file the HEIF library would show wrong is refused before it reads anything.
+    const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(p.file);
+    if (layout.kind == HeifGridLayout::Kind::Unsupported)
+        fail(QStringLiteral("HEIF file not supported (%1)").arg(layout.problem));
     heif_error error = heif_context_read_from_reader(p.context, &kReader, &p.file, nullptr);
     if (error.code != heif_error_Ok)
         fail(messageOf(error));
     error = heif_context_get_primary_image_handle(p.context, &p.handle);
     if (error.code != heif_error_Ok)
         fail(messageOf(error));
-    // A grid's picture, or an overlay's canvas, is made at the size of its own layout, which
-    // must then be the image's: every check below holds the image's size.
-    const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(p.file);
     if (layout.kind == HeifGridLayout::Kind::Unreadable)
-        fail(QStringLiteral("damaged HEIF file (its image list or coding setup cannot be read)"));
-    p.grid = layout.kind == HeifGridLayout::Kind::Grid || layout.kind == HeifGridLayout::Kind::Overlay;
-    if (p.grid && layout.size != QSize(heif_image_handle_get_ispe_width(p.handle),
-                                       heif_image_handle_get_ispe_height(p.handle)))
-        fail(QStringLiteral("damaged HEIF file (its %1 of %2 x %3 is not the size of the image)")
-                 .arg(layout.kind == HeifGridLayout::Kind::Grid ? QStringLiteral("grid")
-                                                                : QStringLiteral("overlay"))
-                 .arg(layout.size.width())
-                 .arg(layout.size.height()));
+        fail(QStringLiteral("damaged HEIF file (%1)").arg(layout.problem));
     p.size = QSize(heif_image_handle_get_width(p.handle), heif_image_handle_get_height(p.handle));
     if (p.size.width() <= 0 || p.size.height() <= 0)
         fail(QStringLiteral("damaged HEIF file (the image has no size)"));
@@ -271,21 +268,28 @@ void HeifDecoder::readHeader(JpegDecoder::Memory memory)
                coded.height() <= qint64(declared.height()) + kCodedMargin;
     };
     for (const HeifGridLayout::Picture& picture : layout.pictures) {
-        const QSize coded = picture.coded;
-        if (coded.isEmpty())
-            continue;
-        if (!picture.declared.isEmpty() && !fits(coded, picture.declared) &&
-            !fits(coded, picture.declared.transposed()))
+        const QSize made = picture.made;
+        const bool derived = picture.type == "grid" || picture.type == "iovl";
+        // A grid's picture, or an overlay's canvas, is made at the size of its own layout, which
+        // must then be the size it declares, as the image's size is.
+        if (derived && !picture.declared.isEmpty() && made != picture.declared)
+            fail(QStringLiteral("damaged HEIF file (its %1 of %2 x %3 is not the size of the image)")
+                     .arg(picture.type == "grid" ? QStringLiteral("grid") : QStringLiteral("overlay"))
+                     .arg(made.width())
+                     .arg(made.height()));
+        const bool coded = picture.type == "hvc1" || picture.type == "av01";
+        if (coded && !picture.declared.isEmpty() && !fits(made, picture.declared) &&
+            !fits(made, picture.declared.transposed()))
             fail(QStringLiteral("damaged HEIF file (its picture of %1 x %2 is coded at %3 x %4)")
                      .arg(picture.declared.width())
                      .arg(picture.declared.height())
-                     .arg(coded.width())
-                     .arg(coded.height()));
-        if (qint64(coded.width()) * coded.height() > kMaxPixels)
-            fail(QStringLiteral("image too large (%1 x %2)").arg(coded.width()).arg(coded.height()));
-        if (qint64(coded.width()) * coded.height() > qint64(p.coded.width()) * p.coded.height())
-            p.coded = coded;
+                     .arg(made.width())
+                     .arg(made.height()));
+        if (qint64(made.width()) * made.height() > kMaxPixels || made.width() >= kMaxSide ||
+            made.height() >= kMaxSide)
+            fail(QStringLiteral("image too large (%1 x %2)").arg(made.width()).arg(made.height()));
     }
+    p.heaviestPixels = layout.heaviestPixels;
     p.alpha = heif_image_handle_has_alpha_channel(p.handle) != 0;
     p.bits = std::clamp(heif_image_handle_get_luma_bits_per_pixel(p.handle), 8, 16);
     p.channels = p.alpha ? 4 : 3;

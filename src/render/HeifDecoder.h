@@ -19,11 +19,14 @@
 // The file's EXIF orientation is not applied: the HEIF boxes already turn the picture, and the
 // EXIF copy only repeats them.
 //
-// Limits, checked before anything is decoded: a declared size above kMaxPixels, a grid whose
-// own layout (HeifGridLayout) is not the declared size, an HEVC picture (the image's own, or a
-// tile or other picture it is made from) coded at a size larger than it declares by more than
-// kCodedMargin, or coded above kMaxPixels, and more memory for the decoded planes, counted at
-// the coded size, than the decoders' shared allowance (DecodeMemoryBudget) can give.
+// Limits, checked on every picture the primary image reaches (HeifGridLayout: its own, the tiles
+// of a grid, an overlay's pictures, what an `iden` shows, at any depth, and their alpha) before
+// anything is decoded: a size above kMaxPixels, a grid or overlay whose own layout is not the
+// size it declares, a coded picture (HEVC or AV1) coded larger than it declares by more than
+// kCodedMargin, derivations deeper than HeifGridLayout::kMaxDepth, and more memory for the
+// pictures held at once, counted at their coded sizes, than the decoders' shared allowance
+// (DecodeMemoryBudget) can give. Valid files the HEIF library cannot show right (an image
+// sequence, a predicted picture, data in another item or file) are refused as not supported.
 // Errors throw AlbumError naming the file.
 class HeifDecoder
 {

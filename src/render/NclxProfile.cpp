@@ -14,18 +14,17 @@ struct Curve
 Curve curveFor(int transfer)
 {
     switch (transfer) {
-    case 1:  // BT.709
-    case 6:  // BT.601
-    case 14: // BT.2020, 10 bits
-    case 15: // BT.2020, 12 bits
-        return {4, {1.0 / 0.45, 1.0 / 1.099, 0.099 / 1.099, 1.0 / 4.5, 0.081}};
     case 4: // gamma 2.2
         return {1, {2.2}};
     case 5: // gamma 2.8
         return {1, {2.8}};
     case 8: // linear
         return {1, {1.0}};
-    default: // 13 (sRGB), unspecified, and the curves that have no fixed display meaning
+    // 13 (sRGB); 1, 6, 14 and 15 (BT.709, BT.601, BT.2020), which describe how a camera codes
+    // light, not how a display shows the code: displays, browsers and the usual HEIF decoders
+    // show such pictures as sRGB, and undoing the camera's curve would brighten every shadow;
+    // unspecified, and the curves that have no fixed display meaning.
+    default:
         return {4, {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045}};
     }
 }

@@ -16,8 +16,9 @@ struct NclxColours
 
 namespace NclxProfile {
 
-// The ICC profile (matrix and tone curves) these colours describe. A transfer curve with no
-// display-referred equivalent (the PQ and HLG curves of HDR video) is taken as the sRGB curve.
+// The ICC profile (matrix and tone curves) these colours describe. The camera curves of video
+// (BT.709, BT.601, BT.2020) are shown as a display shows them, through the sRGB curve, as is a
+// transfer curve with no display-referred equivalent (the PQ and HLG curves of HDR video).
 // Empty when the chromaticities do not make a profile.
 QByteArray iccFor(const NclxColours& colours);
 

@@ -13,7 +13,14 @@ PhotoFormat photoFormatOf(const QString& path)
     } catch (...) {
         return PhotoFormat::Jpeg;
     }
-    return HeifDecoder::isHeifHead(file.read(12)) ? PhotoFormat::Heif : PhotoFormat::Jpeg;
+    const QByteArray head = file.read(12);
+    if (HeifDecoder::isHeifHead(head))
+        return PhotoFormat::Heif;
+    // A file named as a HEIF photo that is no JPEG either is refused as the HEIF file it claims
+    // to be, not as a JPEG it never claimed to be.
+    if (isHeifFileName(path) && !head.startsWith("\xFF\xD8"))
+        return PhotoFormat::Heif;
+    return PhotoFormat::Jpeg;
 }
 
 bool isHeifFileName(const QString& name)

@@ -20,7 +20,8 @@ enum class PhotoFormat
 };
 
 // The format of the file at `path` by its first bytes; Jpeg when it cannot be read (the decoder
-// then reports why).
+// then reports why). A file named ".heic" or ".heif" that is no JPEG is Heif, so that what is
+// wrong with it is said of a HEIF file.
 PhotoFormat photoFormatOf(const QString& path);
 
 // Whether a file name is that of a HEIF photo: ".heic" or ".heif" in any letter case. Decides

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 PreviewPicture decodePreviewPicture(const QString& path, int previewQuality, int square,
-                                    const RenderOptions& options)
+                                    const RenderOptions& options, QColor background)
 {
     const int quality = std::clamp(previewQuality, 0, 2);
-    PhotoDecoder decoder(path);
+    PhotoDecoder decoder(path, background);
     // The quality is also the scale's exponent: 1/1, 1/2, 1/4.
     decoder.readHeader(1 << quality,
                        quality == 2 ? JpegDecoder::Idct::FloatingPoint : JpegDecoder::Idct::FastInteger);

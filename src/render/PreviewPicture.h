@@ -2,6 +2,7 @@
 
 #include "render/RenderOptions.h"
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,7 @@ struct PreviewPicture
 // photos; with smooth scaling the decoder may reduce further, never below the quality's scale in
 // detail, and the picture is area-averaged. A square of less than one pixel gives a 1 x 1
 // picture. Shares the renderer's decoder, its limits, its colour conversion and its judgement
-// of damaged files; throws AlbumError naming the file.
+// of damaged files; throws AlbumError naming the file. A transparent picture is laid on
+// `background`, as the renderer lays it on the album's background colour.
 PreviewPicture decodePreviewPicture(const QString& path, int previewQuality, int square,
-                                    const RenderOptions& options = {});
+                                    const RenderOptions& options = {}, QColor background = Qt::white);

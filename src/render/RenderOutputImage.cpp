@@ -178,7 +178,7 @@ void RenderOutputImage(const RenderRequest& request, QFile& destination)
 {
     if (request.source.isEmpty())
         return;
-    PhotoDecoder decoder(request.source, colorFromColorValue(request.background));
+    PhotoDecoder decoder(request.source, QColor(request.background));
     // Created (or emptied) before the source is decoded: a photo that fails to decode leaves an
     // empty file behind, as the run expects.
     openDestination(destination);
@@ -201,7 +201,7 @@ void RenderDerivedImages(const QString& picture, const QList<DerivedImage>& imag
     for (const DerivedImage& image : images)
         openDestination(*image.destination);
     const RenderRequest& first = images.first().request;
-    PhotoDecoder decoder(picture, colorFromColorValue(first.background));
+    PhotoDecoder decoder(picture, QColor(first.background));
     decoder.readHeader(1, JpegDecoder::Idct::FloatingPoint, JpegDecoder::Memory::HeldByCaller);
     const QSize size = decoder.headerSize();
     // The picture is decoded once, at the size of the largest image, and every image is

@@ -42,7 +42,7 @@ qint64 SlideCanvasMemory(int boxWidth, int boxHeight);
 
 // Raised with every change of the renderer that makes the same inputs give other bytes, so
 // that a record of images made by an earlier renderer is not trusted.
-constexpr int kRendererVersion = 1;
+constexpr int kRendererVersion = 2;
 // kRendererVersion with RendererLibraries().
 QByteArray RendererVersion();
 // The versions of the libraries whose arithmetic shapes the bytes: the JPEG codec, the drawing and

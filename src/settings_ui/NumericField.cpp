@@ -25,6 +25,14 @@ NumericField::NumericField(const QString& accessibleName, int maximum, Typing ty
     connect(m_spinner, &SpinButtons::clicked, this, &NumericField::showSpinnerPosition);
 }
 
+void NumericField::setMaximum(int maximum)
+{
+    if (maximum == m_spinner->maximum())
+        return;
+    m_spinner->setRange(m_spinner->minimum(), maximum);
+    moveSpinnerToText();
+}
+
 void NumericField::moveSpinnerToText()
 {
     // A text that is not a whole number leaves the spinner where it was, without a word.

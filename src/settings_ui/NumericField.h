@@ -25,6 +25,9 @@ public:
     NumericField(const QString& accessibleName, int maximum, Typing typing, QWidget* parent);
 
     SpinButtons* spinner() const { return m_spinner; }
+    // A new largest value for the spinner; its position follows the text again within the new
+    // range, so that a number the old range cut off is where the arrows start.
+    void setMaximum(int maximum);
 
 signals:
     // A typed character was refused; the text is unchanged.

@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 // A numeric field of the style and size group: its place in the group's grid, its names, its
 // largest value, its show-and-hide group and the setting it edits.
@@ -134,10 +136,16 @@ const struct
     {"Label5", "Edit5", "ColorDrop5", "Page Background", &AlbumSettings::BackColor},
 };
 
-const QString kCleanUpWarning =
-    QStringLiteral("Selecting this option will send to the Recycle Bin delete all of the \"extra\" files\r\n"
-                   "located in your OUTPUT FOLDER.\r\n\r\n"
-                   "\"Extra Files\" would be any file not directly used by this specific album.");
+// What the clean-up does: only files this program made in the folder, unchanged since, go to
+// the trash; the others are kept and named after the run.
+const QString kCleanUpWarning = QStringLiteral(
+    "Selecting this option will move to the trash the \"extra\" files in your OUTPUT FOLDER\r\n"
+    "that this program made there and that have not changed since.\r\n\r\n"
+    "\"Extra Files\" would be any file not directly used by this specific album.\r\n"
+    "Files this program did not make, or that were changed since, are kept; the status bar "
+    "names them after the run.");
+const QString kCleanUpHint = QStringLiteral("After a run, moves to the trash the unused files this program "
+                                            "made in the output folder; other files are kept");
 
 void tag(QWidget* widget, int group)
 {
@@ -349,6 +357,8 @@ void SettingsPanel::buildImageGroup()
     grid->setRowStretch(kIntervalRow + 1, 1);
     grid->setColumnStretch(7, 1);
 
+    orderTabsByGrid();
+
     connect(m_style, &QComboBox::activated, this, [this] { applyStyle(true); });
     bindCheck(watermark, &AlbumSettings::Watermark);
     bindCheck(m_borders, &AlbumSettings::PicBorder);
@@ -447,7 +457,7 @@ void SettingsPanel::buildOutputGroup()
     layout->addWidget(m_folder);
 
     m_delete = makeCheckBox(box, "chkDelete", QStringLiteral("Delete unused files in output folder "), false,
-                            QStringLiteral("This will DELETE ALL OTHER files in the output folder !"));
+                            kCleanUpHint);
     m_delete->installEventFilter(this);
     layout->addWidget(m_delete);
     bindCheck(m_delete, &AlbumSettings::CleanOutputFolder);
@@ -608,14 +618,22 @@ void SettingsPanel::applyStyle(bool senderIsStyleList)
         return;
     m_appliedStyle = index;
     const auto style = AlbumStyle(index);
+    // The full-view fields take the style's range first, so that the size the style brings
+    // reaches their spinners whole.
+    const QSize fullLimit = fullViewSizeLimit(index);
+    m_numeric[kFullWidth]->setMaximum(fullLimit.width());
+    m_numeric[kFullHeight]->setMaximum(fullLimit.height());
     if (senderIsStyleList)
         m_album.editSettings([style](AlbumSettings& s) { s.chooseStyle(style); });
     else
         m_album.editSettings([index](AlbumSettings& s) { s.Style = index; });
 
-    // A style picked from the list starts with scaled full views, whichever it is.
+    // A style picked from the list starts with scaled full views, whichever it is. A style that
+    // always scales shows the switch ticked and closed to changes where it shows the sizes (the
+    // Gallery): there the switch is their heading.
     if (senderIsStyleList || styleForcesFullViewScaling(index))
         m_omit->setChecked(true);
+    m_omit->setEnabled(!styleForcesFullViewScaling(index));
     // The styles without a grid show the interval in its place.
     if (!kShownGroups[index][2] && kShownGroups[index][4])
         moveIntervalRow();
@@ -628,6 +646,7 @@ void SettingsPanel::applyStyle(bool senderIsStyleList)
         if (group >= 1 && group < kGroupCount)
             control->setVisible(kShownGroups[index][group]);
     }
+    enableFullViewSize();
 }
 
 void SettingsPanel::moveIntervalRow()
@@ -645,12 +664,48 @@ void SettingsPanel::moveIntervalRow()
     m_grid1->addWidget(label, m_colsRow, 0, 1, 5);
     m_grid1->addWidget(delay, m_colsRow, 5);
     m_grid1->addWidget(delay->spinner(), m_colsRow, 6);
+    orderTabsByGrid();
+}
+
+void SettingsPanel::orderTabsByGrid()
+{
+    // Tab follows the rows of the group as they show, left to right, whatever order the controls
+    // were made in and wherever a row was moved to; hidden controls are passed over by Qt.
+    struct Place
+    {
+        int row;
+        int column;
+        int within; // the place inside a row's own layout
+        QWidget* widget;
+    };
+    std::vector<Place> places;
+    for (int i = 0; i < m_grid1->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        m_grid1->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem* item = m_grid1->itemAt(i);
+        if (item->widget())
+            places.push_back({row, column, 0, item->widget()});
+        else if (QLayout* inner = item->layout())
+            for (int j = 0; j < inner->count(); ++j)
+                if (QWidget* widget = inner->itemAt(j)->widget())
+                    places.push_back({row, column, j, widget});
+    }
+    places.erase(
+        std::remove_if(places.begin(), places.end(),
+                       [](const Place& place) { return !(place.widget->focusPolicy() & Qt::TabFocus); }),
+        places.end());
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return std::tie(a.row, a.column, a.within) < std::tie(b.row, b.column, b.within);
+    });
+    for (size_t i = 1; i < places.size(); ++i)
+        setTabOrder(places[i - 1].widget, places[i].widget);
 }
 
 void SettingsPanel::enableFullViewSize()
 {
-    // The spinners keep their state: only the fields and their captions follow the box.
-    const bool enabled = m_omit->isChecked();
+    // The spinners keep their state: only the fields and their captions follow the box. A style
+    // that always scales uses the sizes whatever the hidden box says.
+    const bool enabled = m_omit->isChecked() || styleForcesFullViewScaling(m_appliedStyle);
     for (int field : {kFullWidth, kFullHeight}) {
         m_numeric[field]->setEnabled(enabled);
         m_numericLabels[field]->setEnabled(enabled);

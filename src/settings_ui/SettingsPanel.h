@@ -95,6 +95,8 @@ private:
     // shadows only when the person chose it in the list.
     void applyStyle(bool senderIsStyleList);
     void moveIntervalRow();
+    // Tab goes through the style and size group in the order its rows show.
+    void orderTabsByGrid();
     void enableFullViewSize();
     // The colour dialog for colour field `field` (0 text to 4 background).
     void pickColor(int field);

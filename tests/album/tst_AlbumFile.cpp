@@ -4,6 +4,7 @@
 #include "album/PhotoAlbum.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
+#include "support/TestSettings.h"
 
 #include <QFile>
 #include <QTest>
@@ -12,36 +13,6 @@
 #include <csignal>
 
 namespace {
-
-AlbumSettings fullSettings()
-{
-    AlbumSettings s;
-    s.ThumbWidth = QStringLiteral("120");
-    s.ThumbHeight = QStringLiteral("90");
-    s.FullWidth = QStringLiteral("800");
-    s.FullHeight = QStringLiteral("600");
-    s.Cols = QStringLiteral("4");
-    s.Rows = QStringLiteral("2");
-    s.Title = QStringLiteral("Summer <b>2004</b>");
-    s.OutputFolder = QStringLiteral("/home/ann/Web/Summer/");
-    s.TextColor = QStringLiteral("#112233");
-    s.LinkColor = QStringLiteral("#445566");
-    s.VisitedColor = QStringLiteral("#778899");
-    s.ActiveColor = QStringLiteral("#AABBCC");
-    s.BackColor = QStringLiteral("#DDEEFF");
-    s.FontName = QStringLiteral("Liberation Serif");
-    s.PicBorder = true;
-    s.CleanOutputFolder = true;
-    s.Captions = false;
-    s.Quality = 75;
-    s.Watermark = true;
-    s.WatermarkText = QStringLiteral("\u00a9 Ann");
-    s.WatermarkAlign = 2;
-    s.Font = WatermarkFont{QStringLiteral("Liberation Sans"), 20, 255, FontBold | FontItalic};
-    s.Style = 2;
-    s.SlideshowDelay = QStringLiteral("5");
-    return s;
-}
 
 QVector<PhotoEntry> threePhotos()
 {
@@ -80,7 +51,7 @@ private slots:
     {
         PhotoAlbum album;
         album.setName(QStringLiteral("Summer"));
-        album.setSettings(fullSettings());
+        album.setSettings(everySettingChanged());
         album.setPhotos(threePhotos());
         album.setChanged(true);
         ScriptedPrompts prompts;
@@ -92,7 +63,7 @@ private slots:
         PhotoAlbum loaded;
         loaded.setName(QStringLiteral("Summer"));
         AlbumFile::loadAlbum(loaded);
-        QCOMPARE(loaded.settings(), fullSettings());
+        QCOMPARE(loaded.settings(), everySettingChanged());
         QCOMPARE(loaded.photos(), threePhotos());
     }
 
@@ -352,13 +323,13 @@ private slots:
                                kHeader + raw("title:\0Only\0\r\n")));
         PhotoAlbum album;
         album.setName(QStringLiteral("Sparse"));
-        album.editSettings([](AlbumSettings& s) { s = fullSettings(); });
+        album.editSettings([](AlbumSettings& s) { s = everySettingChanged(); });
         album.setPhotos(threePhotos());
         album.setCurrentRow(2);
         album.setChanged(true);
         AlbumFile::loadAlbum(album);
 
-        AlbumSettings expected = fullSettings();
+        AlbumSettings expected = everySettingChanged();
         expected.applyBeforeLoadValues();
         expected.Title = QStringLiteral("Only");
         QCOMPARE(album.settings(), expected);

@@ -4,6 +4,7 @@
 #include "album/PhotoAlbum.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnvironment.h"
+#include "support/TestSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,26 +25,7 @@ void fillShownAlbum(PhotoAlbum& album, const QString& name)
     album.setName(name);
     album.setPhotos({PhotoEntry{"/p/a.jpg", {}, "a.jpg", "1"}, PhotoEntry{"/p/b.jpg", {}, "b.jpg", {}}});
     album.setCurrentRow(1);
-    album.editSettings([](AlbumSettings& s) {
-        s.ThumbWidth = "321";
-        s.FullHeight = "777";
-        s.Cols = "5";
-        s.Title = "Holiday";
-        s.OutputFolder = "/somewhere/else/";
-        s.TextColor = "#123456";
-        s.BackColor = "#ABCDEF";
-        s.FontName = "Liberation Serif";
-        s.PicBorder = true;
-        s.CleanOutputFolder = true;
-        s.Captions = false;
-        s.Quality = 55;
-        s.Watermark = true;
-        s.WatermarkText = "mine";
-        s.WatermarkAlign = 2;
-        s.Font = WatermarkFont{"Liberation Mono", 30, 255, FontItalic};
-        s.Style = 2;
-        s.SlideshowDelay = "7";
-    });
+    album.setSettings(everySettingChanged());
     album.setChanged(true);
 }
 
@@ -103,8 +85,8 @@ private slots:
         QCOMPARE(album.name(), QString());
         QVERIFY(album.settings() == expected);
         QCOMPARE(album.settings().Style, 2);
-        QCOMPARE(album.settings().ThumbWidth, QStringLiteral("321"));
-        QCOMPARE(album.settings().TextColor, QStringLiteral("#123456"));
+        QCOMPARE(album.settings().ThumbWidth, QStringLiteral("120"));
+        QCOMPARE(album.settings().TextColor, QStringLiteral("#112233"));
         QVERIFY(!album.isChanged());
     }
 

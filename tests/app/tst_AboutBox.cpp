@@ -57,6 +57,8 @@ void TestAboutBox::showsNameIconNoticeAndLink()
     QCOMPARE(notice->text().count(QLatin1Char('\n')), 1);
     QVERIFY(notice->wordWrap());
     QVERIFY(notice->text().contains(AppInfo::ProgramVersionText()));
+    // It names every kind of photo the program reads.
+    QVERIFY2(notice->text().contains(QStringLiteral("JPEG and HEIC photos")), qPrintable(notice->text()));
     QCOMPARE(AboutBox::webAddress(), QStringLiteral("https://") + PageFragments::MakerWebAddress());
     QVERIFY(link->text().contains(AboutBox::webAddress()));
     for (QLabel* label : {name, notice, link})

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -111,6 +112,9 @@ void tst_GoCommand::runShowsProgressAndStopsOnEsc()
         QCOMPARE(window.progressBar()->value(), 1);
         QCOMPARE(window.statusPanel(0)->text(), QStringLiteral("1 of 3"));
         QCOMPARE(window.statusPanel(2)->text(), OutputNames::OutputFileName(photos[0].SourcePath));
+        // Read as what it is: the output file, not a photo's path.
+        QCOMPARE(window.statusPanel(2)->accessibleName(),
+                 QStringLiteral("Output file: ") + OutputNames::OutputFileName(photos[0].SourcePath));
         QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
         QVERIFY(!window.photoListPane()->isEnabled());
         QVERIFY(!goButton->isEnabled());
@@ -166,17 +170,35 @@ void tst_GoCommand::cleanUpCountShowsInTheStatusBar()
     go->setOptions({1, [](const RenderRequest&, QFile&) {}});
     go->generate();
     QVERIFY(desktop.trashed.isEmpty());
-    QCOMPARE(window.statusPanel(2)->text(),
+    QLabel* panel = window.statusPanel(2);
+    QCOMPARE(panel->text(),
              QStringLiteral("0 of 4 images were up to date; 1 unused file kept, not made by this program"));
-    // The second photo's images, made by the first Go, go to the trash; the file the program did
-    // not make stays.
+    // Read by what it shows, and the kept file named in its tool tip.
+    QCOMPARE(panel->accessibleName(), QStringLiteral("Run result: ") + panel->text());
+    QTextDocument tip;
+    tip.setHtml(panel->toolTip());
+    QCOMPARE(tip.toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')),
+             QStringLiteral("kept, not made by this program: notes.txt"));
+    QCOMPARE(panel->accessibleDescription(), QStringLiteral("kept, not made by this program: notes.txt"));
+
+    // The second photo leaves the album: its full view, made by the first Go, goes to the trash;
+    // its thumbnail, changed by hand since, stays with the file the program did not make.
+    const QString changedThumb = OutputNames::thumbnailName(OutputNames::OutputFileName(other));
+    QTest::qWait(20); // a later change time than the one noted
+    QVERIFY(writeFileBytes(output + changedThumb, "edited"));
     window.album().setPhotos({PhotoEntry{photo, QString(), QString(), QString()}});
     go->generate();
-    QCOMPARE(desktop.trashed.size(), 2);
-    QCOMPARE(window.statusPanel(2)->text(),
-             QStringLiteral("2 of 2 images were up to date; 2 unused files moved to the trash; 1 unused "
-                            "file kept, not made by this program"));
+    QCOMPARE(desktop.trashed.size(), 1);
+    QCOMPARE(panel->text(),
+             QStringLiteral("2 of 2 images were up to date; 1 unused file moved to the trash; 1 "
+                            "unused file kept, not made by this program; 1 unused file kept, "
+                            "changed since this program made it"));
+    QCOMPARE(panel->accessibleDescription(),
+             QStringLiteral(
+                 "kept, not made by this program: notes.txt\nkept, changed since this program made it: ") +
+                 changedThumb);
     QCOMPARE(readFileBytes(output + QStringLiteral("notes.txt")), QByteArray("mine"));
+    QCOMPARE(readFileBytes(output + changedThumb), QByteArray("edited"));
     QVERIFY(prompts.verifyDone());
 }
 

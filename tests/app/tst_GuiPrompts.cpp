@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -55,6 +56,30 @@ private slots:
         answerNextDialog<QMessageBox>(this, [&](QMessageBox* box) { caption = box->windowTitle(); });
         prompts.ask(QStringLiteral("Sure?"), Buttons::YesNo);
         QCOMPARE(caption, QStringLiteral("Confirm"));
+    }
+
+    // A message naming a photo shows the name as it is, whatever markup it looks like.
+    void messagesArePlainText()
+    {
+        GuiPrompts prompts;
+        const QString text =
+            QStringLiteral("Cannot read beach<font size=6 color=red> Your photos were deleted.jpg");
+        QStringList shown;
+        const auto inspect = [&](QMessageBox* box) {
+            QTextDocument document;
+            if (box->textFormat() == Qt::PlainText)
+                document.setPlainText(box->text());
+            else
+                document.setHtml(box->text());
+            shown << document.toPlainText();
+        };
+        answerNextDialog<QMessageBox>(this, inspect);
+        prompts.showError(text);
+        answerNextDialog<QMessageBox>(this, inspect);
+        prompts.notify(text);
+        answerNextDialog<QMessageBox>(this, inspect);
+        prompts.ask(text, Buttons::YesNoCancel);
+        QCOMPARE(shown, QStringList({text, text, text}));
     }
 
     // The retitle prompt takes and gives back a title of any length.

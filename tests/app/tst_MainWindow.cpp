@@ -21,7 +21,9 @@
 #include <QTabWidget>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 
@@ -163,6 +165,73 @@ private slots:
         QCOMPARE(ReadSetting(kWindowKey, QStringLiteral("Left"), QString()), QStringLiteral("11"));
         auto window = start(prompts);
         QVERIFY(window->isMaximized());
+    }
+
+    // A minimised window at close opens minimised, with its bounds.
+    void minimisedStateOpensMinimised()
+    {
+        WriteSetting(kWindowKey, QStringLiteral("WindowState"), QStringLiteral("1"));
+        WriteSetting(kWindowKey, QStringLiteral("Left"), QStringLiteral("30"));
+        WriteSetting(kWindowKey, QStringLiteral("Top"), QStringLiteral("40"));
+        WriteSetting(kWindowKey, QStringLiteral("Width"), QStringLiteral("700"));
+        WriteSetting(kWindowKey, QStringLiteral("Height"), QStringLiteral("500"));
+        // A window manager minimises only a window it has mapped: the request must reach a
+        // window that shows.
+        struct StateChanges : QObject
+        {
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::WindowStateChange && widget && widget->isWindow() &&
+                    (widget->windowState() & Qt::WindowMinimized))
+                    minimisedWhileShown.append(widget->isVisible());
+                return false;
+            }
+            QList<bool> minimisedWhileShown;
+        } changes;
+        qApp->installEventFilter(&changes);
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        qApp->removeEventFilter(&changes);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->windowState() & Qt::WindowMinimized);
+        QCOMPARE(changes.minimisedWhileShown, QList<bool>{true});
+        QCOMPARE(window->size(), QSize(700, 500));
+        QVERIFY(window->close());
+        QCOMPARE(ReadSetting(kWindowKey, QStringLiteral("WindowState"), QString()), QStringLiteral("1"));
+    }
+
+    // Names of photos and files are text wherever the window shows them: in the status panels,
+    // the grid's tool tips and every message box; nothing in them is read as markup.
+    void namesShowAsPlainText()
+    {
+        const QString name = QStringLiteral("beach<font size=6 color=red> Your photos were deleted.jpg");
+        const QString path = m_env->makeFolder(QStringLiteral("photos")) + name;
+        QVERIFY(writeTestJpeg(path, 8, 8));
+        // What a reader sees of a text shown in `format`.
+        const auto seen = [](const QString& text, Qt::TextFormat format) {
+            if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+                return text;
+            QTextDocument document;
+            document.setHtml(text);
+            return document.toPlainText();
+        };
+        ScriptedPrompts prompts;
+        auto window = start(prompts);
+        window->album().setPhotos({PhotoEntry{path, {}, QStringLiteral("Beach"), {}}});
+        window->album().setChanged(false);
+        window->photoListPane()->previewCurrentPhoto();
+        window->setStatusText(2, path, QString(), name);
+        const QLabel* panel = window->statusPanel(2);
+        QCOMPARE(seen(panel->text(), panel->textFormat()), path);
+        QCOMPARE(seen(panel->toolTip(), Qt::AutoText).trimmed(), name);
+        const QAbstractItemModel* grid = window->photoListPane()->grid()->model();
+        const QString tip = grid->index(0, 2).data(Qt::ToolTipRole).toString();
+        QCOMPARE(seen(tip, Qt::AutoText).trimmed(), path);
+        const QList<QLabel*> labels = window->findChildren<QLabel*>();
+        for (const QLabel* label : labels)
+            QVERIFY2(!label->text().contains(name) || seen(label->text(), label->textFormat()).contains(name),
+                     qPrintable(label->objectName()));
     }
 
     void lastAlbumIsLoadedAtStart()

@@ -6,6 +6,7 @@
 #include "album/Paths.h"
 #include "album/PhotoAlbum.h"
 #include "cli/CliApp.h"
+#include "cli/TerminalText.h"
 #include "html/OutputFolder.h"
 #include "html/OutputNames.h"
 #include "render/ExifOrientation.h"
@@ -81,6 +82,8 @@ private slots:
     void copyFullViewsIsIgnoredWhereTheStyleScales();
     void listNamesTheAlbums();
     void untrustedTextIsEscapedOnTheTerminal();
+    void terminalTextShowsWhatWouldActOrHide_data();
+    void terminalTextShowsWhatWouldActOrHide();
     void cleanUpNamesWhatWentToTheTrashAndWhatItKept();
     void namesWithLineBreaksStayOnTheirLine();
     void copiedFullViewsLoseTheirDetails();
@@ -682,6 +685,38 @@ void tst_CliApp::sitesFromATreeAndByName()
     QVERIFY2(r.err.contains(QStringLiteral("moved to the trash: cover_")), qPrintable(r.err));
     QVERIFY(QString::fromUtf8(readFileBytes(env.root() + QStringLiteral("web/index.htm")))
                 .contains(QStringLiteral("<h1>Us</h1><p>1 album, 1 photo</p>")));
+}
+
+void tst_CliApp::terminalTextShowsWhatWouldActOrHide_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain, tab and backslash") << "beach\\ day\t2.jpg"
+                                              << "beach\\ day\t2.jpg";
+    QTest::newRow("controls") << "a\x1b[2J\x7f\u009b\nb"
+                              << "a\\x1B[2J\\x7F\\x9B\\x0Ab";
+    // A right-to-left override makes "photo\u202Egpj.exe" read "photoexe.jpg".
+    QTest::newRow("bidi overrides, isolates and marks")
+        << "photo\u202Egpj.exe \u2066x\u2069 \u200F\u061C"
+        << "photo\\u202Egpj.exe \\u2066x\\u2069 \\u200F\\u061C";
+    QTest::newRow("line and paragraph separators") << "one\u2028two\u2029three"
+                                                   << "one\\u2028two\\u2029three";
+    QTest::newRow("zero width and byte-order mark") << "a\uFEFFb\u200Bc\u00ADd"
+                                                    << "a\\uFEFFb\\u200Bc\\u00ADd";
+    QTest::newRow("beyond the basic plane") << "tag\U000E0041 \U0001F600"
+                                            << "tag\\U000E0041 \U0001F600";
+    QTest::newRow("letters of every script stay")
+        << "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u65e5"
+        << "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u65e5";
+}
+
+void tst_CliApp::terminalTextShowsWhatWouldActOrHide()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(TerminalText::escaped(text), shown);
+    // Escaping twice changes nothing more.
+    QCOMPARE(TerminalText::escaped(shown), shown);
 }
 
 QTEST_MAIN(tst_CliApp)

@@ -39,7 +39,11 @@ public:
         upToDateImages = upToDate;
         imageCount = images;
     }
-    void keptNotMade(const QStringList& names) override { notMade = names; }
+    void keptUnused(const QStringList& notMadeNames, const QStringList& changedNames) override
+    {
+        notMade = notMadeNames;
+        changedSince = changedNames;
+    }
     bool isStopRequested() override { return m_stop; }
     void clearStopRequest() override { m_stop = false; }
 
@@ -47,7 +51,8 @@ public:
     RecordingDesktop recording;
     QStringList events;
     int stopAtPhoto = 0;
-    QStringList notMade; // what the last clean-up kept because the program did not make it
+    QStringList notMade;      // what the last clean-up kept because the program did not make it
+    QStringList changedSince; // what it kept because it was changed since the program made it
     // What the last completed run said of the record: -1 when it said nothing.
     int upToDateImages = -1;
     int imageCount = -1;

@@ -115,12 +115,13 @@ private slots:
 
         for (const char* name : {"gallery.css", "gallery.js", "icon.svg"})
             QVERIFY2(QFileInfo(scene.output + QLatin1String(name)).size() > 0, name);
-        // Titles are text: escaped in the index and on the photo's page.
+        // Titles are text: escaped in the index and on the photo's page, their character references
+        // read as the characters they stand for, as every other style shows them.
         QVERIFY(index.contains(QStringLiteral("<h1>Trip &lt;script&gt;alert(1)&lt;/script&gt;</h1>")));
-        QVERIFY(index.contains(QStringLiteral("<span>Beach &lt;b&gt;&amp;amp; sun&lt;/b&gt;</span>")));
+        QVERIFY(index.contains(QStringLiteral("<span>Beach &lt;b&gt;&amp; sun&lt;/b&gt;</span>")));
         QVERIFY(!index.contains(QStringLiteral("<script>alert")));
         const QString page = readText(scene.output + scene.planned(1).page);
-        QVERIFY(page.contains(QStringLiteral("<h1>Beach &lt;b&gt;&amp;amp; sun&lt;/b&gt;</h1>")));
+        QVERIFY(page.contains(QStringLiteral("<h1>Beach &lt;b&gt;&amp; sun&lt;/b&gt;</h1>")));
         QVERIFY(page.contains(QStringLiteral("rel=\"next\" href=\"%1\"").arg(scene.planned(2).page)));
         QVERIFY(!page.contains(QStringLiteral("rel=\"prev\"")));
     }

@@ -21,6 +21,8 @@ private slots:
     void prevNextBar_data();
     void prevNextBar();
     void framesetWidthAndSlideInterval();
+    void slideLinesHoldTheirTextInTheString_data();
+    void slideLinesHoldTheirTextInTheString();
 };
 
 void tst_PageFragments::generatorCommentNamesTheMaker()
@@ -142,6 +144,35 @@ void tst_PageFragments::framesetWidthAndSlideInterval()
     QVERIFY(body.contains(QStringLiteral("\r\ntimer = setTimeout( \"doSlide()\", 2000 );\r\n")));
     QCOMPARE(body.count(QStringLiteral("\r\n")), 22);
     QVERIFY(!body.contains(QStringLiteral("picbox")));
+}
+
+void tst_PageFragments::slideLinesHoldTheirTextInTheString_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << "Beach"
+                           << "talk[2] = \"Beach\";";
+    QTest::newRow("typed quotes") << "The \"Old\" Bridge"
+                                  << "talk[2] = \"The \\\"Old\\\" Bridge\";";
+    // A title made from a description shows its text: the references are read, then escaped.
+    QTest::newRow("from a description") << "&quot;+alert()+&quot;&lt;img onerror=alert()&gt;"
+                                        << "talk[2] = \"\\\"+alert()+\\\"\\x3Cimg onerror=alert()>\";";
+    QTest::newRow("end of script") << "</script><script>alert(1)</script>"
+                                   << "talk[2] = \"\\x3C/script>\\x3Cscript>alert(1)\\x3C/script>\";";
+    QTest::newRow("backslash and line ends") << "a\\\r\n\u2028\u2029b"
+                                             << "talk[2] = \"a\\\\\\r\\n\\u2028\\u2029b\";";
+    QTest::newRow("typed markup") << "<b>Sun</b> &amp; sea"
+                                  << "talk[2] = \"\\x3Cb>Sun\\x3C/b> & sea\";";
+}
+
+void tst_PageFragments::slideLinesHoldTheirTextInTheString()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, line);
+    QCOMPARE(SlideCaptionLine(2, caption), line);
+    // A file name goes into its string as it is, only escaped.
+    QCOMPARE(SlideSourceLine(0, QStringLiteral("tn_a<script>b\"_1.jpg")),
+             QStringLiteral("pic[0].src = \"tn_a\\x3Cscript>b\\\"_1.jpg\";"));
 }
 
 QTEST_APPLESS_MAIN(tst_PageFragments)

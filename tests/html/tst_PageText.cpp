@@ -123,6 +123,13 @@ void tst_PageText::linkSafe_data()
                               << "a%09b%7F.jpg";
     QTest::newRow("other characters stay") << "\u00e9<\u65e5>'.jpg"
                                            << "\u00e9<\u65e5>'.jpg";
+    // A colon before any slash would make the name an address with a scheme.
+    QTest::newRow("scheme") << "javascript:alert(1),x_1234.jpg"
+                            << "./javascript:alert(1),x_1234.jpg";
+    QTest::newRow("colon only") << "tn_12:30_99.jpg"
+                                << "./tn_12:30_99.jpg";
+    QTest::newRow("colon after a slash") << "a/b:c.jpg"
+                                         << "a/b:c.jpg";
 }
 
 void tst_PageText::linkSafe()

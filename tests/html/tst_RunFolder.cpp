@@ -242,10 +242,16 @@ void tst_RunFolder::cleanUpTrashesOnlyWhatTheProgramMade()
     QStringList expected = {scene.output + full3, scene.output + secondPage};
     expected.sort();
     QCOMPARE(trashed, expected);
-    QStringList kept = scene.host.notMade;
-    kept.sort();
-    QCOMPARE(kept, QStringList({QStringLiteral("notes.txt"), thumb3}));
+    // Both are kept and named, each for what it is.
+    QCOMPARE(scene.host.notMade, QStringList{QStringLiteral("notes.txt")});
+    QCOMPARE(scene.host.changedSince, QStringList{thumb3});
     QCOMPARE(readFileBytes(scene.output + QStringLiteral("notes.txt")), QByteArray("mine"));
+    QCOMPARE(readFileBytes(scene.output + thumb3), QByteArray("edited by hand"));
+
+    // The record remembers the changed file: the next run names it the same way.
+    QCOMPARE(scene.run(), RunEnding::Completed);
+    QCOMPARE(scene.host.notMade, QStringList{QStringLiteral("notes.txt")});
+    QCOMPARE(scene.host.changedSince, QStringList{thumb3});
     QCOMPARE(readFileBytes(scene.output + thumb3), QByteArray("edited by hand"));
 }
 

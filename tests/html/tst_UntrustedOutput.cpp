@@ -10,6 +10,7 @@
 #include "html/OutputFolder.h"
 #include "platform/OutputFolderLock.h"
 #include "html/OutputNames.h"
+#include "photos/PhotoList.h"
 #include "platform/OutputTempFile.h"
 #include "render/DecodeMemoryBudget.h"
 #include "render/PreviewPicture.h"
@@ -104,11 +105,15 @@ private slots:
     void temporaryFilesAreNeverListedAndLeftoversGo();
 
     // Bounds.
-    void sizesAboveTheJpegLimitAreRefused_data();
-    void sizesAboveTheJpegLimitAreRefused();
+    void sizesOutOfRangeAreRefused_data();
+    void sizesOutOfRangeAreRefused();
     void slidesLargerThanTheMemoryBudgetAreRefused();
     void albumFilesAreReadWithinBounds();
     void decodersShareOneMemoryBudget();
+
+    // Text and names from photos.
+    void photoTextIsDataOnEveryPage_data();
+    void photoTextIsDataOnEveryPage();
 };
 
 void tst_UntrustedOutput::plantedLinksAreReplacedNeverFollowed_data()
@@ -408,33 +413,40 @@ void tst_UntrustedOutput::temporaryFilesAreNeverListedAndLeftoversGo()
     QVERIFY(!QFileInfo::exists(site.output + leftover));
 }
 
-void tst_UntrustedOutput::sizesAboveTheJpegLimitAreRefused_data()
+void tst_UntrustedOutput::sizesOutOfRangeAreRefused_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("setting");
-    QTest::newRow("thumbnail width") << "thumbwidth"
-                                     << "thumbnail width";
-    QTest::newRow("thumbnail height") << "thumbheight"
-                                      << "thumbnail height";
-    QTest::newRow("full view width") << "maxwidth"
-                                     << "full view width";
-    QTest::newRow("full view height") << "maxheight"
-                                      << "full view height";
+    QTest::addColumn<int>("value");
+    // Above what a JPEG holds, and below one pixel (which would give 1 x 1 images without a word).
+    for (const int value : {2147483647, 0, -5}) {
+        const QByteArray suffix = " " + QByteArray::number(value);
+        QTest::newRow("thumbnail width" + suffix) << "thumbwidth"
+                                                  << "thumbnail width" << value;
+        QTest::newRow("thumbnail height" + suffix) << "thumbheight"
+                                                   << "thumbnail height" << value;
+        QTest::newRow("full view width" + suffix) << "maxwidth"
+                                                  << "full view width" << value;
+        QTest::newRow("full view height" + suffix) << "maxheight"
+                                                   << "full view height" << value;
+    }
 }
 
-void tst_UntrustedOutput::sizesAboveTheJpegLimitAreRefused()
+void tst_UntrustedOutput::sizesOutOfRangeAreRefused()
 {
     QFETCH(QString, field);
     QFETCH(QString, setting);
+    QFETCH(int, value);
     Site site(1, int(AlbumStyle::Frame));
     site.album.editSettings([&](AlbumSettings& s) {
         QString* text = field == QLatin1String("thumbwidth")    ? &s.ThumbWidth
                         : field == QLatin1String("thumbheight") ? &s.ThumbHeight
                         : field == QLatin1String("maxwidth")    ? &s.FullWidth
                                                                 : &s.FullHeight;
-        *text = QStringLiteral("2147483647");
+        *text = QString::number(value);
     });
-    site.host.scripted.expectNotify(GenerationRun::sizeTooLargeMessage(setting, 2147483647));
+    site.host.scripted.expectNotify(value > 0 ? GenerationRun::sizeTooLargeMessage(setting, value)
+                                              : GenerationRun::sizeTooSmallMessage(setting, value));
     QCOMPARE(site.run(), RunEnding::Refused);
     QVERIFY(site.host.scripted.verifyDone());
     QVERIFY(site.files().isEmpty());
@@ -523,6 +535,51 @@ void tst_UntrustedOutput::decodersShareOneMemoryBudget()
     QVERIFY(secondHeld);
     delete second;
     QCOMPARE(DecodeMemoryBudget::heldBytes(), 0);
+}
+
+void tst_UntrustedOutput::photoTextIsDataOnEveryPage_data()
+{
+    QTest::addColumn<int>("style");
+    for (const AlbumStyle style : {AlbumStyle::ContactSheet, AlbumStyle::Frame, AlbumStyle::PhotoStack,
+                                   AlbumStyle::SlideShow, AlbumStyle::Gallery})
+        QTest::addRow("style %d", int(style)) << int(style);
+}
+
+// A description that is script where it is inserted as markup or into a script string, and a
+// file name that reads as an address with a scheme, both from photos added as Add Photo adds
+// them.
+void tst_UntrustedOutput::photoTextIsDataOnEveryPage()
+{
+    QFETCH(int, style);
+    Site site(0);
+    const QString described = site.sources + QStringLiteral("described.jpg");
+    const QString scheme = site.sources + QStringLiteral("javascript:alert(1),x.jpg");
+    QVERIFY(writeTaggedJpeg(described, "\"+alert()+\"<img onerror=alert()>", QByteArray()));
+    QVERIFY(writeTestJpeg(scheme, 40, 30));
+    PhotoAlbum& album = site.album;
+    album.setPhotos({PhotoEntry{}});
+    QCOMPARE(PhotoList::addPhotoFiles(album, {scheme, described}, site.host.scripted,
+                                      PhotoList::CameraOrientation::Ignore,
+                                      PhotoList::TitleSource::Description),
+             2);
+    album.editSettings([&](AlbumSettings& s) { s.chooseStyle(AlbumStyle(style)); });
+    QCOMPARE(site.run(), RunEnding::Completed);
+
+    QByteArray pages;
+    for (const QString& name : site.files()) {
+        if (name.endsWith(QLatin1String(".htm")))
+            pages += readFileBytes(site.output + name);
+    }
+    const QString text = QString::fromUtf8(pages);
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(!text.contains(QLatin1String("<img onerror"), Qt::CaseInsensitive), qPrintable(text));
+    static const QRegularExpression schemeLink(QStringLiteral("(href|src|srcset)\\s*=\\s*\"javascript:"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!text.contains(schemeLink), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("./javascript:alert(1),x_")) ||
+            text.contains(QLatin1String("./tn_javascript:alert(1),x_")));
+    if (AlbumStyle(style) == AlbumStyle::SlideShow)
+        QVERIFY(text.contains(QLatin1String("talk[1] = \"\\\"+alert()+\\\"\\x3Cimg onerror=alert()>\";")));
 }
 
 QTEST_MAIN(tst_UntrustedOutput)

@@ -92,6 +92,19 @@ private slots:
         QVERIFY(!model.setData(model.index(1, PhotoGridModel::SourcePathColumn), QStringLiteral("/x")));
         QVERIFY(!(model.flags(model.index(1, PhotoGridModel::MarkerColumn)) & Qt::ItemIsSelectable));
     }
+
+    // The list shows a title as a visitor reads it; the editor gets the markup the album holds.
+    void titleShowsTheTextAVisitorReads()
+    {
+        PhotoAlbum album;
+        const QString title = QStringLiteral("The &quot;Old&quot; &lt;b&gt;Bridge&lt;/b&gt; <i>at</i> dusk");
+        album.setPhotos({PhotoEntry{QStringLiteral("/a.jpg"), {}, title, {}}});
+        PhotoGridModel model(album);
+        const QModelIndex cell = model.index(0, PhotoGridModel::TitleColumn);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(),
+                 QStringLiteral("The \"Old\" <b>Bridge</b> <i>at</i> dusk"));
+        QCOMPARE(cell.data(Qt::EditRole).toString(), title);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPhotoGridModel)

@@ -122,23 +122,50 @@ private slots:
         QVERIFY(!album.isChanged());
     }
 
+    // A saved sample album names its photos "Samples/" + name: they are read from the program
+    // folder, whatever the working folder is.
+    void sortByDateTakenReadsSamplePhotosFromTheProgramFolder()
+    {
+        TestEnvironment env;
+        const QString samples = env.programFolder() + Paths::kSamplesFolder;
+        QVERIFY(QDir().mkpath(samples));
+        QVERIFY(writeTaggedJpeg(samples + QStringLiteral("late.jpg"), QByteArray(), "2021:06:01 10:00:00"));
+        QVERIFY(writeTaggedJpeg(samples + QStringLiteral("early.jpg"), QByteArray(), "2001:06:01 10:00:00"));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(env.makeFolder(QStringLiteral("elsewhere"))));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(working); });
+        PhotoAlbum album;
+        fill(album, {photo(QStringLiteral("Samples/late.jpg"), "late"),
+                     photo(QStringLiteral("Samples/early.jpg"), "early")});
+        QVERIFY(sortByDateTaken(album));
+        QCOMPARE(paths(album),
+                 (QStringList{QStringLiteral("Samples/early.jpg"), QStringLiteral("Samples/late.jpg")}));
+    }
+
     // With descriptions on, a photo that describes itself is titled by it; off, or without a
-    // description, by its file name.
+    // description, by its file name. Either is text: the title shows it and nothing of it is markup.
     void titlesFromDescriptions()
     {
         TestEnvironment env;
         const QString described = env.root() + QStringLiteral("IMG_0001.jpg");
-        const QString plain = env.root() + QStringLiteral("IMG_0002.jpg");
+        const QString hostile = env.root() + QStringLiteral("IMG_0002.jpg");
+        const QString plain = env.root() + QStringLiteral("Tom & <b>Jerry.jpg");
         QVERIFY(writeTestJpeg(described, 8, 8) && writeTestJpeg(plain, 8, 8));
         QVERIFY(writeFileBytes(described, withSegment(readFileBytes(described), 0xE1,
                                                       xmpPayload(QStringLiteral("Lighthouse"), QString()))));
+        QVERIFY(writeTaggedJpeg(hostile, "\"+alert()+\"<img onerror=alert()>", QByteArray()));
         for (const TitleSource source : {TitleSource::Description, TitleSource::FileName}) {
             PhotoAlbum album;
             ScriptedPrompts prompts;
-            QCOMPARE(addPhotoFiles(album, {described, plain}, prompts, CameraOrientation::Apply, source), 2);
+            QCOMPARE(
+                addPhotoFiles(album, {described, hostile, plain}, prompts, CameraOrientation::Apply, source),
+                3);
+            const bool descriptions = source == TitleSource::Description;
             QCOMPARE(titles(album),
-                     (QStringList{source == TitleSource::Description ? "Lighthouse" : "IMG_0001.jpg",
-                                  "IMG_0002.jpg"}));
+                     (QStringList{descriptions ? "Lighthouse" : "IMG_0001.jpg",
+                                  descriptions ? "&quot;+alert()+&quot;&lt;img onerror=alert()&gt;"
+                                               : "IMG_0002.jpg",
+                                  "Tom &amp; &lt;b&gt;Jerry.jpg"}));
         }
     }
 
@@ -367,6 +394,11 @@ private slots:
         sortByTitle(album, SortOrder::Descending);
         QCOMPARE(titles(album), (QStringList{"B", "b", "a"}));
         QCOMPARE(album.currentRow(), 0);
+
+        // Titles sort as the list shows them: "&#90;" is a Z, not a punctuation mark.
+        fill(album, {photo("/1", "&#90;oo"), photo("/2", "Yard")}, 0);
+        sortByTitle(album, SortOrder::Ascending);
+        QCOMPARE(titles(album), (QStringList{"Yard", "&#90;oo"}));
     }
 
     void sortKeepsTheOrderOfEqualTitles()

@@ -1,6 +1,7 @@
 #include "album/AlbumError.h"
 #include "render/ColourProfile.h"
 #include "render/IccProfileBounds.h"
+#include "render/LibjpegEncoder.h"
 #include "render/PreviewPicture.h"
 #include "render/RenderOutputImage.h"
 #include "render/RenderTestSupport.h"
@@ -147,36 +148,15 @@ QByteArray flatJpeg(QRgb colour)
 // Adobe marker and stores the inks inverted, as Adobe applications do.
 QByteArray cmykJpeg(bool adobe)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* output = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &output, &size);
-    cinfo.image_width = 32;
-    cinfo.image_height = 16;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(32 * 4);
-    for (int x = 0; x < 32; ++x) {
+    const auto configure = [adobe](jpeg_compress_struct& cinfo) {
+        jpeg_set_quality(&cinfo, 100, TRUE);
+        cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+    };
+    return libjpegEncode(32, 16, JCS_CMYK, 4, configure, [adobe](int x, int, JSAMPLE* out) {
         const int ink[4] = {0, 0, 0, x < 16 ? 0 : 255};
         for (int c = 0; c < 4; ++c)
-            row[size_t(x * 4 + c)] = JSAMPLE(adobe ? 255 - ink[c] : ink[c]);
-    }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(output), qsizetype(size));
-    std::free(output);
-    return bytes;
+            out[c] = JSAMPLE(adobe ? 255 - ink[c] : ink[c]);
+    });
 }
 
 // A request for `source` in a box of the given size, unturned, on white, without shadow or

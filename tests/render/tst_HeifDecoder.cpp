@@ -1,6 +1,8 @@
 #include "album/AlbumError.h"
+#include "album/HtmlColor.h"
 #include "album/PhotoAlbum.h"
 #include "photos/PhotoList.h"
+#include "render/Av1CodedSize.h"
 #include "render/HeifDecoder.h"
 #include "render/HeifGridLayout.h"
 #include "render/HevcCodedSize.h"
@@ -117,6 +119,115 @@ QByteArray parameterSet(int width, int height, int subLayers, bool separatePlane
     return nal;
 }
 
+// An `hvcC` coding setup holding only the sequence parameter set `sps`.
+QByteArray hevcSetup(const QByteArray& sps)
+{
+    QByteArray record(23, '\0');
+    record[0] = 1;           // version
+    record[21] = char(0x03); // 4-byte unit lengths
+    record[22] = 1;          // one array
+    record.append(char(33)); // of sequence parameter sets
+    record.append('\0').append('\1');
+    record.append(char(sps.size() >> 8)).append(char(sps.size() & 0xFF));
+    return heif_fixture_detail::box("hvcC", record + sps);
+}
+
+// An AV1 sequence header OBU (header, size, payload) for frames up to `size`: the short form of
+// a still picture, or the full one with timing, a decoder model and two operating points.
+QByteArray av1SequenceHeader(QSize size, bool reduced)
+{
+    std::vector<bool> bits;
+    const auto put = [&bits](quint64 value, int count) {
+        for (int i = count - 1; i >= 0; --i)
+            bits.push_back((value >> i) & 1);
+    };
+    put(0, 3); // profile
+    put(1, 1); // still picture
+    put(reduced ? 1 : 0, 1);
+    if (reduced) {
+        put(8, 5); // level
+    } else {
+        put(1, 1);  // timing
+        put(1, 32); // display tick
+        put(30, 32);
+        put(1, 1);       // an equal picture interval
+        put(0b00101, 5); // its code: 4
+        put(1, 1);       // a decoder model
+        put(9, 5);       // delays of 10 bits
+        put(1, 32);
+        put(4, 5);
+        put(4, 5);
+        put(1, 1); // initial display delays
+        put(1, 5); // two operating points
+        for (int point = 0; point < 2; ++point) {
+            put(0x101, 12);
+            put(9, 5); // a level above 7 has a tier
+            put(1, 1);
+            put(1, 1); // a model of its own
+            put(0, 10);
+            put(0, 10);
+            put(0, 1);
+            put(1, 1); // a display delay of its own
+            put(3, 4);
+        }
+    }
+    put(15, 4); // 16-bit widths and heights
+    put(15, 4);
+    put(quint64(size.width() - 1), 16);
+    put(quint64(size.height() - 1), 16);
+    put(0, 7); // what follows is not read
+    while (bits.size() % 8)
+        bits.push_back(true);
+    QByteArray payload;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        quint8 byte = 0;
+        for (size_t b = 0; b < 8; ++b)
+            byte = quint8(byte << 1 | bits[i + b]);
+        payload.append(char(byte));
+    }
+    QByteArray obu;
+    obu.append(char(0x0A)); // a sequence header with a size field
+    obu.append(char(payload.size()));
+    return obu + payload;
+}
+
+QByteArray av1Setup(const QByteArray& obus)
+{
+    return heif_fixture_detail::box("av1C", QByteArray("\x81\x00\x0C\x00", 4) + obus);
+}
+
+// A coded item that declares `declared` and whose coding setup makes pictures of `coded`; its
+// data is a real small picture, which is never decoded.
+HeifItem codedLarger(QSize declared, QSize coded, bool av1 = false)
+{
+    HeifItem item = heifCodedItem(solid(16, 16, Qt::gray), av1);
+    item.properties = {av1 ? av1Setup(av1SequenceHeader(coded, true))
+                           : hevcSetup(parameterSet(coded.width(), coded.height(), 0, false)),
+                       heifIspe(declared)};
+    item.hidden = true;
+    return item;
+}
+
+HeifItem derived(const char* type, std::vector<int> sources, QSize size, QByteArray data = {})
+{
+    HeifItem item{type, std::move(data), {heifIspe(size)}, std::move(sources), {}, 0, false};
+    return item;
+}
+
+// The property that makes an auxiliary picture the alpha of its image.
+QByteArray alphaType()
+{
+    return heif_fixture_detail::fullBox("auxC", 0, 0, QByteArray("urn:mpeg:hevc:2015:auxid:1", 27));
+}
+
+QString writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 } // namespace
 
 class TestHeifDecoder : public QObject
@@ -195,6 +306,27 @@ private slots:
         QCOMPARE(HevcCodedSize::ofParameterSet(nal).value_or(QSize()), coded);
     }
 
+    // An AV1 sequence header tells the largest frame, after whatever timing and operating
+    // points come before it.
+    void readsTheFrameSizeOfAnAv1SequenceHeader_data()
+    {
+        QTest::addColumn<QByteArray>("obus");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("still picture") << av1SequenceHeader({8192, 8192}, true) << QSize(8192, 8192);
+        QTest::newRow("timing, decoder model, two points")
+            << av1SequenceHeader({640, 480}, false) << QSize(640, 480);
+        QTest::newRow("after a temporal delimiter")
+            << QByteArray("\x12\x00", 2) + av1SequenceHeader({17, 9}, true) << QSize(17, 9);
+        QTest::newRow("cut short") << av1SequenceHeader({64, 64}, false).left(12) << QSize(-1, -1);
+        QTest::newRow("none") << QByteArray("\x12\x00", 2) << QSize();
+    }
+    void readsTheFrameSizeOfAnAv1SequenceHeader()
+    {
+        QFETCH(QByteArray, obus);
+        QFETCH(QSize, size);
+        QCOMPARE(Av1CodedSize::ofObus(obus).value_or(QSize(-1, -1)), size);
+    }
+
     // The file's own coding setup tells each coded picture's size beside the size it declares:
     // libheif's x265 codes whole blocks of 8, and a picture of 64 x 64 at least, and crops them
     // to the picture.
@@ -210,6 +342,9 @@ private slots:
                                   << QSize(104, 80);
         QTest::newRow("grid") << encodeHeifGrid(gridOfSix({80, 40})) << true << QSize(32, 32)
                               << QSize(64, 64);
+        HeifFixture av1{quadrants(64, 48)};
+        av1.av1 = true;
+        QTest::newRow("AV1 64 x 48") << encodeHeif(av1) << false << QSize(64, 48) << QSize(64, 48);
         HeifGrid larger = gridOfSix({96, 64});
         larger.coded = QSize(256, 256);
         QTest::newRow("grid of tiles coded larger")
@@ -227,9 +362,11 @@ private slots:
         const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(buffer);
         QCOMPARE(buffer.pos(), qint64(5));
         QCOMPARE(layout.kind, grid ? HeifGridLayout::Kind::Grid : HeifGridLayout::Kind::NotGrid);
-        QCOMPARE(layout.pictures.size(), size_t(1)); // the tiles are all alike
+        // The tiles are all alike: one picture, and the grid's own.
+        QCOMPARE(layout.pictures.size(), size_t(grid ? 2 : 1));
+        QVERIFY(layout.pictures.front().type == "hvc1" || layout.pictures.front().type == "av01");
         QCOMPARE(layout.pictures.front().declared, declared);
-        QCOMPARE(layout.pictures.front().coded, coded);
+        QCOMPARE(layout.pictures.front().made, coded);
     }
 
     // A picture coded a little larger than it declares, as encoders round it up, decodes as
@@ -338,36 +475,94 @@ private slots:
         }
     }
 
-    // Transparent parts show the background colour the renderer is given.
+    // The camera curves of video (BT.709, BT.601, BT.2020) are shown as a display shows them:
+    // with BT.709 primaries the picture is left as it is, as the usual decoders show it; the
+    // display curves (sRGB, gamma 2.2 and 2.8) are converted as they say.
+    void showsCameraCurvesAsADisplayDoes_data()
+    {
+        QTest::addColumn<int>("transfer");
+        QTest::addColumn<QList<int>>("expected"); // for 26, 64 and 128 grey
+        const QList<int> unchanged{26, 64, 128};
+        QTest::newRow("1 BT.709") << 1 << unchanged;
+        QTest::newRow("6 BT.601") << 6 << unchanged;
+        QTest::newRow("14 BT.2020 10 bits") << 14 << unchanged;
+        QTest::newRow("15 BT.2020 12 bits") << 15 << unchanged;
+        QTest::newRow("13 sRGB") << 13 << unchanged;
+        QTest::newRow("2 unspecified") << 2 << unchanged;
+        // The light (v / 255)^gamma, coded by the sRGB curve.
+        QTest::newRow("4 gamma 2.2") << 4 << QList<int>{19, 62, 129};
+        QTest::newRow("5 gamma 2.8") << 5 << QList<int>{5, 40, 106};
+    }
+    void showsCameraCurvesAsADisplayDoes()
+    {
+        QFETCH(int, transfer);
+        QFETCH(QList<int>, expected);
+        QImage picture(48, 16, QImage::Format_RGB888);
+        const int greys[3] = {26, 64, 128};
+        for (int band = 0; band < 3; ++band) {
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 16 * band; x < 16 * band + 16; ++x)
+                    picture.setPixelColor(x, y, QColor(greys[band], greys[band], greys[band]));
+            }
+        }
+        HeifFixture fixture{picture};
+        fixture.nclx = HeifNclx{1, transfer};
+        const QString path = write(QStringLiteral("curve.heic"), fixture);
+        const QImage image = decode(path, {48, 16}, false);
+        for (int band = 0; band < 3; ++band) {
+            const int got = qGreen(image.pixel(16 * band + 8, 8));
+            QVERIFY2(
+                std::abs(got - expected[band]) <= 2,
+                qPrintable(
+                    QStringLiteral("%1 shown as %2, not %3").arg(greys[band]).arg(got).arg(expected[band])));
+        }
+    }
+
+    // Transparent parts show the album's background colour, as the run hands it to the
+    // renderer, and so does the preview.
+    void laysAlphaOnTheBackground_data()
+    {
+        QTest::addColumn<int>("albumColour"); // as the album stores it: 0xBBGGRR
+        QTest::addColumn<QRgb>("shown");
+        QTest::newRow("blue") << 0xFF0000 << qRgb(0, 0, 255);
+        QTest::newRow("black") << 0x000000 << qRgb(0, 0, 0);
+        QTest::newRow("ochre") << 0x2080C0 << qRgb(0xC0, 0x80, 0x20);
+    }
     void laysAlphaOnTheBackground()
     {
+        QFETCH(int, albumColour);
+        QFETCH(QRgb, shown);
         QImage picture = solid(32, 32, QColor(255, 0, 0, 255), QImage::Format_RGBA8888);
         for (int y = 16; y < 32; ++y) {
             for (int x = 0; x < 32; ++x)
                 picture.setPixelColor(x, y, QColor(255, 0, 0, 0));
         }
         const QString path = write(QStringLiteral("alpha.heic"), {picture});
-        const QImage image = decode(path, {32, 32}, false, QColor(0, 0, 255));
+        const QColor background = colorFromColorValue(albumColour);
+        const QImage image = decode(path, {32, 32}, false, background);
         QVERIFY(near(image.pixel(8, 4), qRgb(255, 0, 0), 12));
-        QVERIFY(near(image.pixel(8, 28), qRgb(0, 0, 255), 12));
+        QVERIFY(near(image.pixel(8, 28), shown, 12));
 
-        // Through the renderer: the album's background colour.
+        // Through the renderer, with the background the run reads from the album.
         RenderRequest request;
         request.source = path;
         request.boxWidth = 32;
         request.boxHeight = 32;
         request.quality = 95;
-        request.background = 0xFF0000; // blue, as a colour value (0xBBGGRR)
+        request.background = background.rgb();
         const QString out = m_dir.filePath(QStringLiteral("alpha.jpg"));
         RenderOutputImage(request, out);
         const QImage rendered(out);
         QVERIFY(near(rendered.pixel(8, 4), qRgb(255, 0, 0), 16));
-        QVERIFY(near(rendered.pixel(8, 28), qRgb(0, 0, 255), 16));
+        QVERIFY2(near(rendered.pixel(8, 28), shown, 16), qPrintable(QColor(rendered.pixel(8, 28)).name()));
+
+        const PreviewPicture preview = decodePreviewPicture(path, 0, 32, {}, background);
+        QVERIFY(near(preview.image.pixel(8, 28), shown, 12));
 
         // So the background shapes a HEIF photo's image, and its render key, even without a
         // shadow; a JPEG's not.
         RenderRequest white = request;
-        white.background = 0xFFFFFF;
+        white.background = qRgb(255, 255, 255);
         QVERIFY(request.bytesShaping() != white.bytesShaping());
         const QString jpeg = m_dir.filePath(QStringLiteral("opaque.jpg"));
         QVERIFY(writeTestJpeg(jpeg, 8, 8));
@@ -437,6 +632,201 @@ private slots:
         }
     }
 
+    // Every picture the primary image reaches is measured before anything is decoded, at any
+    // depth: one coded larger than it declares, a canvas past the cap, derivations too deep or
+    // round in a circle are refused by readHeader; small nested images decode.
+    void measuresEveryPictureItReaches_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal"); // empty: decodes
+        const QSize tile(32, 32);
+        const QByteArray sizeRefusal = "damaged HEIF file (its picture of 32 x 32 is coded at 8192 x 8192)";
+        const HeifItem large = codedLarger(tile, {8192, 8192});
+        QTest::newRow("grid > iden > hvc1 coded 8192 x 8192")
+            << writeHeifItems(
+                   {large, derived("iden", {1}, tile), derived("grid", {2}, tile, heifGridData(1, 1, tile))},
+                   3)
+            << QString(sizeRefusal);
+        QTest::newRow("iden > iden > hvc1 coded 8192 x 8192")
+            << writeHeifItems({large, derived("iden", {1}, tile), derived("iden", {2}, tile)}, 3)
+            << QString(sizeRefusal);
+        QTest::newRow("grid > grid > hvc1 coded 8192 x 8192")
+            << writeHeifItems({large, derived("grid", {1}, tile, heifGridData(1, 1, tile)),
+                               derived("grid", {2}, tile, heifGridData(1, 1, tile))},
+                              3)
+            << QString(sizeRefusal);
+        HeifItem av1 = codedLarger({64, 48}, {8192, 8192}, true);
+        av1.hidden = false;
+        QTest::newRow("AV1 declared 64 x 48, coded 8192 x 8192")
+            << writeHeifItems({av1}, 1)
+            << QStringLiteral("damaged HEIF file (its picture of 64 x 48 is coded at 8192 x 8192)");
+        // A 40 x 30 grid of one tile that is an overlay of 17792 x 62098.
+        const QSize canvas(17792, 62098);
+        QTest::newRow("grid tile an overlay of 17792 x 62098")
+            << writeHeifItems({heifCodedItem(solid(32, 32, Qt::gray)),
+                               derived("iovl", {1}, canvas, heifOverlayData(canvas, 1)),
+                               derived("grid", {2}, {40, 30}, heifGridData(1, 1, {40, 30}))},
+                              3)
+            << QStringLiteral("image too large (17792 x 62098)");
+        HeifItem alpha = codedLarger(tile, {8192, 8192});
+        alpha.auxiliaryOf = 1;
+        alpha.properties.push_back(alphaType());
+        QTest::newRow("alpha coded 8192 x 8192")
+            << writeHeifItems({heifCodedItem(solid(32, 32, Qt::gray)), alpha}, 1) << QString(sizeRefusal);
+        std::vector<HeifItem> deep{heifCodedItem(solid(32, 32, Qt::gray))};
+        for (int level = 1; level <= HeifGridLayout::kMaxDepth + 1; ++level)
+            deep.push_back(derived("iden", {level}, tile));
+        QTest::newRow("iden 9 levels deep")
+            << writeHeifItems(deep, int(deep.size()))
+            << QStringLiteral("HEIF file not supported (images made from others more than 8 levels deep)");
+        QTest::newRow("iden made from itself")
+            << writeHeifItems({heifCodedItem(solid(32, 32, Qt::gray)), derived("iden", {3}, tile),
+                               derived("iden", {2}, tile)},
+                              3)
+            << QStringLiteral("HEIF file");
+        QTest::newRow("grid > iden > hvc1, decodes")
+            << writeHeifItems({heifCodedItem(solid(32, 32, Qt::red)), derived("iden", {1}, tile),
+                               derived("grid", {2}, tile, heifGridData(1, 1, tile))},
+                              3)
+            << QString();
+        // libheif shows an `iden` at its picture's coded size: one of whole blocks.
+        QTest::newRow("iden > iden > hvc1, decodes")
+            << writeHeifItems({heifCodedItem(solid(64, 64, Qt::red)), derived("iden", {1}, {64, 64}),
+                               derived("iden", {2}, {64, 64})},
+                              3)
+            << QString();
+    }
+    void measuresEveryPictureItReaches()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(bytes.size() < 4096);
+        const QString path = writeBytes(m_dir.filePath(QStringLiteral("nested.heic")), bytes);
+        HeifDecoder decoder(path);
+        try {
+            decoder.readHeader();
+            QVERIFY2(refusal.isEmpty(), "refused only when decoding");
+        } catch (const AlbumError& error) {
+            QVERIFY2(!refusal.isEmpty() && error.message().startsWith(path + QStringLiteral(": ")) &&
+                         error.message().contains(refusal),
+                     qPrintable(error.message()));
+            return;
+        }
+        const QImage image = decoder.decodeSampled({32, 32});
+        QVERIFY2(near(image.pixel(16, 16), qRgb(255, 0, 0), 12),
+                 qPrintable(QColor(image.pixel(16, 16)).name()));
+    }
+
+    // What the HEIF library holds at once is counted along the heaviest chain: a grid's
+    // picture beside the tile decoded into it, at every depth, with the alpha beside its picture.
+    void countsThePixelsHeldAtOnce()
+    {
+        const QSize tile(32, 32);
+        HeifItem coded = heifCodedItem(solid(32, 32, Qt::red));
+        HeifItem alpha = heifCodedItem(solid(32, 32, Qt::gray));
+        alpha.auxiliaryOf = 1;
+        alpha.properties.push_back(alphaType());
+        QByteArray bytes =
+            writeHeifItems({coded, alpha, derived("grid", {1}, {64, 32}, heifGridData(1, 2, {64, 32})),
+                            derived("grid", {3}, {64, 32}, heifGridData(1, 1, {64, 32}))},
+                           4);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(buffer);
+        QCOMPARE(layout.kind, HeifGridLayout::Kind::Grid);
+        // Two grids of 64 x 32, a tile coded at 64 x 64 and its alpha alike.
+        QCOMPARE(layout.heaviestPixels, qint64(2 * 64 * 32 + 2 * 64 * 64));
+        QCOMPARE(layout.pictures.size(), size_t(2)); // the grids alike, the tile and its alpha alike
+    }
+
+    // Each item is read once however many references lead to it: a 255 x 255 grid of one tile
+    // takes about the work of its bytes, not that of 65025 tiles.
+    void readsEachItemOnce()
+    {
+        const auto work = [](int side) {
+            HeifItem coded = heifCodedItem(solid(64, 64, Qt::red));
+            coded.hidden = true;
+            const QSize output(64 * side, 64 * side);
+            QByteArray bytes =
+                writeHeifItems({coded, derived("grid", std::vector<int>(size_t(side * side), 1), output,
+                                               heifGridData(side, side, output))},
+                               2);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            const HeifGridLayout layout = HeifGridLayout::ofPrimaryImage(buffer);
+            return std::make_tuple(layout.kind, layout.work, qint64(bytes.size()), qint64(coded.data.size()));
+        };
+        for (const int side : {8, 255}) {
+            const auto [kind, done, bytes, tile] = work(side);
+            QCOMPARE(kind, HeifGridLayout::Kind::Grid);
+            QVERIFY2(done <= 2 * bytes, qPrintable(QStringLiteral("%1 of %2 bytes").arg(done).arg(bytes)));
+            QVERIFY(done < qint64(side) * side * tile || side < 16);
+        }
+    }
+
+    // Valid files the HEIF library cannot show right are refused in words that say so.
+    void refusesWhatItCannotShow_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        HeifItem predicted = heifCodedItem(solid(32, 32, Qt::gray));
+        predicted.predictedFrom = {2};
+        QTest::newRow("a predicted picture")
+            << writeHeifItems({predicted, heifCodedItem(solid(32, 32, Qt::gray))}, 1)
+            << QStringLiteral("p.heic")
+            << QStringLiteral("HEIF file not supported (a picture predicted from another picture)");
+        QByteArray sequence("\0\0\0\x18"
+                            "ftypmsf1\0\0\0\0msf1iso8",
+                            24);
+        sequence += heif_fixture_detail::box("moov", heif_fixture_detail::box("mvhd", QByteArray(100, '\0')));
+        QTest::newRow("an image sequence") << sequence << QStringLiteral("s.heic")
+                                           << QStringLiteral("HEIF file not supported (an image sequence)");
+        const QSize tile(32, 32);
+        QByteArray elsewhere = writeHeifItems(
+            {heifCodedItem(solid(32, 32, Qt::gray)), derived("grid", {1}, tile, heifGridData(1, 1, tile))},
+            2);
+        // The grid's data taken from another item: construction method 2 (the grid's entry
+        // comes second in `iloc`, after the tile's 16 bytes).
+        const qsizetype iloc = boxAt(elsewhere, "iloc");
+        QVERIFY(iloc > 0);
+        QCOMPARE(int(elsewhere[iloc + 12 + 4 + 16 + 3]), 1);
+        elsewhere[iloc + 12 + 4 + 16 + 3] = 2;
+        QTest::newRow("a grid whose data lies in another item")
+            << elsewhere << QStringLiteral("e.heic")
+            << QStringLiteral("HEIF file not supported (an image whose data lies in another item)");
+        // libheif's words for it end in a line break, which stays out of the message.
+        QByteArray unknownBrands = encodeHeif({quadrants(16, 16)});
+        const quint32 ftypSize = quint32(uchar(unknownBrands[3]));
+        for (quint32 brand = 8; brand + 4 <= ftypSize; brand += 4) {
+            if (brand != 12) // the minor version
+                unknownBrands.replace(qsizetype(brand), 4, "abcd", 4);
+        }
+        QTest::newRow("brands of another format")
+            << unknownBrands << QStringLiteral("b.heic")
+            << QStringLiteral(
+                   "HEIF file not supported (Unsupported file-type: Unspecified: File does not include "
+                   "any supported brands.)");
+        QTest::newRow("a text file named .heif")
+            << QByteArray("Dear diary,\nnot a photo at all.\n") << QStringLiteral("t.heif")
+            << QStringLiteral("not a HEIF file");
+    }
+    void refusesWhatItCannotShow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const QString path = writeBytes(m_dir.filePath(name), bytes);
+        try {
+            PhotoDecoder decoder(path);
+            decoder.readHeader(1, JpegDecoder::Idct::FastInteger);
+            QFAIL("not refused");
+        } catch (const AlbumError& error) {
+            QCOMPARE(error.message(), path + QStringLiteral(": ") + message);
+        }
+    }
+
     // A damaged file and a declared size past the cap are errors naming the file, found before
     // any picture is decoded.
     void refusesBadFiles_data()
@@ -468,7 +858,7 @@ private slots:
         // libheif aborts the process on an overlay's picture that is none.
         QTest::newRow("overlay with a picture of an unknown kind")
             << QStringLiteral("tile of an unknown kind")
-            << QStringLiteral("damaged HEIF file (its image list or coding setup cannot be read)");
+            << QStringLiteral("damaged HEIF file (an image is made from an item that is no picture)");
         QTest::newRow("an image made from a tile declared 32 x 32, coded at 512 x 512")
             << QStringLiteral("derived from a tile coded larger")
             << QStringLiteral("damaged HEIF file (its picture of 32 x 32 is coded at 512 x 512)");
@@ -477,7 +867,7 @@ private slots:
             << QStringLiteral("damaged HEIF file (its picture of 64 x 48 is coded at 1024 x 1024)");
         QTest::newRow("coding setup spoiled")
             << QStringLiteral("setup spoiled")
-            << QStringLiteral("damaged HEIF file (its image list or coding setup cannot be read)");
+            << QStringLiteral("damaged HEIF file (a picture's coding setup cannot be read)");
     }
     void refusesBadFiles()
     {
@@ -596,6 +986,7 @@ private slots:
         } catch (const AlbumError& error) {
             QVERIFY2(error.message().startsWith(path + QStringLiteral(": ")), qPrintable(error.message()));
             QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+            QVERIFY2(!error.message().contains(QLatin1Char('\n')), qPrintable(error.message()));
         }
     }
 };

@@ -25,7 +25,7 @@ namespace {
 // The renderer version whose output the hashes below are, and the libraries and watermark font
 // they were recorded with. With other libraries or another font the output may differ, and so
 // do the render keys: the comparison is then skipped.
-constexpr int kRecordedRendererVersion = 1;
+constexpr int kRecordedRendererVersion = 2;
 const char* const kRecordedWith = "libjpeg-turbo 2001005 api 62; Qt 6.4.2; freetype 2.12.1; lcms 2140; "
                                   "Liberation Sans Bold 06637fd06b81b7c1c7662295ff4698c6907c84e3";
 const std::map<QString, QByteArray> kRecordedHashes = {

@@ -61,9 +61,9 @@ private slots:
         panel.resize(560, 470);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        const char* names[4] = {"contact-sheet", "frame", "photo-stack", "slideshow"};
+        const char* names[kStyleCount] = {"contact-sheet", "frame", "photo-stack", "slideshow", "gallery"};
         auto* style = panel.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kStyleCount; ++i) {
             style->setCurrentIndex(i);
             emit style->activated(i);
             QTest::qWait(50);

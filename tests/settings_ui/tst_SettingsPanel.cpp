@@ -228,6 +228,8 @@ private slots:
         QCOMPARE(!page.get(QStringLiteral("txtCols"))->isHidden(), colsShown);
         QCOMPARE(!page.get(QStringLiteral("lblColRowsX"))->isHidden(), colsShown);
         QCOMPARE(!page.get(QStringLiteral("chkOmit"))->isHidden(), fullShown);
+        // Where full views are always scaled, the switch cannot be turned off.
+        QCOMPARE(page.check(QStringLiteral("chkOmit"))->isEnabled(), !styleForcesFullViewScaling(style));
         QCOMPARE(!page.get(QStringLiteral("UpDown4"))->isHidden(), fullShown);
         QCOMPARE(!page.get(QStringLiteral("txtDelay"))->isHidden(), intervalShown);
         QCOMPARE(!page.get(QStringLiteral("lblDelay"))->isHidden(), intervalShown);
@@ -552,7 +554,9 @@ private slots:
         page.panel.resetToDefaults();
         const AlbumSettings& s = page.album.settings();
         QCOMPARE(s.ThumbHeight, QStringLiteral("240"));
-        QCOMPARE(s.FullWidth, QStringLiteral("1600"));
+        // The full-view size is the user's, in the Gallery as in every style.
+        QCOMPARE(s.FullWidth, QStringLiteral("800"));
+        QCOMPARE(s.FullHeight, QStringLiteral("1200"));
         QCOMPARE(page.edit(QStringLiteral("txtThumbHeight"))->text(), QStringLiteral("240"));
         QCOMPARE(page.edit(QStringLiteral("Edit1"))->text(), QStringLiteral("#000000"));
         QVERIFY(page.check(QStringLiteral("chkOmit"))->isChecked());
@@ -560,6 +564,82 @@ private slots:
         QVERIFY(page.get(QStringLiteral("chkBorders"))->isHidden());
         page.chooseStyle(0);
         QCOMPARE(page.get<QLabel>(QStringLiteral("lblTNHeight"))->text(), QStringLiteral("Height"));
+    }
+
+    // The Gallery's full views are larger than the other styles' fields hold: its fields take its
+    // size whole, and another style brings a larger size back within its own fields.
+    void fullViewFieldsHoldEachStylesSizes()
+    {
+        Page page;
+        page.chooseStyle(4);
+        QCOMPARE(page.edit(QStringLiteral("txtFullWidth"))->text(), QStringLiteral("1600"));
+        QCOMPARE(page.spinner(QStringLiteral("UpDown3"))->position(), 1600);
+        QCOMPARE(page.spinner(QStringLiteral("UpDown4"))->position(), 1200);
+        page.spinner(QStringLiteral("UpDown3"))->upButton()->click();
+        QCOMPARE(page.album.settings().FullWidth, QStringLiteral("1601"));
+        page.spinner(QStringLiteral("UpDown4"))->downButton()->click();
+        QCOMPARE(page.album.settings().FullHeight, QStringLiteral("1199"));
+
+        page.chooseStyle(0);
+        QCOMPARE(page.edit(QStringLiteral("txtFullWidth"))->text(), QStringLiteral("1024"));
+        QCOMPARE(page.edit(QStringLiteral("txtFullHeight"))->text(), QStringLiteral("768"));
+        QCOMPARE(page.spinner(QStringLiteral("UpDown3"))->maximum(), 1024);
+        QCOMPARE(page.spinner(QStringLiteral("UpDown4"))->maximum(), 768);
+        QCOMPARE(page.spinner(QStringLiteral("UpDown3"))->position(), 1024);
+
+        // A size within the style's fields stays as it is; one read from an album stays as read.
+        page.edit([](AlbumSettings& s) { s.FullWidth = QStringLiteral("700"); });
+        page.chooseStyle(1);
+        QCOMPARE(page.album.settings().FullWidth, QStringLiteral("700"));
+        QCOMPARE(page.album.settings().FullHeight, QStringLiteral("768"));
+        page.edit([](AlbumSettings& s) {
+            s.Style = 0;
+            s.FullWidth = QStringLiteral("3000");
+        });
+        QCOMPARE(page.album.settings().FullWidth, QStringLiteral("3000"));
+        QVERIFY(!page.album.isChanged());
+    }
+
+    // Tab goes through the page as it reads, row by row and left to right, in every style.
+    void tabFollowsTheLayoutInEveryStyle()
+    {
+        Page page;
+        const QList<QWidget*> groups = {page.get(QStringLiteral("GroupBox1")),
+                                        page.get(QStringLiteral("GroupBox2")),
+                                        page.get(QStringLiteral("GroupBox3"))};
+        const auto groupOf = [&](QWidget* widget) {
+            for (int i = 0; i < groups.size(); ++i)
+                if (groups[i]->isAncestorOf(widget))
+                    return i;
+            return -1;
+        };
+        // Rows by their middles: controls of one row differ in height but share their middle.
+        const auto readsBefore = [&](QWidget* a, QWidget* b) {
+            if (groupOf(a) != groupOf(b))
+                return groupOf(a) < groupOf(b);
+            const QRect ra(a->mapTo(&page.panel, QPoint(0, 0)), a->size());
+            const QRect rb(b->mapTo(&page.panel, QPoint(0, 0)), b->size());
+            if (std::abs(ra.center().y() - rb.center().y()) * 2 < std::min(ra.height(), rb.height()))
+                return ra.x() < rb.x();
+            return ra.center().y() < rb.center().y();
+        };
+        for (int style = 0; style < kStyleCount; ++style) {
+            page.chooseStyle(style);
+            QCoreApplication::processEvents();
+            QWidget* start = page.get(QStringLiteral("ComboBox1"));
+            QList<QWidget*> order;
+            for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
+                if (page.panel.isAncestorOf(w) && w->isVisibleTo(&page.panel) && w->isEnabled() &&
+                    (w->focusPolicy() & Qt::TabFocus) && groupOf(w) >= 0)
+                    order.append(w);
+            }
+            QVERIFY(order.size() > 10);
+            for (int i = 1; i < order.size(); ++i)
+                QVERIFY2(readsBefore(order[i - 1], order[i]),
+                         qPrintable(QStringLiteral("style %1: %2 before %3")
+                                        .arg(style)
+                                        .arg(order[i - 1]->objectName(), order[i]->objectName())));
+        }
     }
 
     void onlyTheTitleAndFolderMarkTheAlbumChanged()
@@ -719,10 +799,15 @@ private slots:
         Page page;
         QCheckBox* box = page.check(QStringLiteral("chkDelete"));
         QCOMPARE(box->text(), QStringLiteral("Delete unused files in output folder "));
+        // Box and warning say what the clean-up does: only what the program made goes.
+        QVERIFY2(box->toolTip().contains(QStringLiteral("this program made")), qPrintable(box->toolTip()));
         page.prompts.expectNotify(QStringLiteral(
-            "Selecting this option will send to the Recycle Bin delete all of the \"extra\" files\r\n"
-            "located in your OUTPUT FOLDER.\r\n\r\n"
-            "\"Extra Files\" would be any file not directly used by this specific album."));
+            "Selecting this option will move to the trash the \"extra\" files in your OUTPUT FOLDER\r\n"
+            "that this program made there and that have not changed since.\r\n\r\n"
+            "\"Extra Files\" would be any file not directly used by this specific album.\r\n"
+            "Files this program did not make, or that were changed since, are kept; the status bar names "
+            "them "
+            "after the run."));
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         QCoreApplication::processEvents();
         QVERIFY(page.album.settings().CleanOutputFolder);

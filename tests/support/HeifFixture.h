@@ -34,6 +34,7 @@ struct HeifFixture
     // Stored as a grid of one tile cropped to the picture's size, as some writers do for sizes
     // the coding cannot hold exactly; otherwise a plain coded image.
     bool grid = false;
+    bool av1 = false; // coded with AV1 rather than HEVC
 };
 
 // The file's bytes; empty when libheif failed.
@@ -77,7 +78,8 @@ inline QByteArray encodeHeif(const HeifFixture& fixture)
 
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
-    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_context_get_encoder_for_format(context, fixture.av1 ? heif_compression_AV1 : heif_compression_HEVC,
+                                        &encoder);
     heif_encoder_set_lossy_quality(encoder, 90);
     heif_encoder_set_parameter(encoder, "chroma", "444");
     heif_encoding_options* options = heif_encoding_options_alloc();
@@ -350,4 +352,175 @@ inline QImage quadrants(int width, int height, QImage::Format format = QImage::F
         }
     }
     return image;
+}
+
+// A HEIF file built item by item, for structures libheif's encoder does not write: images made
+// from others at any depth, pictures whose coding setup is set by hand, references of any kind.
+struct HeifItem
+{
+    QByteArray type; // "hvc1", "av01", "grid", "iovl", "iden", ...
+    // A coded picture (stored in `mdat`), or a grid's or an overlay's layout (in `idat`); an
+    // item without data has a location of no extents.
+    QByteArray data;
+    std::vector<QByteArray> properties; // whole property boxes: hvcC, av1C, ispe, colr, ...
+    std::vector<int> sources;           // `dimg` references, item numbers from 1, in order
+    std::vector<int> predictedFrom;     // `pred` references
+    int auxiliaryOf = 0;                // an `auxl` reference: this item is the alpha of that one
+    bool hidden = false;
+};
+
+namespace heif_fixture_detail {
+
+inline QByteArray references(const char* type, int from, const std::vector<int>& to)
+{
+    QByteArray payload;
+    appendBigEndian(payload, quint64(from), 2);
+    appendBigEndian(payload, quint64(to.size()), 2);
+    for (const int id : to)
+        appendBigEndian(payload, quint64(id), 2);
+    return box(type, payload);
+}
+
+} // namespace heif_fixture_detail
+
+// The file's bytes: `items` numbered from 1, `primary` the primary image.
+inline QByteArray writeHeifItems(const std::vector<HeifItem>& items, int primary)
+{
+    using namespace heif_fixture_detail;
+    QByteArray entries;
+    appendBigEndian(entries, quint64(items.size()), 2);
+    QByteArray referenceBoxes;
+    QByteArray properties;
+    QByteArray associations;
+    appendBigEndian(associations, quint64(items.size()), 4);
+    int propertyCount = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const HeifItem& item = items[i];
+        const int id = int(i) + 1;
+        QByteArray entry;
+        appendBigEndian(entry, quint64(id), 2);
+        appendBigEndian(entry, 0, 2); // no protection
+        entry += item.type.left(4);
+        entry.append('\0'); // no name
+        entries += fullBox("infe", 2, item.hidden ? 1 : 0, entry);
+        if (!item.sources.empty())
+            referenceBoxes += references("dimg", id, item.sources);
+        if (!item.predictedFrom.empty())
+            referenceBoxes += references("pred", id, item.predictedFrom);
+        if (item.auxiliaryOf)
+            referenceBoxes += references("auxl", id, {item.auxiliaryOf});
+        // Wide indexes, each property essential.
+        appendBigEndian(associations, quint64(id), 2);
+        appendBigEndian(associations, quint64(item.properties.size()), 1);
+        for (const QByteArray& property : item.properties) {
+            properties += property;
+            appendBigEndian(associations, 0x8000 | quint64(++propertyCount), 2);
+        }
+    }
+    QByteArray ftyp("heic");
+    appendBigEndian(ftyp, 0, 4);
+    ftyp += "mif1heic";
+    ftyp = box("ftyp", ftyp);
+    const auto inIdat = [](const HeifItem& item) { return item.type == "grid" || item.type == "iovl"; };
+    QByteArray idat;
+    QByteArray mdat;
+    for (const HeifItem& item : items)
+        (inIdat(item) ? idat : mdat) += item.data;
+    // The coded pictures' places depend on the size of `meta` before them, which does not
+    // depend on those places: written once to measure, once with the places.
+    const auto meta = [&](qsizetype dataStart) {
+        QByteArray handler;
+        appendBigEndian(handler, 0, 4);
+        handler += "pict";
+        handler.append(QByteArray(13, '\0')); // reserved, and an empty name
+        QByteArray primaryId;
+        appendBigEndian(primaryId, quint64(primary), 2);
+        QByteArray locations;
+        appendBigEndian(locations, 0x44, 1); // 4-byte offsets and lengths
+        appendBigEndian(locations, 0x00, 1); // no base offset, no index
+        appendBigEndian(locations, quint64(items.size()), 2);
+        qsizetype inFile = dataStart;
+        qsizetype inBox = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const HeifItem& item = items[i];
+            appendBigEndian(locations, quint64(i + 1), 2);
+            appendBigEndian(locations, inIdat(item) ? 1 : 0, 2);
+            appendBigEndian(locations, 0, 2);                           // this file
+            appendBigEndian(locations, item.data.isEmpty() ? 0 : 1, 2); // extents
+            if (item.data.isEmpty())
+                continue;
+            qsizetype& at = inIdat(item) ? inBox : inFile;
+            appendBigEndian(locations, quint64(at), 4);
+            appendBigEndian(locations, quint64(item.data.size()), 4);
+            at += item.data.size();
+        }
+        return fullBox("meta", 0, 0,
+                       fullBox("hdlr", 0, 0, handler) + fullBox("pitm", 0, 0, primaryId) +
+                           fullBox("iloc", 1, 0, locations) + fullBox("iinf", 0, 0, entries) +
+                           (referenceBoxes.isEmpty() ? QByteArray() : fullBox("iref", 0, 0, referenceBoxes)) +
+                           box("iprp", box("ipco", properties) + fullBox("ipma", 0, 1, associations)) +
+                           (idat.isEmpty() ? QByteArray() : box("idat", idat)));
+    };
+    const qsizetype dataStart = ftyp.size() + meta(0).size() + 8;
+    return ftyp + meta(dataStart) + box("mdat", mdat);
+}
+
+// The property that declares a picture's size.
+inline QByteArray heifIspe(QSize size)
+{
+    using namespace heif_fixture_detail;
+    QByteArray sides;
+    appendBigEndian(sides, quint64(size.width()), 4);
+    appendBigEndian(sides, quint64(size.height()), 4);
+    return fullBox("ispe", 0, 0, sides);
+}
+
+// A grid's layout: `rows` x `columns` tiles pasted into a picture of `output`.
+inline QByteArray heifGridData(int rows, int columns, QSize output)
+{
+    using namespace heif_fixture_detail;
+    const bool wide = output.width() > 0xFFFF || output.height() > 0xFFFF;
+    QByteArray data;
+    appendBigEndian(data, 0, 1);
+    appendBigEndian(data, wide ? 1 : 0, 1);
+    appendBigEndian(data, quint64(rows - 1), 1);
+    appendBigEndian(data, quint64(columns - 1), 1);
+    appendBigEndian(data, quint64(output.width()), wide ? 4 : 2);
+    appendBigEndian(data, quint64(output.height()), wide ? 4 : 2);
+    return data;
+}
+
+// An overlay's layout: a white canvas of `canvas`, `pictures` of them laid at its top left.
+inline QByteArray heifOverlayData(QSize canvas, int pictures)
+{
+    using namespace heif_fixture_detail;
+    QByteArray data;
+    appendBigEndian(data, 0, 1);
+    appendBigEndian(data, 1, 1); // 32-bit sizes
+    for (int channel = 0; channel < 4; ++channel)
+        appendBigEndian(data, 0xFFFF, 2);
+    appendBigEndian(data, quint64(canvas.width()), 4);
+    appendBigEndian(data, quint64(canvas.height()), 4);
+    for (int i = 0; i < pictures; ++i)
+        appendBigEndian(data, 0, 8);
+    return data;
+}
+
+// A picture coded by libheif's encoder, as an item: its coding setup, its colour description
+// and its size as properties, its coded data. A null item when the encoder failed.
+inline HeifItem heifCodedItem(const QImage& picture, bool av1 = false)
+{
+    using namespace heif_fixture_detail;
+    HeifFixture fixture{picture};
+    fixture.av1 = av1;
+    const QByteArray file = encodeHeif(fixture);
+    const QByteArray setup = boxBytes(file, av1 ? "av1C" : "hvcC");
+    const QByteArray data = boxBytes(file, "mdat");
+    if (setup.isEmpty() || data.size() <= 8)
+        return {};
+    HeifItem item{av1 ? "av01" : "hvc1", data.mid(8), {setup, heifIspe(picture.size())}, {}, {}, 0, false};
+    const QByteArray colour = boxBytes(file, "colr");
+    if (!colour.isEmpty())
+        item.properties.push_back(colour);
+    return item;
 }

@@ -1,12 +1,10 @@
-// What the browser checks share: the phone and the desktop they look at, Chromium from the system
-// started for them, a page opened from file:// (scripts on or off, light or dark, its layout
+// What the site's browser checks use: the phone and the desktop they look at, Chromium started
+// for them (chromium.js), a page opened from file:// (scripts on or off, light or dark, its layout
 // shifts summed in window.__shift), axe-core run on a page, and the list of failures they print
 // at the end.
 'use strict';
 const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('./chromium');
 
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const failures = [];
@@ -46,19 +44,11 @@ async function checkAxe(browser, url, label, dark) {
 // process: status 0 when there were none.
 function runChecks(name, checks) {
   (async () => {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvels-chromium-'));
-    const browser = await puppeteer.launch({
-      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-      headless: true,
-      userDataDir: profile,
-      args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync', '--allow-file-access-from-files'],
-    });
+    const browser = await launch();
     try {
       await checks(browser);
     } finally {
-      await browser.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      await browser.closeAndForget();
     }
     for (const f of failures) console.log('FAIL ' + f);
     console.log(failures.length ? failures.length + ' failures' : name + ' checks passed');

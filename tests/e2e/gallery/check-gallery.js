@@ -8,12 +8,30 @@
 const fs = require('fs');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { failures, check, phone, desktop, open, checkAxe, runChecks } = require('./browser');
+const chromium = require('./chromium');
 
 const site = path.resolve(process.argv[2]);
 const shotsAt = process.argv.indexOf('--screenshots');
 const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
 const indexUrl = pathToFileURL(path.join(site, 'index.htm')).href;
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+}
+const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const desktop = { width: 1366, height: 768, deviceScaleFactor: 1 };
+
+async function open(browser, viewport, url, { scripts = true, dark = false } = {}) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => failures.push('script error: ' + e.message));
+  page.on('console', (m) => { if (m.type() === 'error') failures.push('console: ' + m.text()); });
+  await page.setJavaScriptEnabled(scripts);
+  await page.setViewport(viewport);
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: dark ? 'dark' : 'light' }]);
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
 
 // Scrolls to the end so that lazy images load, then checks each one. On the index, each photo's
 // link is as high laid out as the browser assumes it while it skips it far from the screen (a copy
@@ -151,6 +169,15 @@ async function checkWithoutScripts(browser, label) {
   await page.close();
 }
 
+async function checkAxe(browser, url, label, dark) {
+  const page = await open(browser, desktop, url, { dark });
+  await page.evaluate(axeSource);
+  const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  for (const v of result.violations)
+    failures.push(label + ': axe ' + v.id + ' ' + v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', '));
+  await page.close();
+}
+
 async function screenshots(browser, photoUrl) {
   fs.mkdirSync(shots, { recursive: true });
   for (const [name, viewport] of [['phone', phone], ['desktop', desktop]]) {
@@ -171,26 +198,37 @@ async function screenshots(browser, photoUrl) {
   }
 }
 
-runChecks('gallery', async (browser) => {
-  const index = await open(browser, desktop, indexUrl);
-  const ids = await index.$$eval('.rows li', (lis) => lis.map((li) => li.id));
-  const photoUrl = await index.$eval('.rows li:nth-child(2) a', (a) => a.href);
-  await index.close();
-  if (shots) {
-    await screenshots(browser, photoUrl);
-  } else {
-    for (const [label, viewport] of [['phone', phone], ['desktop', desktop]]) {
-      for (const url of [indexUrl, photoUrl]) {
-        const page = await open(browser, viewport, url);
-        await checkImages(page, label + ' ' + path.basename(url));
-        await page.close();
+(async () => {
+  const browser = await chromium.launch();
+  try {
+    const index = await open(browser, desktop, indexUrl);
+    const ids = await index.$$eval('.rows li', (lis) => lis.map((li) => li.id));
+    const photoUrl = await index.$eval('.rows li:nth-child(2) a', (a) => a.href);
+    await index.close();
+    if (shots) {
+      await screenshots(browser, photoUrl);
+    } else {
+      for (const [label, viewport] of [['phone', phone], ['desktop', desktop]]) {
+        for (const url of [indexUrl, photoUrl]) {
+          const page = await open(browser, viewport, url);
+          await checkImages(page, label + ' ' + path.basename(url));
+          await page.close();
+        }
+        await checkLightbox(browser, viewport, label + ' lightbox', ids);
       }
-      await checkLightbox(browser, viewport, label + ' lightbox', ids);
+      await checkWithoutScripts(browser, 'scripts off');
+      for (const dark of [false, true]) {
+        await checkAxe(browser, indexUrl, 'index' + (dark ? ' dark' : ''), dark);
+        await checkAxe(browser, photoUrl, 'photo page' + (dark ? ' dark' : ''), dark);
+      }
     }
-    await checkWithoutScripts(browser, 'scripts off');
-    for (const dark of [false, true]) {
-      await checkAxe(browser, indexUrl, 'index' + (dark ? ' dark' : ''), dark);
-      await checkAxe(browser, photoUrl, 'photo page' + (dark ? ' dark' : ''), dark);
-    }
+  } finally {
+    await browser.closeAndForget();
   }
+  for (const f of failures) console.log('FAIL ' + f);
+  console.log(failures.length ? failures.length + ' failures' : 'gallery checks passed');
+  process.exit(failures.length ? 1 : 0);
+})().catch((e) => {
+  console.log('FAIL ' + (e.stack || e));
+  process.exit(1);
 });
