@@ -66,7 +66,11 @@ public:
         imageCount += images;
     }
     void cleanedUp(const QStringList& trashedNames) override { trashed << inFolder(trashedNames); }
-    void keptNotMade(const QStringList& names) override { notMade << inFolder(names); }
+    void keptUnused(const QStringList& notMadeNames, const QStringList& changedNames) override
+    {
+        notMade << inFolder(notMadeNames);
+        changedSince << inFolder(changedNames);
+    }
     bool isStopRequested() override { return m_site.isStopRequested(); }
     // A stop asked for between two albums still holds for the next one.
     void clearStopRequest() override {}
@@ -75,6 +79,7 @@ public:
     int imageCount = 0;
     QStringList trashed;
     QStringList notMade;
+    QStringList changedSince;
 
 private:
     GenerationHost& m_site;
@@ -322,6 +327,7 @@ RunEnding SiteRun::run()
     // only what a run of this user made and nothing changed since.
     QStringList trashed = albumHost.trashed;
     QStringList notMade = albumHost.notMade;
+    QStringList changedSince = albumHost.changedSince;
     QStringList kept;
     const QString refusal = extraFiles.isEmpty() ? QString() : OutputFolder::cleanUpRefusal(*handle);
     if (!refusal.isEmpty()) {
@@ -330,6 +336,7 @@ RunEnding SiteRun::run()
         const auto result = OutputFolder::RecycleFiles(*handle, extraFiles, record, m_host.desktop());
         trashed << result.trashed;
         notMade << result.notMade;
+        changedSince << result.changedSince;
         kept << result.kept;
         for (const QString& name : result.trashed) {
             const QString albumFolder = SitePages::albumFolderOfCover(name);
@@ -342,14 +349,15 @@ RunEnding SiteRun::run()
             albumHost.begin(albumFolder, 0);
             trashed << albumHost.inFolder(removed.trashed);
             notMade << albumHost.inFolder(removed.notMade);
+            changedSince << albumHost.inFolder(removed.changedSince);
             kept << albumHost.inFolder(removed.kept);
             albumRecord.save();
             handle->removeEmptyFolder(albumFolder);
         }
     }
     m_host.cleanedUp(trashed);
-    if (!notMade.isEmpty())
-        m_host.keptNotMade(notMade);
+    if (!notMade.isEmpty() || !changedSince.isEmpty())
+        m_host.keptUnused(notMade, changedSince);
     if (!kept.isEmpty())
         prompts.notify(OutputFolder::keptFilesMessage(kept));
     if (m_options.albums.ReviewInBrowser)
