@@ -256,7 +256,7 @@ struct MainWindow::MenuItem
     int key = 0;                                // a shortcut that works anywhere in the program
 };
 
-struct MainWindow::MenuSpec
+struct MainWindow::MenuOfTable
 {
     const char* name;
     const char* caption;
@@ -298,7 +298,7 @@ MainWindow::MenuItem separator()
 
 // The menu bar, item by item; each command runs through the window, the pane or the page that
 // does it. A new command is one row here.
-std::vector<MainWindow::MenuSpec> MainWindow::menuTable()
+std::vector<MainWindow::MenuOfTable> MainWindow::menuTable()
 {
     MenuItem quality;
     quality.part = &MainWindow::buildQualityMenu;
@@ -379,14 +379,14 @@ std::vector<MainWindow::MenuSpec> MainWindow::menuTable()
 void MainWindow::buildMenus()
 {
     QMenu* first = nullptr;
-    for (const MenuSpec& spec : menuTable()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.caption));
-        menu->setObjectName(QLatin1String(spec.name));
-        if (spec.keep)
-            this->*spec.keep = menu;
+    for (const MenuOfTable& table : menuTable()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(table.caption));
+        menu->setObjectName(QLatin1String(table.name));
+        if (table.keep)
+            this->*table.keep = menu;
         if (!first)
             first = menu;
-        for (const MenuItem& item : spec.items)
+        for (const MenuItem& item : table.items)
             addMenuItem(menu, item);
     }
     // Alt+F presses "Add &Folder" (the tool bar comes before the menu bar); F10 opens the menu

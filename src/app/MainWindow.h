@@ -37,7 +37,7 @@ public:
 
     // The menu bar is built from a table (menuTable): a menu is a list of items.
     struct MenuItem;
-    struct MenuSpec;
+    struct MenuOfTable;
 
     PhotoAlbum& album() { return m_album; }
     Prompts& prompts() { return m_prompts; }
@@ -87,7 +87,7 @@ private:
     QRect placement() const;
     void setPlacement(const QRect& bounds);
     void buildToolBar();
-    static std::vector<MenuSpec> menuTable();
+    static std::vector<MenuOfTable> menuTable();
     void buildMenus();
     void addMenuItem(QMenu* menu, const MenuItem& item);
     void buildQualityMenu(QMenu* file);
